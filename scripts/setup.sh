@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Varnel builds and runs with, skipping those already present.
+# Safe to run repeatedly; uses sudo only when not already root.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # window, input, audio, text, rendering
+  libsdl2-dev libsdl2-ttf-dev libfribidi-dev libfreetype-dev libharfbuzz-dev
+  libepoxy-dev libglm-dev libstb-dev libgl1-mesa-dri libegl-mesa0 xvfb
+  fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  # online play
+  libcpp-httplib-dev nlohmann-json3-dev libasio-dev libssl-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

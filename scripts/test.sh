@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Varnel with sanitizers and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+
+# Everything, under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci
+
+# The threaded parts again under ThreadSanitizer (tests labelled "tsan").
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan
