@@ -211,4 +211,6 @@ std::string ktBoard::debugBoardText() const {
     return text;
 }
 
-void ktBoard::debugReadBoard() const { ktDebugLog(debugBoardText()); }
+void ktBoard::debugReadBoard() const {
+    ktDebugLog(debugBoardText());
+}

@@ -27,7 +27,7 @@
 // A board is not synchronised: one thread at a time. The shared move-set tables are built by
 // the first board constructed and only read afterwards, so boards on different threads are safe.
 class ktBoard {
-public:
+  public:
     using Squares = std::array<std::int8_t, 64>;
     using MoveList = std::vector<std::shared_ptr<ktSimpleMove>>;
 
@@ -109,7 +109,7 @@ public:
     /// True when that side's king is attacked by any opposing piece.
     bool isChecked(bool asWhite) const;
 
-private:
+  private:
     friend struct ktBoardTestAccess;  // lets the tests compare the private counters
 
     // One made move: a plain copy (with capturedType and queened as made), and whether it came
