@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/logic/ktReservedVector.h"
 #include "chess/logic/moves/ktMoveBuffer.h"
 #include "chess/logic/moves/ktMoveSet.h"
 #include "chess/logic/moves/ktSimpleMove.h"
@@ -131,8 +132,10 @@ class ktBoard {
     std::uint8_t _whiteKingMoves = 0;   // moves of the white king, castling included
     std::uint8_t _blackKingMoves = 0;   // the same for the black king
 
-    std::vector<_HistoryEntry> _history;
-    MoveList _records;
+    // Deep enough that no game plus search outgrows the first allocation.
+    static constexpr std::size_t _historyReserve = 1024;
+    ktReservedVector<_HistoryEntry, _historyReserve> _history;
+    MoveList _records;    // the shared face allocates records anyway
     ktMoveBuffer _enemy;  // scratch: the opponent's moves during one generation
 
     static const _MoveSetDictionary* allHypotheticalMoves;
