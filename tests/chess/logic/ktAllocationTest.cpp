@@ -13,6 +13,10 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// GCC sees free() in a replacement operator delete as a mismatch; pairing malloc with free here
+// is exactly right.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     ++gAllocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
