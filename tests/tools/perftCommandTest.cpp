@@ -27,7 +27,7 @@ TEST(varnelPerft, CountsAndDivides) {
     const Result divide = run({"2", "--divide"});
     EXPECT_EQ(divide.status, 0);
     EXPECT_EQ(divide.out.substr(0, 10), "e2e4: 20\nb");  // list order: highest value first
-    EXPECT_NE(divide.out.find("\nh2h4: 20\n\nNodes searched: 400\n"), std::string::npos);
+    EXPECT_NE(divide.out.find("\nh2h4: 20\nNodes searched: 400\n"), std::string::npos);
 }
 
 TEST(varnelPerft, StartsFromFenAndMoves) {

@@ -139,7 +139,6 @@ int runPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
             nodes += count;
         }
         if (*options.depth == 0) nodes = 1;
-        out << "\n";
     } else {
         nodes = perft(*board, *options.depth);
     }
