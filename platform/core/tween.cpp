@@ -88,20 +88,23 @@ void Tweener::stop(SceneObject& object) {
 }
 
 void Tweener::update(float seconds, Random& random) {
+  // A little slack so that, say, 9 frames of 1/60 s finish a tween of 0.15 s despite rounding.
+  constexpr float slack = 1e-5f;
   for (Tween& t : tweens_) {
     t.elapsed += seconds;
-    const float progress = t.time > 0.0f ? std::min(t.elapsed / t.time, 1.0f) : 1.0f;
+    const bool finished = t.elapsed + slack >= t.time;
+    const float progress = finished ? 1.0f : t.elapsed / t.time;
     Transform& tr = t.object->transform();
     if (t.kind == Kind::Scale) {
-      tr.setLocalScale(t.from + (t.amount - t.from) * ease(t.curve, progress));
-    } else if (progress < 1.0f) {
+      tr.setLocalScale(finished ? t.amount : t.from + (t.amount - t.from) * ease(t.curve, progress));
+    } else if (!finished) {
       // One factor for all three axes keeps the displacement on the line of `amount`.
       tr.setLocalPosition(t.from + t.amount * (random.range(-1.0f, 1.0f) * (1.0f - progress)));
     } else {
       tr.setLocalPosition(t.from);
     }
   }
-  std::erase_if(tweens_, [](const Tween& t) { return t.elapsed >= t.time; });
+  std::erase_if(tweens_, [](const Tween& t) { return t.elapsed + slack >= t.time; });
 }
 
 }  // namespace platform
