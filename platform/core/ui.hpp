@@ -186,6 +186,7 @@ class InputField : public ComponentOf<InputField, Selectable> {
 
  protected:
   void onCreate() override { refresh(); }
+  void onStart() override { refresh(); }  // the views are usually set after creation
 
  private:
   void refresh();
