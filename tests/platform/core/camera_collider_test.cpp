@@ -107,7 +107,9 @@ TEST(Collider, RaycastDistances) {
     col.radius = c.radius;
     const auto hit = col.raycast(c.ray);
     EXPECT_EQ(hit.has_value(), c.expected >= 0);
-    if (hit && c.expected >= 0) EXPECT_NEAR(*hit, c.expected, 1e-4f);
+    if (hit && c.expected >= 0) {
+      EXPECT_NEAR(*hit, c.expected, 1e-4f);
+    }
     scene.destroyImmediately(o);
   }
 }

@@ -102,7 +102,9 @@ TEST(Mesh, LatheSmoothsGentleTurnsAndCreasesSharpOnes) {
   EXPECT_TRUE(out);
   // At (1, 1) the side turns by about 11°: one blended normal, tilted up.
   for (const Vertex& v : m.vertices)
-    if (std::abs(v.position.y - 1) < 1e-6f) EXPECT_GT(v.normal.y, 0.01f);
+    if (std::abs(v.position.y - 1) < 1e-6f) {
+      EXPECT_GT(v.normal.y, 0.01f);
+    }
 }
 
 TEST(Mesh, AppendOffsetsPositionsAndIndices) {
