@@ -16,6 +16,7 @@
 namespace {
 
 std::atomic<long long> allocations{0};
+bool steadyFrameAllocated = false;
 
 }  // namespace
 
@@ -113,10 +114,20 @@ void BM_Frame(benchmark::State& state) {
   const double perFrame = double(allocations.load() - before) / double(frames);
   state.counters["allocations_per_frame"] = perFrame;
   state.counters["routines"] = double(scene.routines().count());
-  if (perFrame != 0.0) state.SkipWithError("the steady frame allocated");
+  if (perFrame != 0.0) {
+    steadyFrameAllocated = true;
+    state.SkipWithError("the steady frame allocated");
+  }
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Exits with 1 when a steady frame allocated, so that the smoke run in CI fails.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return steadyFrameAllocated ? 1 : 0;
+}
