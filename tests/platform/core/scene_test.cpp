@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/animator.hpp"
+#include "platform/core/camera.hpp"
+#include "platform/core/light.hpp"
+#include "platform/core/mesh_renderer.hpp"
 #include "recorder.hpp"
 
 namespace platform {
@@ -227,6 +230,52 @@ TEST_F(SceneTest, ApplicationPauseAndQuitReachEveryComponent) {
     scene.quitApplication();
     EXPECT_TRUE(scene.quitRequested());
     EXPECT_EQ(events, (Events{"pause", "resume", "quit"}));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// What the renderer reads: the visible mesh renderers with their world matrices, the camera and
+// the lights.
+TEST(SceneRendererView, ListsWhatToDraw) {
+    Log log(nullptr);
+    Scene scene(&log);
+    auto mesh = std::make_shared<const Mesh>(meshes::box({1, 1, 1}));
+    SceneObject& table = scene.createObject("table");
+    table.transform().setPosition({0, 1, 0});
+    SceneObject& piece = scene.createObject("Pawn", &table);
+    piece.transform().setLocalPosition({0.5f, 0, 0});
+    MeshRenderer& drawn = piece.addComponent<MeshRenderer>();
+    drawn.mesh = mesh;
+    drawn.material.color = {1, 0.75f, 0, 1};
+    scene.createObject("no mesh").addComponent<MeshRenderer>();
+    SceneObject& hidden = scene.createObject("hidden");
+    hidden.addComponent<MeshRenderer>().mesh = mesh;
+    hidden.setActive(false);
+    SceneObject& sun = scene.createObject("sun");
+    sun.transform().setEulerAngles({90, 0, 0});
+    Light& light = sun.addComponent<Light>();
+    SceneObject& cam = scene.createObject("cam");
+    Camera& second = scene.createObject("second").addComponent<Camera>();
+    Camera& first = cam.addComponent<Camera>();
+
+    std::vector<const MeshRenderer*> visible;
+    for (const MeshRenderer* r : scene.meshRenderers())
+        if (r->visible()) visible.push_back(r);
+    ASSERT_EQ(visible, (std::vector<const MeshRenderer*>{&drawn}));
+    const Mat4 world = visible[0]->object().transform().worldMatrix();
+    EXPECT_NEAR(world[3][0], 0.5f, 1e-6f);
+    EXPECT_NEAR(world[3][1], 1.0f, 1e-6f);
+    EXPECT_EQ(visible[0]->material.color, (Color{1, 0.75f, 0, 1}));
+
+    ASSERT_EQ(scene.lights().size(), 1u);
+    EXPECT_NEAR(light.direction().y, -1.0f, 1e-6f);  // tilted 90° down: shining straight down
+    EXPECT_EQ(scene.mainCamera(), &second);          // the first enabled camera
+    second.setEnabled(false);
+    EXPECT_EQ(scene.mainCamera(), &first);
 }
 
 }  // namespace
