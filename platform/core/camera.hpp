@@ -1,5 +1,5 @@
-// The camera: perspective projection along the object's +z, and conversions between screen and
-// world.
+// The camera: perspective or orthographic projection along the object's +z, and conversions
+// between screen and world.
 #pragma once
 
 #include "platform/core/component.hpp"
@@ -7,12 +7,14 @@
 
 namespace platform {
 
-// A perspective camera at its object's world pose, looking along its forward (+z) axis.
+// A camera at its object's world pose, looking along its forward (+z) axis.
 class Camera : public ComponentOf<Camera> {
   public:
-    float fieldOfView = 60.0f;  // vertical, degrees
+    float fieldOfView = 60.0f;  // vertical, degrees (perspective)
     float nearClip = 0.01f;
     float farClip = 100.0f;
+    bool orthographic = false;      // parallel projection instead of perspective (the 2D board)
+    float orthographicSize = 5.0f;  // half the view's height in world units (orthographic)
 
     // World-to-view matrix (view space: +x right, +y up, +z forward; left-handed).
     Mat4 viewMatrix() const;

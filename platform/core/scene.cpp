@@ -146,9 +146,17 @@ void Scene::keepAlive(SceneObject& object) {
     root->keptAlive_ = true;
 }
 
-void Scene::load(const std::function<void(Scene&)>& build) {
-    for (SceneObject* root : roots_)
-        if (!root->keptAlive_) destroy(*root);
+void Scene::load(std::function<void(Scene&)> build) {
+    // Freeing objects while their components run would pull the frame from under them.
+    if (stepping_)
+        pendingLoad_ = std::move(build);
+    else
+        replace(build);
+}
+
+void Scene::replace(const std::function<void(Scene&)>& build) {
+    for (std::size_t i = roots_.size(); i-- > 0;)
+        if (!roots_[i]->keptAlive_) destroy(*roots_[i]);
     destroyPending();
     build(*this);
     sceneLoaded.emit();
@@ -196,6 +204,7 @@ void Scene::startPending() {
 }
 
 void Scene::step(double seconds) {
+    stepping_ = true;
     clock_.advance(seconds);
     // 1. Start-up of components created since the last frame.
     startPending();
@@ -219,8 +228,14 @@ void Scene::step(double seconds) {
         Component& c = *components_[i];
         if (c.started_ && c.isActiveAndEnabled()) c.onAfterUpdate();
     }
-    // 7. Objects destroyed during the frame go.
+    // 7. Objects destroyed during the frame go, then a scene load asked for during it happens.
     destroyPending();
+    stepping_ = false;
+    if (pendingLoad_) {
+        const std::function<void(Scene&)> build = std::move(pendingLoad_);
+        pendingLoad_ = nullptr;
+        replace(build);
+    }
 }
 
 void Scene::forEachComponent(const std::function<void(Component&)>& f) {

@@ -78,7 +78,8 @@ class Scene {
     // Keeps the root of `object` (with everything under it) across load().
     void keepAlive(SceneObject& object);
     // Replaces the scene: destroys every root not kept alive, calls `build`, then sceneLoaded.
-    void load(const std::function<void(Scene&)>& build);
+    // Called during a frame, the replacement happens at the frame's end.
+    void load(std::function<void(Scene&)> build);
     // Raised after load() has built the new scene.
     Signal<> sceneLoaded;
 
@@ -147,6 +148,7 @@ class Scene {
     SceneObject& copyTree(const SceneObject& original, SceneObject* parent);
     void markDestroyed(SceneObject& object);
     void forEachComponent(const std::function<void(Component&)>& f);
+    void replace(const std::function<void(Scene&)>& build);
     void layoutNode(SceneObject& node, Vec2 min, Vec2 max, Vec2 mapScale, Vec2 mapOffset,
                     float pixels);
 
@@ -164,6 +166,8 @@ class Scene {
     Vec2 screenSize_{1280.0f, 720.0f};
     bool keepScreenOn_ = false;
     bool quitRequested_ = false;
+    bool stepping_ = false;
+    std::function<void(Scene&)> pendingLoad_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;

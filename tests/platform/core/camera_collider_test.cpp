@@ -76,6 +76,29 @@ TEST_F(CameraTest, ProjectionMapsTheViewFrustumToClipSpace) {
     EXPECT_NEAR(mid.y, 0.5f, 1e-3f);
 }
 
+TEST_F(CameraTest, OrthographicRaysAreParallelAndPointsRoundTrip) {
+    cam.orthographic = true;
+    cam.orthographicSize = 2.0f;
+    const Ray a = cam.screenPointToRay({0, 0}, screen),
+              b = cam.screenPointToRay({800, 600}, screen);
+    expectNear(a.direction, camObject.transform().forward());
+    expectNear(b.direction, camObject.transform().forward());
+    // Corner to corner spans the view: 2 * size high, 2 * size * aspect wide.
+    const Vec3 span = glm::inverse(camObject.transform().rotation()) * (b.origin - a.origin);
+    expectNear(span, {2 * 2.0f * 800 / 600, -4.0f, 0});
+    for (Vec2 p : {Vec2{400, 300}, Vec2{10, 20}, Vec2{123, 456}}) {
+        const Vec3 back = cam.worldToScreenPoint(cam.screenToWorldPoint(p, 5.0f, screen), screen);
+        EXPECT_NEAR(back.x, p.x, 1e-2f);
+        EXPECT_NEAR(back.y, p.y, 1e-2f);
+        EXPECT_NEAR(back.z, 5.0f, 1e-3f);
+    }
+    cam.nearClip = 0.5f;
+    cam.farClip = 10.0f;
+    const Mat4 vp = cam.projectionMatrix(800.0f / 600.0f) * cam.viewMatrix();
+    const Vec4 clip = vp * Vec4(cam.screenToWorldPoint({600, 150}, 0.5f, screen), 1.0f);
+    expectNear(Vec3(clip) / clip.w, {0.5f, 0.5f, -1.0f});
+}
+
 TEST(Collider, RaycastDistances) {
     Log log(nullptr);
     Scene scene(&log);

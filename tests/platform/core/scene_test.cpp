@@ -217,6 +217,23 @@ TEST_F(SceneTest, LoadKeepsObjectsKeptAliveAndNotifies) {
     EXPECT_EQ(events.back(), "board:destroy");
 }
 
+TEST_F(SceneTest, ALoadAskedForDuringAFrameHappensAtItsEnd) {
+    struct Loader : ComponentOf<Loader> {
+        Events* events = nullptr;
+        void onUpdate() override {
+            scene().load([](Scene& s) { s.createObject("menu"); });
+            events->push_back("still here");  // the component survives until the frame ends
+        }
+        void onAfterUpdate() override { events->push_back("after"); }
+        void onDestroy() override { events->push_back("destroyed"); }
+    };
+    scene.createObject("game").addComponent<Loader>().events = &events;
+    scene.step(0.1);
+    EXPECT_EQ(events, (Events{"still here", "after", "destroyed"}));
+    EXPECT_NE(scene.find("menu"), nullptr);
+    EXPECT_EQ(scene.find("game"), nullptr);
+}
+
 TEST_F(SceneTest, ApplicationPauseAndQuitReachEveryComponent) {
     struct App : ComponentOf<App> {
         Events* events;
