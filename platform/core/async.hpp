@@ -49,6 +49,7 @@ class Async {
     // Whether the result has arrived on the main thread.
     bool ready() const { return state_->done(); }
 
+    // The awaitable protocol: suspend unless the result is there, resume with it.
     bool await_ready() const { return state_->done(); }
     void await_suspend(Routine::Handle h) {
         state_->scheduler = h.promise().scheduler;

@@ -38,6 +38,7 @@ class [[nodiscard]] Routine {
         void await_resume() const noexcept {}
     };
 
+    // The coroutine protocol; scheduler and id tie a nested routine to the routine it runs in.
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         RoutineId id = 0;

@@ -102,15 +102,23 @@ class Scene {
     // Sets the screen size in pixels.
     void setScreenSize(Vec2 size) { screenSize_ = size; }
 
-    // Services.
+    // Frame time, advanced once per step.
     Clock& clock() { return clock_; }
+    // The debug log (any thread).
     Log& log() { return *log_; }
+    // The scene's uniform random numbers; seed it in tests.
     Random& random() { return random_; }
+    // The running routines.
     RoutineScheduler& routines() { return routines_; }
+    // The main-thread work queue (post from any thread).
     WorkQueue& workQueue() { return workQueue_; }
+    // Pointer, key and text input; the backend or the runner feeds it.
     Input& input() { return input_; }
+    // Position shakes and scale tweens.
     Tweener& tweens() { return tweens_; }
+    // The listener: master volume and the sounds played.
     Audio& audio() { return audio_; }
+    // Ambient and background colours.
     Environment& environment() { return environment_; }
 
     // What the renderer and the touch routing read.
