@@ -34,6 +34,8 @@ struct AnimationState {
 // after the work queue and before onAfterUpdate, so after-update code can override the pose.
 // Nodes that a state does not animate keep the rotation they had when the animator first posed
 // them.
+// Nodes are looked up by name at the first evaluation after states are added; they must outlive
+// the animator or the next addState.
 class Animator : public ComponentOf<Animator> {
   public:
     // Adds a state (replaces one of the same name). The first one added plays at the start.

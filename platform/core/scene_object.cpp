@@ -41,7 +41,12 @@ void SceneObject::refreshActive() {
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
-    if (parent == parent_ || parent == this) return;
+    if (parent == parent_) return;
+    for (const SceneObject* p = parent; p != nullptr; p = p->parent_)
+        if (p == this) {
+            scene_->log().write("Cannot put \"" + name_ + "\" under itself");
+            return;
+        }
     const Vec3 position = transform_.position();
     const Quat rotation = transform_.rotation();
     const Vec3 scale = transform_.lossyScale();

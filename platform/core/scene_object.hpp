@@ -44,6 +44,7 @@ class SceneObject {
     // The parent, or null for a root object.
     SceneObject* parent() const { return parent_; }
     // Attaches to `parent` (null: a root), keeping the world pose when `keepWorldPose` is set.
+    // Refused, with a log line, when `parent` is this object or below it.
     void setParent(SceneObject* parent, bool keepWorldPose = true);
     // The children in order.
     std::span<SceneObject* const> children() const { return children_; }

@@ -129,6 +129,7 @@ class Toggle : public ComponentOf<Toggle, Selectable> {
 
   protected:
     void onCreate() override;
+    void onStart() override { onCreate(); }  // the graphic is usually set after creation
     void onPointerClick(const PointerEvent&) override;
 
   private:

@@ -55,6 +55,11 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsTheParents) {
     EXPECT_TRUE(leaf.activeInHierarchy());
     EXPECT_EQ(events, (Events{"leaf:disable", "leaf:enable"}));
 
+    // No object goes below itself.
+    root.setParent(&leaf);
+    EXPECT_EQ(root.parent(), nullptr);
+    EXPECT_TRUE(log.contains("under itself"));
+
     // Moving under an inactive parent deactivates too.
     SceneObject& off = scene.createObject("off");
     off.setActive(false);
