@@ -20,6 +20,15 @@ template <class T>
 void removeIf(std::vector<T*>& list, Component& c) {
     if (auto* t = dynamic_cast<T*>(&c)) std::erase(list, t);
 }
+
+// `o` or the first object below it named `name`, depth first, skipping inactive branches.
+SceneObject* findActive(SceneObject& o, std::string_view name) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (o.name() == name) return &o;
+    for (SceneObject* c : o.children())
+        if (SceneObject* found = findActive(*c, name)) return found;
+    return nullptr;
+}
 }  // namespace
 
 Scene::Scene(Log* log)
@@ -66,13 +75,14 @@ SceneObject& Scene::instantiate(const SceneObject& original, Vec3 position, Quat
     copy.transform_.setPosition(position);
     copy.transform_.setRotation(rotation);
     // Every component of the copy exists before the first onCreate runs.
-    const std::function<void(SceneObject&)> create = [&](SceneObject& o) {
-        for (std::size_t i = 0; i < o.components_.size(); ++i) o.components_[i]->onCreate();
-        for (SceneObject* c : o.children_) create(*c);
-    };
-    create(copy);
+    createAll(copy);
     copy.refreshActive();
     return copy;
+}
+
+void Scene::createAll(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) object.components_[i]->onCreate();
+    for (SceneObject* c : object.children_) createAll(*c);
 }
 
 void Scene::markDestroyed(SceneObject& object) {
@@ -123,20 +133,8 @@ void Scene::free(SceneObject& object) {
 }
 
 SceneObject* Scene::find(std::string_view name) const {
-    for (SceneObject* root : roots_) {
-        if (!root->activeInHierarchy()) continue;
-        if (root->name() == name) return root;
-        const std::function<SceneObject*(SceneObject&)> search =
-            [&](SceneObject& o) -> SceneObject* {
-            for (SceneObject* c : o.children()) {
-                if (!c->activeInHierarchy()) continue;
-                if (c->name() == name) return c;
-                if (SceneObject* found = search(*c)) return found;
-            }
-            return nullptr;
-        };
-        if (SceneObject* found = search(*root)) return found;
-    }
+    for (SceneObject* root : roots_)
+        if (SceneObject* found = findActive(*root, name)) return found;
     return nullptr;
 }
 

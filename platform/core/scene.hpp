@@ -154,6 +154,7 @@ class Scene {
     void destroyPending();
     void free(SceneObject& object);
     SceneObject& copyTree(const SceneObject& original, SceneObject* parent);
+    static void createAll(SceneObject& object);
     void markDestroyed(SceneObject& object);
     void forEachComponent(const std::function<void(Component&)>& f);
     void replace(const std::function<void(Scene&)>& build);
