@@ -65,7 +65,6 @@ class Input {
 // Where the current press went (scene-internal state of the pointer routing).
 struct PointerRouting {
     SceneObject* pressed = nullptr;    // object that got the press, or null
-    bool overUi = false;               // the press hit a user-interface control
     SceneObject* focused = nullptr;    // object whose input field takes typed text
     std::vector<Input::Event> events;  // reused each frame
 };

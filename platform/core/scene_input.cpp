@@ -21,11 +21,6 @@ SceneObject* pointerHandler(SceneObject* o) {
     return nullptr;
 }
 
-struct Hit {
-    SceneObject* object = nullptr;
-    bool ui = false;
-};
-
 template <class F>
 void deliver(SceneObject* target, const PointerEvent& event, F call) {
     if (target == nullptr) return;
@@ -39,23 +34,24 @@ void deliver(SceneObject* target, const PointerEvent& event, F call) {
 
 // Declared here rather than in the header: only the dispatch needs them.
 struct SceneInput {
-    static Hit hitTest(Scene& scene, Vec2 point) {
+    // The object a press at `point` goes to, or null; a graphic without a handler still catches it.
+    static SceneObject* hitTest(Scene& scene, Vec2 point) {
         const UiLayout& ui = scene.ui_;
         for (auto it = ui.items.rbegin(); it != ui.items.rend(); ++it) {
             const UiGraphic& g = *it->graphic;
             if (g.raycastTarget && g.isActiveAndEnabled() && it->rect.contains(point))
-                return {pointerHandler(&g.object()), true};
+                return pointerHandler(&g.object());
         }
         const Camera* camera = scene.mainCamera();
-        if (camera == nullptr) return {};
+        if (camera == nullptr) return nullptr;
         const Ray ray = camera->screenPointToRay(point, scene.screenSize());
         float nearest = std::numeric_limits<float>::infinity();
-        Hit hit;
+        SceneObject* hit = nullptr;
         for (const Collider* c : scene.colliders_) {
             if (!c->isActiveAndEnabled()) continue;
             if (auto d = c->raycast(ray); d && *d < nearest) {
                 nearest = *d;
-                hit.object = &c->object();
+                hit = &c->object();
             }
         }
         return hit;
@@ -90,11 +86,10 @@ void Scene::dispatchInput() {
             case Input::Event::Kind::Down: {
                 if (!laidOut) layoutUi();
                 laidOut = true;
-                const Hit hit = SceneInput::hitTest(*this, e.position);
-                pointer_.pressed = hit.object;
-                pointer_.overUi = hit.ui;
-                SceneInput::focus(*this, hit.object);
-                deliver(hit.object, {e.position, hit.object},
+                SceneObject* hit = SceneInput::hitTest(*this, e.position);
+                pointer_.pressed = hit;
+                SceneInput::focus(*this, hit);
+                deliver(hit, {e.position, hit},
                         [](Component& c, const PointerEvent& ev) { c.onPointerDown(ev); });
                 break;
             }
@@ -108,7 +103,7 @@ void Scene::dispatchInput() {
                 deliver(pressed, event,
                         [](Component& c, const PointerEvent& ev) { c.onPointerUp(ev); });
                 if (pressed != nullptr && !pressed->destroyed() &&
-                    SceneInput::hitTest(*this, e.position).object == pressed)
+                    SceneInput::hitTest(*this, e.position) == pressed)
                     deliver(pressed, event,
                             [](Component& c, const PointerEvent& ev) { c.onPointerClick(ev); });
                 break;
