@@ -102,6 +102,16 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideToo) {
+    fs::create_directories(folder / "settings.txt");  // a folder where the file should be
+    Settings s(folder, log);
+    EXPECT_TRUE(log.contains("could not be read"));
+    EXPECT_TRUE(fs::is_directory(folder / "settings.txt.corrupt"));
+    s.setText("Player1Name", "Ada");
+    EXPECT_TRUE(s.lastSaveSucceeded());
+    EXPECT_EQ(Settings(folder, log).getText("Player1Name"), "Ada");
+}
+
 TEST_F(SettingsTest, ACrashBetweenWritingAndRenamingKeepsThePreviousContents) {
     {
         Settings s(folder, log);
