@@ -79,13 +79,12 @@ struct SceneInput {
 
 void Scene::dispatchInput() {
     input_.take(pointer_.events, clock_.frame());
-    bool laidOut = false;
+    // Hit tests use the interface as it stands at the start of the frame, as the player saw it.
+    if (!pointer_.events.empty()) layoutUi();
     for (const Input::Event& e : pointer_.events) {
         const PointerEvent event{e.position, pointer_.pressed};
         switch (e.kind) {
             case Input::Event::Kind::Down: {
-                if (!laidOut) layoutUi();
-                laidOut = true;
                 SceneObject* hit = SceneInput::hitTest(*this, e.position);
                 pointer_.pressed = hit;
                 SceneInput::focus(*this, hit);
