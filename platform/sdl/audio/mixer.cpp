@@ -6,7 +6,7 @@
 namespace platform::sdl {
 
 int Mixer::play(const SoundClip& clip, float pitch, float volume) {
-  if (!clip || clip->empty() || pitch <= 0) return -1;
+  if (!clip || clip->samples.size() < 2 || clip->sampleRate <= 0 || pitch <= 0) return -1;
   int chosen = 0;
   double leastLeft = INFINITY;
   for (int i = 0; i < kVoices; ++i) {
@@ -15,13 +15,13 @@ int Mixer::play(const SoundClip& clip, float pitch, float volume) {
       chosen = i;
       break;
     }
-    const double left = (static_cast<double>(v.clip->size()) - v.position) / v.step;
+    const double left = (static_cast<double>(v.clip->samples.size()) - v.position) / v.step;
     if (left < leastLeft) {
       leastLeft = left;
       chosen = i;
     }
   }
-  voices_[chosen] = Voice{clip, 0.0, pitch, volume};
+  voices_[chosen] = Voice{clip, 0.0, pitch * static_cast<float>(clip->sampleRate) / kSampleRate, volume};
   return chosen;
 }
 
@@ -40,7 +40,7 @@ void Mixer::mix(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.0f);
   for (Voice& v : voices_) {
     if (!v.clip) continue;
-    const std::vector<float>& samples = *v.clip;
+    const std::vector<float>& samples = v.clip->samples;
     const double end = static_cast<double>(samples.size() - 1);
     for (int f = 0; f < frames; ++f) {
       if (v.position >= end) {

@@ -5,12 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "platform/core/audio.hpp"
 
 namespace platform::sdl {
 
-// Mono samples in -1..1 at the mixer's sample rate. Shared between the game and the voices.
-using SoundClip = std::shared_ptr<const std::vector<float>>;
+// A clip as the engine layer holds it; any sample rate (the mixer converts).
+using SoundClip = std::shared_ptr<const platform::SoundClip>;
 
 // The voice mixer. Not thread-safe by itself: AudioOutput locks around it.
 class Mixer {

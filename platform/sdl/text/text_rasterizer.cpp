@@ -14,7 +14,7 @@ namespace platform::sdl {
 namespace {
 
 // Copies a rendered run (ARGB surface) into the line picture at (x, y), alpha-over.
-void blit(const SDL_Surface* source, Image& target, int x, int y) {
+void blit(const SDL_Surface* source, Picture& target, int x, int y) {
   for (int row = 0; row < source->h; ++row) {
     const int ty = y + row;
     if (ty < 0 || ty >= target.height) continue;
@@ -37,7 +37,7 @@ struct RenderedRun {
 
 }  // namespace
 
-Image TextRasterizer::renderLine(std::u32string_view line, int pixelSize) {
+Picture TextRasterizer::renderLine(std::u32string_view line, int pixelSize) {
   const auto runs = splitRuns(line, [this](FontFace face, char32_t c) { return fonts_.covers(face, c); });
   TTF_Font* primary = fonts_.font(FontFace::Latin, pixelSize);
   int ascent = primary != nullptr ? TTF_FontAscent(primary) : pixelSize;
@@ -66,7 +66,7 @@ Image TextRasterizer::renderLine(std::u32string_view line, int pixelSize) {
     width += argb->w;
   }
 
-  Image image{width, ascent + descent, {}};
+  Picture image{width, ascent + descent, {}};
   image.pixels.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
   for (std::size_t i = 0; i < image.pixels.size(); i += 4) image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = 255;
   int x = 0;
@@ -78,8 +78,8 @@ Image TextRasterizer::renderLine(std::u32string_view line, int pixelSize) {
   return image;
 }
 
-Image TextRasterizer::render(std::string_view text, int pixelSize, TextAlign align) {
-  std::vector<Image> lines;
+Picture TextRasterizer::render(std::string_view text, int pixelSize, LineAlign align) {
+  std::vector<Picture> lines;
   const std::u32string all = decodeUtf8(text);
   std::size_t start = 0;
   while (start <= all.size()) {
@@ -90,16 +90,16 @@ Image TextRasterizer::render(std::string_view text, int pixelSize, TextAlign ali
   }
   int width = 0;
   int height = 0;
-  for (const Image& line : lines) {
+  for (const Picture& line : lines) {
     width = std::max(width, line.width);
     height += line.height;
   }
-  if (width == 0) return Image{};
-  Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
+  if (width == 0) return Picture{};
+  Picture image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
   int y = 0;
-  for (const Image& line : lines) {
-    const int x = align == TextAlign::Left ? 0
-                  : align == TextAlign::Right ? width - line.width
+  for (const Picture& line : lines) {
+    const int x = align == LineAlign::Left ? 0
+                  : align == LineAlign::Right ? width - line.width
                                               : (width - line.width) / 2;
     for (int row = 0; row < line.height; ++row) {
       std::memcpy(&image.pixels[(static_cast<std::size_t>(y + row) * width + x) * 4],

@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-#include "platform/sdl/gl/image.hpp"
+#include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/text/font_set.hpp"
 
 namespace platform::sdl {
 
 // Horizontal placement of the lines of a multi-line text inside its picture.
-enum class TextAlign { Left, Center, Right };
+enum class LineAlign { Left, Center, Right };
 
 // Renders text into images. Holds a reference to the font set; main thread only.
 class TextRasterizer {
@@ -19,10 +19,10 @@ class TextRasterizer {
 
   // `text` in UTF-8, lines separated by '\n', drawn white with the coverage in alpha, so the
   // renderer can tint it. An empty text gives an empty image.
-  Image render(std::string_view text, int pixelSize, TextAlign align = TextAlign::Left);
+  Picture render(std::string_view text, int pixelSize, LineAlign align = LineAlign::Left);
 
  private:
-  Image renderLine(std::u32string_view line, int pixelSize);
+  Picture renderLine(std::u32string_view line, int pixelSize);
   FontSet& fonts_;
 };
 

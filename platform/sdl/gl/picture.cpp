@@ -1,4 +1,4 @@
-#include "platform/sdl/gl/image.hpp"
+#include "platform/sdl/gl/picture.hpp"
 
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
@@ -9,7 +9,7 @@
 
 namespace platform::sdl {
 
-bool writePng(const Image& image, const std::string& path) {
+bool writePng(const Picture& image, const std::string& path) {
   const std::string temporary = path + ".part";
   if (stbi_write_png(temporary.c_str(), image.width, image.height, 4, image.pixels.data(),
                      image.width * 4) == 0) {
@@ -19,18 +19,18 @@ bool writePng(const Image& image, const std::string& path) {
   return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-Image readPng(const std::string& path) {
-  Image image;
+Picture readPng(const std::string& path) {
+  Picture image;
   int channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
-  if (data == nullptr) return Image{};
+  if (data == nullptr) return Picture{};
   image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
   stbi_image_free(data);
   return image;
 }
 
-Image readFramebuffer(int width, int height) {
-  Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+Picture readFramebuffer(int width, int height) {
+  Picture image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
   // GL's rows start at the bottom; pictures start at the top.
