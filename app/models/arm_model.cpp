@@ -1,9 +1,12 @@
+#define GLM_ENABLE_EXPERIMENTAL
 #include "app/models/arm_model.hpp"
 
 #include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <glm/gtx/quaternion.hpp>
 
 #include "app/models/table_geometry.hpp"
 #include "platform/core/animator.hpp"
@@ -161,7 +164,7 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
   }
 
   // Upper arm: from the elbow back and outward to the shoulder, and the column up to the ceiling.
-  const Vec3 shoulder{-0.13f, 0.035f, -0.11f};
+  const Vec3 shoulder{-0.16f, 0.04f, -0.05f};
   Mesh upper = rod(Vec3(0, 0.01f, 0), shoulder, 0.0105f);
   upper.append(meshes::sphere(0.019f, 24, 14), shoulder);
   upper.append(rod(shoulder, shoulder + Vec3(0, 1.4f, 0), 0.013f));

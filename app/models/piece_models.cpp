@@ -97,9 +97,10 @@ Mesh king() {
   return mesh;
 }
 
-// Turns a mesh built facing +x so that it faces +z (the direction the piece looks).
+// Turns the head, built facing +x, to look forward (+z) and a little to the side, so that
+// its profile shows from the players' seats.
 void faceForward(Mesh& mesh) {
-  const glm::quat turn = glm::angleAxis(glm::radians(-90.0f), Vec3(0, 1, 0));
+  const glm::quat turn = glm::angleAxis(glm::radians(-35.0f), Vec3(0, 1, 0));
   for (auto& v : mesh.vertices) {
     v.position = turn * v.position;
     v.normal = turn * v.normal;

@@ -7,7 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/mesh.hpp"
+#include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/ui.hpp"
 #include "platform/sdl/gl/shader.hpp"
 #include "platform/sdl/text/text_rasterizer.hpp"
 
