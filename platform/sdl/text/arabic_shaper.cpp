@@ -2,6 +2,8 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/sdl/text/unicode.hpp"
@@ -40,7 +42,9 @@ std::string shapeArabicForDisplay(std::string_view text) {
   std::u32string shaped;
   shaped.reserve(logical.size() + 2);
   shaped.push_back(kLeftToRightOverride);
-  shaped.append(visual.begin(), visual.begin() + length);
+  // Ligatures leave a zero-width filler where the absorbed letter was; it is not shown.
+  std::copy_if(visual.begin(), visual.begin() + length, std::back_inserter(shaped),
+               [](FriBidiChar c) { return c != 0xFEFF; });
   shaped.push_back(kPopDirectionalFormatting);
   return encodeUtf8(shaped);
 }
