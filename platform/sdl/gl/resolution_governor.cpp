@@ -5,8 +5,10 @@
 namespace platform::sdl {
 
 float ResolutionGovernor::frame(double seconds) {
-  // A short running average rides over single slow frames (loading, a text change).
-  average_ = frames_ == 0 ? seconds : average_ * 0.9 + seconds * 0.1;
+  // A short running average of clamped samples rides over single slow frames (loading, a
+  // text change).
+  const double sample = std::min(seconds, 2 * target_);
+  average_ = frames_ == 0 ? sample : average_ * 0.9 + sample * 0.1;
   ++frames_;
   if (frames_ < 20) return scale_;  // give each scale time to show its speed
   float next = scale_;
