@@ -80,7 +80,8 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
       litProgram_(window.shaderPreamble(), shaders::kLitVertex, shaders::kLitFragment),
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
       fonts_(fonts),
-      rasterizer_(fonts) {
+      rasterizer_(fonts),
+      resolveViaCopy_(window.flavour() == GlFlavour::Es30) {
   const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
   glGenVertexArrays(1, &quadVao_);
   glBindVertexArray(quadVao_);
@@ -245,11 +246,21 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     drawMeshes(scene, viewProjection, lightViewProjection, camera->transform().position(), light);
   }
 
+  // Resolve the multisampled picture into the window, then draw the interface over it. The
+  // resolve goes through a single-sample copy when the picture must be scaled up, and always on
+  // OpenGL ES, which resolves only into a framebuffer of the very same format.
+  const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (viaCopy) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      width == windowWidth ? GL_NEAREST : GL_LINEAR);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  drawUi(scene, width, height, seconds);
+  drawUi(scene, windowWidth, windowHeight, seconds);
   if (frame_ % 120 == 0) dropUnused();
 }
 

@@ -92,6 +92,7 @@ class Renderer {
   unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sample copy when scaling up
   int targetWidth_ = 0, targetHeight_ = 0;
   float renderScale_ = 1;
+  bool resolveViaCopy_;  // OpenGL ES: resolve into our own framebuffer first
   std::uint64_t frame_ = 0;
   FrameStats stats_;
 };
