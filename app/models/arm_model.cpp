@@ -52,7 +52,7 @@ Mesh rotated(Mesh mesh, Quat q) {
 // A rod of `radius` from `from` to `to` (root frame).
 Mesh rod(Vec3 from, Vec3 to, float radius) {
   const Vec3 axis = to - from;
-  Mesh mesh = meshes::cylinder(radius, glm::length(axis), 20);
+  Mesh mesh = meshes::cylinder(radius, glm::length(axis), 14);
   const Quat turn = glm::rotation(Vec3(0, 1, 0), glm::normalize(axis));
   mesh = rotated(std::move(mesh), turn);
   for (auto& v : mesh.vertices) v.position += from;
@@ -155,10 +155,10 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
   root.transform().setRotation(platform::angleAxis(facingBack ? 180.0f : 0.0f, Vec3(0, 1, 0)));
   {
     auto& housing = root.addComponent<platform::MeshRenderer>();
-    Mesh mesh = meshes::cylinder(0.0165f, 0.034f, 28);
+    Mesh mesh = meshes::cylinder(0.0165f, 0.034f, 20);
     for (auto& v : mesh.vertices) v.position.y -= 0.017f;
-    mesh.append(meshes::torus(0.0165f, 0.0025f, 28, 8), Vec3(0, 0.017f, 0));
-    mesh.append(meshes::torus(0.0165f, 0.0025f, 28, 8), Vec3(0, -0.017f, 0));
+    mesh.append(meshes::torus(0.0165f, 0.0025f, 20, 6), Vec3(0, 0.017f, 0));
+    mesh.append(meshes::torus(0.0165f, 0.0025f, 20, 6), Vec3(0, -0.017f, 0));
     housing.mesh = std::make_shared<const Mesh>(std::move(mesh));
     housing.material = {look.accent, 0.65f, false};
   }
@@ -166,7 +166,7 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
   // Upper arm: from the elbow back and outward to the shoulder, and the column up to the ceiling.
   const Vec3 shoulder{-0.16f, 0.04f, -0.05f};
   Mesh upper = rod(Vec3(0, 0.01f, 0), shoulder, 0.0105f);
-  upper.append(meshes::sphere(0.019f, 24, 14), shoulder);
+  upper.append(meshes::sphere(0.019f, 16, 10), shoulder);
   upper.append(rod(shoulder, shoulder + Vec3(0, 1.4f, 0), 0.013f));
   SceneObject& upperArm = part(scene, "UpperArm", root, Vec3(0), kUpright, uprightFrame(std::move(upper)),
                                look.metal, 0.8f);
@@ -178,21 +178,21 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
                               uprightFrame(std::move(fore)), look.metal, 0.8f);
 
   // Wrist: a joint at the boom's end and the quill hanging to the hand.
-  Mesh quill = meshes::sphere(0.0105f, 20, 12);
+  Mesh quill = meshes::sphere(0.0105f, 14, 8);
   quill.append(rod(Vec3(0, 0, 0), Vec3(0, -kArmLift + 0.004f, 0), 0.0052f));
   SceneObject& wrist = part(scene, "Wrist", foreArm, glm::inverse(kUpright) * Vec3(0, 0, kReach),
                             Quat{1, 0, 0, 0}, uprightFrame(std::move(quill)), look.accent, 0.6f);
 
   // Hand: the palm with three fingers around its rim.
-  Mesh palm = meshes::cylinder(kPalmRadius + 0.002f, 0.005f, 24);
+  Mesh palm = meshes::cylinder(kPalmRadius + 0.002f, 0.005f, 16);
   for (auto& v : palm.vertices) v.position.y -= 0.003f;
   SceneObject& hand = part(scene, "Hand", wrist, Vec3(0, 0, -kArmLift), Quat{1, 0, 0, 0},
                            uprightFrame(std::move(palm)), look.metal, 0.85f);
   for (int f = 0; f < 3; ++f) {
     // Each finger hangs from its pivot on the rim: along its frame's -z, facing inward.
     Mesh finger = rod(Vec3(0, 0, 0), Vec3(0, -kFingerLength, 0), 0.0016f);
-    finger.append(meshes::sphere(0.0021f, 10, 6), Vec3(0, -kFingerLength, 0));
-    finger.append(meshes::sphere(0.0024f, 10, 6), Vec3(0, 0, 0));
+    finger.append(meshes::sphere(0.0021f, 6, 4), Vec3(0, -kFingerLength, 0));
+    finger.append(meshes::sphere(0.0024f, 6, 4), Vec3(0, 0, 0));
     const std::string fingerName = "Finger" + std::to_string(f + 1);
     const Quat place = fingerRotation(f, kOpen);
     const Vec3 pivot = platform::angleAxis(120.0f * f, Vec3(0, 0, 1)) * Vec3(0, kPalmRadius, -0.003f);

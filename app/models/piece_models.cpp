@@ -14,7 +14,8 @@ using platform::Vec2;
 using platform::Vec3;
 namespace meshes = platform::meshes;
 
-constexpr int kSegments = 20;
+// Few segments: the pieces are small on screen, and a software GPU pays for every triangle.
+constexpr int kSegments = 16;
 
 // Profiles in millimetres (x = radius, y = height), scaled to scene units when lathed.
 Mesh lathe(std::vector<Vec2> profile) {
@@ -24,8 +25,7 @@ Mesh lathe(std::vector<Vec2> profile) {
 
 // The foot every piece stands on: a wide disc with a rounded rim and a collar.
 std::vector<Vec2> foot(float r) {
-  return {{0, 0}, {r, 0}, {r, 1.6f}, {r * 0.97f, 2.6f}, {r * 0.88f, 3.4f}, {r * 0.84f, 4.2f},
-          {r * 0.9f, 5.0f}, {r * 0.86f, 5.8f}, {r * 0.7f, 6.6f}};
+  return {{0, 0}, {r, 0}, {r, 1.8f}, {r * 0.86f, 3.6f}, {r * 0.9f, 5.0f}, {r * 0.7f, 6.6f}};
 }
 
 Mesh pawn() {
@@ -80,10 +80,10 @@ Mesh queen() {
   // The crown's points and the ball on top.
   for (int i = 0; i < 8; ++i) {
     const float angle = glm::radians(45.0f * i);
-    mesh.append(meshes::sphere(0.0018f, 8, 4),
+    mesh.append(meshes::sphere(0.0018f, 6, 4),
                 Vec3(std::sin(angle) * 0.0093f, 0.0505f, std::cos(angle) * 0.0093f));
   }
-  mesh.append(meshes::sphere(0.0034f, 16, 10), Vec3(0, 0.0575f, 0));
+  mesh.append(meshes::sphere(0.0034f, 10, 6), Vec3(0, 0.0575f, 0));
   return mesh;
 }
 
@@ -130,10 +130,10 @@ Mesh knight() {
     mesh.append(slab);
   }
   // Eyes and a mane ridge.
-  mesh.append(meshes::sphere(0.0011f, 8, 6), Vec3(0.0062f, 0.0372f, 0.0036f));
-  mesh.append(meshes::sphere(0.0011f, 8, 6), Vec3(0.0062f, 0.0372f, -0.0036f));
+  mesh.append(meshes::sphere(0.0011f, 6, 4), Vec3(0.0062f, 0.0372f, 0.0036f));
+  mesh.append(meshes::sphere(0.0011f, 6, 4), Vec3(0.0062f, 0.0372f, -0.0036f));
   for (int i = 0; i < 5; ++i) {
-    mesh.append(meshes::sphere(0.0022f, 8, 5), Vec3(-0.0085f + 0.0011f * i, 0.024f + 0.0045f * i, 0));
+    mesh.append(meshes::sphere(0.0022f, 6, 4), Vec3(-0.0085f + 0.0011f * i, 0.024f + 0.0045f * i, 0));
   }
   faceForward(mesh);
   return mesh;

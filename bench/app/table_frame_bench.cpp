@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,20 +34,25 @@ int main(int argc, char** argv) {
   varnel::app::buildGameScene(scene);
 
   double total = 0, worst = 0;
+  std::clock_t cpuStart = 0;
   for (int f = 0; f < frames + 10; ++f) {
     const auto start = std::chrono::steady_clock::now();
     scene.step(1.0 / 60);
     renderer.draw(scene, width, height, f / 60.0);
     window.swap();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (f == 9) cpuStart = std::clock();
     if (f < 10) continue;  // warm-up: uploads and first rasterisations
     total += ms;
     worst = std::max(worst, ms);
   }
+  // Processor time of all threads together: less disturbed by other programs than the wall
+  // clock, and what bounds the frame rate on a machine with fewer cores.
+  const double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
   const auto& stats = renderer.stats();
   std::printf("%s\n%dx%d at 3D scale %.3f, %d frames: mean %.2f ms (%.1f per second), worst %.2f ms; "
-              "%ld triangles in %d draw calls\n",
+              "%ld triangles in %d draw calls; %.1f ms processor time per frame\n",
               window.description().c_str(), width, height, stats.renderScale, frames, total / frames,
-              1000.0 * frames / total, worst, stats.triangles, stats.drawCalls);
+              1000.0 * frames / total, worst, stats.triangles, stats.drawCalls, cpu);
   return 0;
 }
