@@ -1,9 +1,9 @@
 // varnel-perft from the outside: arguments in, text and exit status out.
-#include "tools/perft/perftCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "tools/perft/perftCommand.h"
 
 namespace {
 

@@ -30,7 +30,9 @@ struct Options {
     bool legal = false;
 };
 
-bool isOption(const std::string& arg) { return arg.rfind("--", 0) == 0; }
+bool isOption(const std::string& arg) {
+    return arg.rfind("--", 0) == 0;
+}
 
 // Parses the arguments; returns an error message, or "" when they are fine.
 std::string parse(const std::vector<std::string>& args, Options& options) {
@@ -82,7 +84,8 @@ std::string playMoves(ktBoard& board, const std::vector<std::string>& moves) {
         static constexpr std::string_view kPromotionLetters = "rnbq";  // codes 2..5
         if (promotion != 0) {
             const int kind = static_cast<int>(kPromotionLetters.find(promotion)) + 2;
-            board.squares[m->to] = static_cast<std::int8_t>(board.squares[m->to] > 0 ? kind : -kind);
+            board.squares[m->to] =
+                static_cast<std::int8_t>(board.squares[m->to] > 0 ? kind : -kind);
         }
     }
     return "";

@@ -19,7 +19,7 @@ enum class ktMoveKind : std::uint8_t {
 // Records are therefore handed out and kept as std::shared_ptr: copying one would lose those
 // writes. Derived kinds add their squares; `kind()` tells which one a record is.
 class ktSimpleMove {
-public:
+  public:
     /// A plain move from fromp to top with ordering weight posVal.
     ktSimpleMove(std::uint8_t fromp, std::uint8_t top, std::int8_t posVal);
     virtual ~ktSimpleMove() = default;
@@ -37,17 +37,17 @@ public:
     /// True for the pass move (destination NoSquare).
     bool isPass() const { return to == ktGlobal::NoSquare; }
 
-protected:
+  protected:
     /// For the derived kinds.
     ktSimpleMove(std::uint8_t fromp, std::uint8_t top, std::int8_t posVal, ktMoveKind kind);
 
-private:
+  private:
     ktMoveKind _kind;
 };
 
 // Castling: the king moves from/to, the rook secondFrom/secondTo.
 class ktCastlingMove : public ktSimpleMove {
-public:
+  public:
     /// The king's squares, the weight and the rook's squares.
     ktCastlingMove(std::uint8_t fromp, std::uint8_t top, std::int8_t posVal, std::uint8_t s_from,
                    std::uint8_t s_to);
@@ -58,7 +58,7 @@ public:
 
 // En passant: the pawn moves from/to and removes the pawn on attackingSquare.
 class ktEnPassantMove : public ktSimpleMove {
-public:
+  public:
     /// The capturing pawn's squares, the weight and the captured pawn's square.
     ktEnPassantMove(std::uint8_t fromp, std::uint8_t tomp, std::int8_t posval,
                     std::uint8_t attackSquare);
