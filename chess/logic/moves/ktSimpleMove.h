@@ -22,6 +22,10 @@ class ktSimpleMove {
   public:
     /// A plain move from fromp to top with ordering weight posVal.
     ktSimpleMove(std::uint8_t fromp, std::uint8_t top, std::int8_t posVal);
+    /// Records are shared, never copied: a copy would miss the board's and the search's writes.
+    ktSimpleMove(const ktSimpleMove&) = delete;
+    /// Not assignable, for the same reason.
+    ktSimpleMove& operator=(const ktSimpleMove&) = delete;
     virtual ~ktSimpleMove() = default;
 
     std::uint8_t from;                           ///< origin (the king's for castling)
