@@ -18,6 +18,7 @@
 #include "platform/sdl/gl/resolution_governor.hpp"
 #include "platform/sdl/input/event_pump.hpp"
 #include "platform/sdl/system/locale.hpp"
+#include "platform/sdl/system/sdl_system.hpp"
 #include "platform/sdl/text/font_set.hpp"
 
 namespace varnel::app {
@@ -146,6 +147,12 @@ int runGame(const Options& options) {
   }
   platform::Scene scene;
   scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+  // The system services. Game components cannot reach them yet: the engine layer has no
+  // interface for them, so for now the program only reports what they say.
+  const platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
+                                        platform::sdl::ServicesHost{}, options.launchAddress);
+  scene.log().write("language " + system.deviceLanguage() +
+                    (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
   buildGameScene(scene);
   return options.headless ? runHeadless(options, scene, std::move(commands))
                           : runWindowed(options, scene, std::move(commands));

@@ -28,13 +28,15 @@ std::string usage() {
   return "usage: varnel [options] [address]\n"
          "  --help               show this text\n"
          "  --version            show the version\n"
-         "  --headless           run without a window, in fixed steps\n"
+         "  --headless           run without a window, in fixed steps (until the script or the\n"
+         "                       game ends)\n"
          "  --fixed-step SECONDS advance the game by this much each frame\n"
          "  --screenshot FILE    render the table, save it as a PNG and quit\n"
          "  --script FILE        run the commands in FILE (wait, frames, touch, click, type,\n"
          "                       key, screenshot, log, quit; one per line)\n"
          "  --size WIDTHxHEIGHT  window size in pixels (default 1280x720)\n"
-         "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n";
+         "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
+         "  address              the address the game was opened with, if any\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -1,12 +1,9 @@
-#define GLM_ENABLE_EXPERIMENTAL
 #include "app/models/arm_model.hpp"
 
 #include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <glm/gtx/quaternion.hpp>
 
 #include "app/models/table_geometry.hpp"
 #include "platform/core/animator.hpp"
@@ -53,7 +50,11 @@ Mesh rotated(Mesh mesh, Quat q) {
 Mesh rod(Vec3 from, Vec3 to, float radius) {
   const Vec3 axis = to - from;
   Mesh mesh = meshes::cylinder(radius, glm::length(axis), 14);
-  const Quat turn = glm::rotation(Vec3(0, 1, 0), glm::normalize(axis));
+  const Vec3 direction = glm::normalize(axis);
+  const Vec3 side = glm::cross(Vec3(0, 1, 0), direction);
+  const Quat turn = glm::length(side) < 1e-6f
+                        ? (direction.y > 0 ? Quat{1, 0, 0, 0} : platform::angleAxis(180.0f, Vec3(1, 0, 0)))
+                        : platform::angleAxis(glm::degrees(std::acos(glm::clamp(direction.y, -1.0f, 1.0f))), side);
   mesh = rotated(std::move(mesh), turn);
   for (auto& v : mesh.vertices) v.position += from;
   return mesh;

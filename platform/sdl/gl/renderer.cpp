@@ -79,7 +79,6 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
     : shadowProgram_(window.shaderPreamble(), shaders::kShadowVertex, shaders::kShadowFragment),
       litProgram_(window.shaderPreamble(), shaders::kLitVertex, shaders::kLitFragment),
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
-      fonts_(fonts),
       rasterizer_(fonts),
       resolveViaCopy_(window.flavour() == GlFlavour::Es30) {
   const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};

@@ -76,7 +76,6 @@ class Renderer {
   void dropUnused();
 
   ShaderProgram shadowProgram_, litProgram_, uiProgram_;
-  FontSet& fonts_;
   TextRasterizer rasterizer_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Text*, TextEntry> texts_;
