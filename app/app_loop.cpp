@@ -85,6 +85,7 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
   platform::sdl::Renderer renderer(*window, fonts);
   platform::sdl::AudioOutput audio;
   SDL_StartTextInput();
+  platform::sdl::EventPump events;
 
   std::vector<std::string> pendingShots;
   if (!options.screenshot.empty()) {
@@ -105,7 +106,7 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
   auto last = std::chrono::steady_clock::now();
   bool finished = false;
   while (!finished) {
-    if (!platform::sdl::pumpEvents(*window, scene)) break;
+    if (!events.pump(*window, scene)) break;
     const auto status = player.advance(options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0);
     if (status == ScriptPlayer::Status::Failed) {
       std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());

@@ -36,9 +36,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws one frame of `scene` into the window's framebuffer of width x height pixels.
+  // Draws one frame of `scene` into the window's framebuffer of the given size in pixels.
   // `seconds` is the time the caret's blinking follows.
-  void draw(Scene& scene, int width, int height, double seconds);
+  void draw(Scene& scene, int windowWidth, int windowHeight, double seconds);
   // Counters of the last draw.
   const FrameStats& stats() const { return stats_; }
   // Draws the 3D picture at this fraction of the window's resolution (0.5 to 1) and scales it

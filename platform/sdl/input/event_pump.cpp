@@ -27,7 +27,7 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 
 }  // namespace
 
-bool pumpEvents(const GlWindow& window, Scene& scene) {
+bool EventPump::pump(const GlWindow& window, Scene& scene) {
   int pixelsWide = 0, pixelsHigh = 0, unitsWide = 0, unitsHigh = 0;
   window.drawableSize(pixelsWide, pixelsHigh);
   window.windowSize(unitsWide, unitsHigh);
@@ -58,12 +58,19 @@ bool pumpEvents(const GlWindow& window, Scene& scene) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        // Only the first finger acts as the pointer.
-        if (e.tfinger.fingerId != 0 && SDL_GetNumTouchFingers(e.tfinger.touchId) > 1) break;
+        // The first finger down acts as the pointer until it lifts; others are ignored.
+        const auto finger = static_cast<long long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN && pointerFinger_ < 0) pointerFinger_ = finger;
+        if (finger != pointerFinger_) break;
         const Vec2 at = Vec2(e.tfinger.x, e.tfinger.y) * pixels;
-        if (e.type == SDL_FINGERDOWN) input.pointerDown(at);
-        else if (e.type == SDL_FINGERUP) input.pointerUp(at);
-        else input.pointerMove(at);
+        if (e.type == SDL_FINGERDOWN) {
+          input.pointerDown(at);
+        } else if (e.type == SDL_FINGERUP) {
+          input.pointerUp(at);
+          pointerFinger_ = -1;
+        } else {
+          input.pointerMove(at);
+        }
         break;
       }
       case SDL_TEXTINPUT: input.text(e.text.text); break;

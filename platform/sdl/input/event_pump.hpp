@@ -10,9 +10,16 @@ namespace platform::sdl {
 
 class GlWindow;
 
-// Moves every waiting SDL event into `scene`'s input. Positions are converted to framebuffer
-// pixels (high-DPI screens report mouse positions in smaller units). Returns false when the
-// user closed the window or the system asked the program to quit.
-bool pumpEvents(const GlWindow& window, Scene& scene);
+// Moves SDL's events into a scene's input. Keeps which finger is the pointer between calls.
+class EventPump {
+ public:
+  // Moves every waiting SDL event into `scene`'s input. Positions are converted to framebuffer
+  // pixels (high-DPI screens report mouse positions in smaller units). Returns false when the
+  // user closed the window or the system asked the program to quit.
+  bool pump(const GlWindow& window, Scene& scene);
+
+ private:
+  long long pointerFinger_ = -1;  // the finger acting as the pointer, -1 when none is down
+};
 
 }  // namespace platform::sdl
