@@ -45,8 +45,9 @@ std::shared_ptr<const Mesh> boardFrameMesh() {
 }
 
 std::shared_ptr<const Mesh> tableMesh() {
+  // The top is where the arms set captured pieces down beside the board.
   const Vec2 profile[] = {{0, -0.06f}, {0.95f, -0.06f}, {0.98f, -0.045f}, {0.98f, -0.025f},
-                          {0.96f, -0.0172f}, {0, -0.0172f}};
+                          {0.96f, kTableTop}, {0, kTableTop}};
   return std::make_shared<const Mesh>(meshes::lathe(profile, 96, 30.0f));
 }
 
