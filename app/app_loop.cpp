@@ -104,21 +104,24 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
   platform::sdl::ResolutionGovernor governor;
   const bool adaptive = options.fixedStep <= 0;
   auto last = std::chrono::steady_clock::now();
+  long frames = 0;
+  double realSeconds = 0;
   bool finished = false;
   while (!finished) {
+    const auto now = std::chrono::steady_clock::now();
+    const double frameSeconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    // Game time: fixed steps when asked, else real time (held back after a long stall).
+    const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
     if (!events.pump(*window, scene)) break;
-    const auto status = player.advance(options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0);
+    const auto status = player.advance(step);
     if (status == ScriptPlayer::Status::Failed) {
       std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
       return kExitScript;
     }
     finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
-    const auto now = std::chrono::steady_clock::now();
-    const double frameSeconds = std::chrono::duration<double>(now - last).count();
-    const double elapsed = std::min(0.1, frameSeconds);
-    last = now;
     if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
-    scene.step(options.fixedStep > 0 ? options.fixedStep : elapsed);
+    scene.step(step);
     playSounds(scene, audio, plays);
     int width = 0, height = 0;
     window->drawableSize(width, height);
@@ -132,6 +135,14 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
     }
     pendingShots.clear();
     window->swap();
+    ++frames;
+    realSeconds += frameSeconds;
+  }
+  if (adaptive && frames > 1) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%ld frames, %.1f ms each on average; 3D drawn at %.0f%% resolution",
+                  frames, 1000.0 * realSeconds / static_cast<double>(frames), 100.0 * renderer.stats().renderScale);
+    scene.log().write(line);
   }
   scene.quitApplication();
   return 0;

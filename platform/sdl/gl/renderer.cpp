@@ -48,6 +48,11 @@ Mat4 lightMatrix(Vec3 direction) {
   return projection * view;
 }
 
+// Mirrored objects (a negative scale) turn their winding round; the front face follows.
+void setFrontFace(const Mat4& world) {
+  glFrontFace(glm::determinant(glm::mat3(world)) < 0.0f ? GL_CCW : GL_CW);
+}
+
 const Canvas* canvasOf(const SceneObject& object) {
   for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
     if (const auto* canvas = o->getComponent<Canvas>()) return canvas;
@@ -216,6 +221,10 @@ void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.
 
 void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seconds) {
   ++frame_;
+  // Meshes are closed, so their far sides are skipped. The engine layer's left-handed frame
+  // turns its outward winding clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   stats_ = FrameStats{};
   stats_.renderScale = renderScale_;
   // The 3D picture's own size; the same as the window's unless scaled down.
@@ -275,7 +284,9 @@ void Renderer::drawShadows(Scene& scene, const Mat4& lightViewProjection) {
   for (const MeshRenderer* r : scene.meshRenderers()) {
     if (!r->visible() || !r->castShadows || r->material.unlit || r->material.color.a < 1.0f) continue;
     const GpuMesh& m = gpuMesh(r->mesh);
-    const Mat4 matrix = lightViewProjection * r->transform().worldMatrix();
+    const Mat4 world = r->transform().worldMatrix();
+    const Mat4 matrix = lightViewProjection * world;
+    setFrontFace(world);
     glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(matrix));
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -309,6 +320,7 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     const GpuMesh& m = gpuMesh(r.mesh);
     const Mat4 world = r.transform().worldMatrix();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
+    setFrontFace(world);
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
     glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const Color c = r.material.color;
@@ -359,6 +371,7 @@ void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, bool al
 
 void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
   const UiLayout& layout = scene.layoutUi();
+  glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
