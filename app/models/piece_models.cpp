@@ -111,16 +111,17 @@ Mesh knight() {
   auto p = foot(14.6f);
   p.insert(p.end(), {{9.0f, 9}, {8.2f, 12}, {0, 12.4f}});
   Mesh mesh = lathe(p);
-  // The horse's head and neck in side view (x forward, y up, millimetres), layered in three
-  // slabs of falling thickness so the head reads as rounded rather than cut from a plank.
+  // The horse's head and neck in side view (x forward, y up, millimetres), layered in stacked
+  // slabs, each thinner and a little smaller than the one inside it, so that the head reads
+  // as rounded rather than cut from a plank.
   const std::vector<Vec2> head{{-8.5f, 11}, {8.0f, 11}, {6.5f, 17}, {4.0f, 22}, {5.5f, 26},
                                {10.0f, 29}, {13.6f, 31.5f}, {14.2f, 34}, {12.8f, 36.2f},
                                {8.0f, 38.6f}, {4.0f, 42}, {1.6f, 45.6f}, {-1.2f, 45.2f},
                                {-3.0f, 47.6f}, {-4.6f, 44.4f}, {-8.0f, 40}, {-10.2f, 32},
                                {-10.6f, 22}};
-  const float depths[3] = {7.0f, 10.0f, 12.6f};
-  const float shrink[3] = {1.0f, 0.9f, 0.78f};
-  for (int layer = 0; layer < 3; ++layer) {
+  const float depths[] = {4.0f, 7.0f, 9.4f, 11.2f, 12.6f};
+  const float shrink[] = {1.0f, 0.97f, 0.93f, 0.87f, 0.79f};
+  for (int layer = 0; layer < 5; ++layer) {
     std::vector<Vec2> outline;
     for (const Vec2& q : head) {
       const Vec2 centre{1.0f, 30.0f};
