@@ -1,7 +1,5 @@
 #include "app/app_loop.hpp"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -84,7 +82,6 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
                                platform::sdl::cjkFaceIndexFor(platform::sdl::deviceLanguage()));
   platform::sdl::Renderer renderer(*window, fonts);
   platform::sdl::AudioOutput audio;
-  SDL_StartTextInput();
   platform::sdl::EventPump events;
 
   std::vector<std::string> pendingShots;

@@ -2,8 +2,6 @@
 // (it is scaled up, not cropped), while the interface stays at full resolution.
 #include <gtest/gtest.h>
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 
 #include "app/scene/game_scene.hpp"
@@ -35,8 +33,7 @@ TEST(RenderScale, HalfResolutionIsScaledUpToTheWindow) {
   const auto full = platform::sdl::readFramebuffer(640, 360);
   renderer.setRenderScale(0.5f);
   // Magenta everywhere first: any part of the window the scaled picture misses would show it.
-  glClearColor(1, 0, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  varnel::testing::fillWindow(1, 0, 1);
   renderer.draw(scene, 640, 360, 0);
   EXPECT_EQ(renderer.stats().renderScale, 0.5f);
   const auto half = platform::sdl::readFramebuffer(640, 360);

@@ -1,5 +1,7 @@
 #include "support/golden_image.hpp"
 
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,6 +36,12 @@ std::string compareWithGolden(const platform::sdl::Picture& picture, const std::
   if (mean <= 1.5 && farShare <= 0.005) return std::string();
   return "picture differs from " + goldenPath + ": mean difference " + std::to_string(mean) + ", " +
          std::to_string(100.0 * farShare) + "% of pixels far off (see " + actual + ")";
+}
+
+void fillWindow(float red, float green, float blue) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(red, green, blue, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void useOffscreenDrivers() {

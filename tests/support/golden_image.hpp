@@ -17,6 +17,10 @@ namespace varnel::testing {
 // The picture is also written next to the test's working folder as `<name>.actual.png`.
 std::string compareWithGolden(const platform::sdl::Picture& picture, const std::string& goldenPath);
 
+// Fills the window's framebuffer with one colour (0..1 each), so that a test can see which
+// pixels a draw left untouched.
+void fillWindow(float red, float green, float blue);
+
 // Makes SDL use the offscreen video driver and the dummy audio driver, so that the tests run
 // the same with or without a display.
 void useOffscreenDrivers();

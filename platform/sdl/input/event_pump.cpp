@@ -27,6 +27,8 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 
 }  // namespace
 
+EventPump::EventPump() { SDL_StartTextInput(); }
+
 bool EventPump::pump(const GlWindow& window, Scene& scene) {
   int pixelsWide = 0, pixelsHigh = 0, unitsWide = 0, unitsHigh = 0;
   window.drawableSize(pixelsWide, pixelsHigh);
