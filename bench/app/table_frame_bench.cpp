@@ -1,9 +1,8 @@
 // Frame time of the 3D table: builds the game scene, draws it offscreen at 1280x720 (or
-// --size WxH) for --frames N frames and prints the mean and worst frame time and the triangle
-// count; --scale S draws the 3D picture at that fraction of the resolution. Run it pinned to fewer cores with taskset to see the software renderer on a small
-// machine, for example: taskset -c 0,1 build/release/bin/varnel-table-bench
-#include <SDL2/SDL.h>
-
+// --size WxH) for --frames N frames and prints the mean and worst frame time, the processor
+// time and the triangle count; --scale S draws the 3D picture at that fraction of the
+// resolution. Run it pinned to fewer cores to see the software renderer on a small machine:
+//   taskset -c 0,1 build/release/bin/varnel-table-bench
 #include <algorithm>
 #include <chrono>
 #include <ctime>
