@@ -35,8 +35,6 @@ void Square::ShowCheckmate(bool show, bool changeCheckmateValue) {
   circle->setActive(show);
 }
 
-platform::Vec3 Square::Position() const { return transform().position(); }
-
 void Square::onUpdate() {
   if (animate) circle->transform().setLocalScale(gameScript->circleScale);
   if (checkmateShown) {

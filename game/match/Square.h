@@ -4,6 +4,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/core/transform.hpp"
 
 namespace varnel::game {
 
@@ -30,7 +31,7 @@ class Square : public platform::ComponentOf<Square> {
   // Shows or removes the check mark; changeCheckmateValue also sets the `checkmate` flag.
   void ShowCheckmate(bool show, bool changeCheckmateValue);
   // The square's world position.
-  platform::Vec3 Position() const;
+  platform::Vec3 Position() const { return transform().position(); }
 
  protected:
   void onUpdate() override;
