@@ -136,7 +136,8 @@ TestTable::TestTable() {
   canvas.addComponent<platform::Canvas>();
   for (int i = 0; i < 2; ++i) {
     auto& rect = UiObject(scene, "Banner" + std::to_string(i), &canvas);
-    rect.object().addComponent<platform::Image>();
+    rect.anchoredPosition = {0.0f, 420.0f};
+    rect.object().addComponent<platform::Image>().raycastTarget = false;
     auto& label = UiObject(scene, "Name", &rect.object());
     auto& banner = rect.object().addComponent<PlayerName>();
     banner.rect = &rect;
