@@ -126,7 +126,7 @@ TestTable::TestTable() {
     arm.handOffset = {0.0f, 0.1f, 0.0f};
     arm.hand = &hand;
     arm.foreArm = &foreArm;
-    arm.gameScript = game;
+    arm.gameScript = &armHost;
     arms[player] = &arm;
     game->arm[player] = &arm;
   }
@@ -206,6 +206,18 @@ void TestTable::playByTouch(std::string_view from, std::string_view to) {
   touch(from);
   touch(to);
   runUntilIdle();
+}
+
+void TestTable::playByTouch(std::initializer_list<std::string_view> moves) {
+  for (std::string_view m : moves) {
+    touch(m.substr(0, 2));
+    touch(m.substr(2, 2));
+    if (m.size() > 4) {
+      runner.runUntil([this] { return game->optionButtons[0]->object().activeSelf(); }, 600);
+      runner.click(m[4] == 'n' ? "KnightButton" : "QueenButton");
+    }
+    runUntilIdle();
+  }
 }
 
 int TestTable::soundCount(std::string_view clip) const { return static_cast<int>(soundFrames(clip).size()); }

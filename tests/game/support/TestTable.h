@@ -54,6 +54,30 @@ class RecordingSession : public MatchSession {
   int lobbyLeft = 0;
 };
 
+// Passes the arms' calls on to the match controller and counts the ends of moves.
+class ArmHostSpy : public ArmHost {
+ public:
+  explicit ArmHostSpy(Game*& game) : game_(game) {}
+  Square& GetSquare(std::uint8_t n) override { return game_->GetSquare(n); }
+  void AddToCurrentPieces(platform::SceneObject& piece) override { game_->AddToCurrentPieces(piece); }
+  void ShowPromotionOption() override {
+    ++promotionOffers;
+    game_->ShowPromotionOption();
+  }
+  void FinishedMove() override {
+    ++finishedMoves;
+    game_->FinishedMove();
+  }
+  bool IsGameFinished() const override { return game_->IsGameFinished(); }
+  int CurrentPlayer() const override { return game_->CurrentPlayer(); }
+
+  int finishedMoves = 0;    // calls of FinishedMove
+  int promotionOffers = 0;  // calls of ShowPromotionOption
+
+ private:
+  Game*& game_;
+};
+
 // The 3D table built in code for tests: 64 squares, 32 named piece models, two rigged arms,
 // banners, promotion buttons, plate, props, camera and the match controller, all wired.
 struct TestTable {
@@ -65,12 +89,15 @@ struct TestTable {
   ScriptedComputer computer{scene};
   RecordingSession session;
   Game* game = nullptr;
+  ArmHostSpy armHost{game};
   std::array<Arm*, 2> arms{};
 
   // The square with this name ("e2").
   Square& square(std::string_view name);
   // Touches a square by clicking its collider through the camera.
   bool touch(std::string_view name);
+  // Plays moves given as "e2e4" (a fifth letter "n" or "q" picks the promotion piece) by touch.
+  void playByTouch(std::initializer_list<std::string_view> moves);
   // Plays a move by two touches and runs until the turn has passed (or the match ended).
   void playByTouch(std::string_view from, std::string_view to);
   // Runs frames until the controller waits for a touch, the match has ended, or the time is up.
