@@ -1,0 +1,214 @@
+#include "chess/logic/ktBoard.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "chess/logic/ktDebugLog.h"
+#include "chess/logic/moves/ktMoveGenerator.h"
+
+namespace {
+
+// Deep enough that no game or search grows the history past its first allocation.
+constexpr std::size_t kHistoryReserve = 1024;
+
+// Flat index over the dictionary so generation never builds a text key:
+// slot 0 is the black pawn, slots 1..6 the white kinds, each with 64 squares.
+std::array<const ktMoveSet*, 7 * 64> gMoveSetIndex{};
+
+std::size_t moveSetSlot(int piece, int square) {
+    const int kind = piece == -1 ? 0 : std::abs(piece);
+    return static_cast<std::size_t>(kind * 64 + square);
+}
+
+}  // namespace
+
+const ktBoard::_MoveSetDictionary* ktBoard::allHypotheticalMoves = nullptr;
+
+ktBoard::ktBoard() : ktBoard(defaultStartPosition) {}
+
+ktBoard::ktBoard(const Squares& positions) : squares(positions) {
+    _history.reserve(kHistoryReserve);
+    _records.reserve(kHistoryReserve);
+    // The first board builds the shared tables; call_once makes that safe from any thread.
+    static std::once_flag built;
+    std::call_once(built, &ktBoard::_generateAllPossibleMoves);
+}
+
+void ktBoard::_generateAllPossibleMoves() {
+    auto* dictionary = new _MoveSetDictionary();  // lives for the whole run, shared by all boards
+    auto add = [&](const std::string& code, int piece, int square, std::vector<int> raw) {
+        auto [it, added] =
+            dictionary->emplace(code + std::to_string(square), ktMoveSet(raw, square, piece));
+        gMoveSetIndex[moveSetSlot(piece, square)] = &it->second;
+    };
+    for (int i = 0; i < 64; ++i) {
+        add("5", 5, i, ktMoveGenerator::EmulateQueenAt(i));
+        add("2", 2, i, ktMoveGenerator::EmulateRookAt(i));
+        add("4", 4, i, ktMoveGenerator::EmulateBishopAt(i));
+        add("3", 3, i, ktMoveGenerator::EmulateKnightAt(i));
+        add("6", 6, i, ktMoveGenerator::EmulateKingAt(i));
+        add("1", 1, i, ktMoveGenerator::EmulatePawnAt(i, true));
+        add("-1", -1, i, ktMoveGenerator::EmulatePawnAt(i, false));
+    }
+    allHypotheticalMoves = dictionary;
+}
+
+const ktMoveSet& ktBoard::_findMoveSetFor(int piece, int indexPosition) {
+    // Black pieces other than the pawn share the white sets; the index holds exactly the
+    // dictionary's entries under the keys "<code><square>".
+    return *gMoveSetIndex[moveSetSlot(piece, indexPosition)];
+}
+
+void ktBoard::move(const std::shared_ptr<ktSimpleMove>& move) {
+    ktPlainMove plain = ktToPlain(*move);
+    plain.capturedType = 0;
+    plain.queened = false;
+    _make(plain);
+    _history.push_back({plain, true});
+    _records.push_back(move);
+    if (!plain.isPass()) {
+        move->capturedType = plain.capturedType;
+        move->queened = plain.queened;
+    }
+}
+
+void ktBoard::move(const ktPlainMove& move) {
+    ktPlainMove plain = move;
+    plain.capturedType = 0;
+    plain.queened = false;
+    _make(plain);
+    _history.push_back({plain, false});
+}
+
+void ktBoard::revert() {
+    if (_history.empty()) return;
+    ++revertCount;
+    const _HistoryEntry last = _history.back();
+    _history.pop_back();
+    if (last.shared) _records.pop_back();
+    _unmake(last.move);
+}
+
+namespace {
+
+// The rook counters move with a rook leaving (or returning to) its corner.
+std::uint8_t* rookCounterFor(int code, int from, std::uint8_t& blackA, std::uint8_t& blackH,
+                             std::uint8_t& whiteA, std::uint8_t& whiteH) {
+    if (code == -2 && from == 0) return &blackA;
+    if (code == -2 && from == 7) return &blackH;
+    if (code == 2 && from == 56) return &whiteA;
+    if (code == 2 && from == 63) return &whiteH;
+    return nullptr;
+}
+
+}  // namespace
+
+void ktBoard::_make(ktPlainMove& m) {
+    ++moveCount;
+    if (m.isPass()) return;
+
+    m.capturedType = squares[m.to];
+    squares[m.to] = squares[m.from];
+    squares[m.from] = 0;
+
+    // The board always promotes to a queen; a caller wanting another piece overwrites it.
+    if ((m.to <= 7 && squares[m.to] == 1) || (m.to >= 56 && squares[m.to] == -1)) {
+        m.queened = true;
+        squares[m.to] = static_cast<std::int8_t>(squares[m.to] * 5);
+    }
+
+    if (m.kind == ktMoveKind::Castling) {
+        squares[m.secondTo] = squares[m.secondFrom];
+        squares[m.secondFrom] = 0;
+        (_whiteTurnToMove ? whiteHasCastled : blackHasCastled) = true;
+    } else if (m.kind == ktMoveKind::EnPassant) {
+        m.capturedType = squares[m.attackingSquare];
+        squares[m.attackingSquare] = 0;
+    }
+
+    const int code = squares[m.to];
+    if (auto* counter = rookCounterFor(code, m.from, _blackARookMoves, _blackHRookMoves,
+                                       _whiteARookMoves, _whiteHRookMoves)) {
+        ++*counter;
+    }
+    if (code == 6) {
+        ++_whiteKingMoves;
+    } else if (code == -6) {
+        ++_blackKingMoves;
+    }
+    _whiteTurnToMove = !_whiteTurnToMove;
+}
+
+void ktBoard::_unmake(const ktPlainMove& m) {
+    if (m.isPass()) return;
+
+    squares[m.from] = squares[m.to];
+    if (m.kind == ktMoveKind::EnPassant) {
+        squares[m.attackingSquare] = m.capturedType;
+        squares[m.to] = 0;
+    } else {
+        squares[m.to] = m.capturedType;
+    }
+    // Promotions start on rank 7 (white, 8..15) or rank 2 (black, 48..55).
+    if (m.queened) squares[m.from] = m.from <= 30 ? 1 : -1;
+
+    const int code = squares[m.from];
+    if (auto* counter = rookCounterFor(code, m.from, _blackARookMoves, _blackHRookMoves,
+                                       _whiteARookMoves, _whiteHRookMoves)) {
+        --*counter;
+    }
+    if (code == 6) {
+        --_whiteKingMoves;
+    } else if (code == -6) {
+        --_blackKingMoves;
+    }
+
+    if (m.kind == ktMoveKind::Castling) {
+        squares[m.secondFrom] = squares[m.secondTo];
+        squares[m.secondTo] = 0;
+        // The turn has not switched back yet: white to move means black had castled.
+        (_whiteTurnToMove ? blackHasCastled : whiteHasCastled) = false;
+    }
+    _whiteTurnToMove = !_whiteTurnToMove;
+}
+
+bool ktBoard::_lastMoveWasDoubleStep(std::uint8_t& passedOver, std::uint8_t& pawnSquare) const {
+    if (_history.empty()) return false;
+    const ktPlainMove& last = _history.back().move;
+    if (last.isPass() || std::abs(squares[last.to]) != 1 || std::abs(last.from - last.to) != 16) {
+        return false;
+    }
+    passedOver = static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
+    pawnSquare = last.to;
+    return true;
+}
+
+bool ktBoard::longCastlingRights(bool white) const {
+    return white ? _whiteKingMoves == 0 && _whiteARookMoves == 0 && !whiteHasCastled
+                 : _blackKingMoves == 0 && _blackARookMoves == 0 && !blackHasCastled;
+}
+
+bool ktBoard::shortCastlingRights(bool white) const {
+    return white ? _whiteKingMoves == 0 && _whiteHRookMoves == 0 && !whiteHasCastled
+                 : _blackKingMoves == 0 && _blackHRookMoves == 0 && !blackHasCastled;
+}
+
+std::string ktBoard::debugBoardText() const {
+    auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
+    std::string text;
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        text += " [";
+        if (squares[i] >= 0) text += " ";
+        text += std::to_string(squares[i]) + "] ";
+        if ((i + 1) % 8 == 0) text += "\n";
+    }
+    text += " En passant at:" + std::to_string(_enPassantSquare);
+    text += " white has castled:" + flag(whiteHasCastled);
+    text += " black has castled:" + flag(blackHasCastled);
+    text += " black has long cast rights:" + flag(longCastlingRights(false));
+    text += " black has short castling rights." + flag(shortCastlingRights(false));
+    text += ", count." + std::to_string(squares.size());
+    return text;
+}
+
+void ktBoard::debugReadBoard() const { ktDebugLog(debugBoardText()); }

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chess/logic/moves/ktMoveBuffer.h"
+#include "chess/logic/moves/ktMoveSet.h"
+#include "chess/logic/moves/ktSimpleMove.h"
+
+// The rules' model of one game: 64 squares of piece codes (0 empty, 1 pawn, 2 rook, 3 knight,
+// 4 bishop, 5 queen, 6 king; positive white, negative black), the history of made moves, the side
+// to move and the counters from which castling rights follow.
+//
+// Every operation comes in two faces over one implementation. The shared face hands out and
+// takes std::shared_ptr records (the game, notation and user interface keep and annotate them).
+// The plain face fills a caller's ktMoveBuffer and makes ktPlainMove values, allocating nothing,
+// for the search. Both faces may be mixed on one board; `revert` takes back the last move of
+// either kind.
+//
+// A board is not synchronised: one thread at a time. The shared move-set tables are built by
+// the first board constructed and only read afterwards, so boards on different threads are safe.
+class ktBoard {
+public:
+    using Squares = std::array<std::int8_t, 64>;
+    using MoveList = std::vector<std::shared_ptr<ktSimpleMove>>;
+
+    /// The start position by square index.
+    static constexpr Squares defaultStartPosition{
+        -2, -3, -4, -5, -6, -4, -3, -2,  //
+        -1, -1, -1, -1, -1, -1, -1, -1,  //
+        0,  0,  0,  0,  0,  0,  0,  0,   //
+        0,  0,  0,  0,  0,  0,  0,  0,   //
+        0,  0,  0,  0,  0,  0,  0,  0,   //
+        0,  0,  0,  0,  0,  0,  0,  0,   //
+        1,  1,  1,  1,  1,  1,  1,  1,   //
+        2,  3,  4,  5,  6,  4,  3,  2,   //
+    };
+
+    Squares squares;               ///< piece code of each square; callers may overwrite a
+                                   ///< promoted queen after `move` with the chosen piece
+    std::int32_t moveCount = 0;    ///< number of `move` calls, pass moves included; never falls
+    std::int32_t revertCount = 0;  ///< number of `revert` calls that took a move back
+    bool whiteHasCastled = false;  ///< white castled and it was not taken back
+    bool blackHasCastled = false;  ///< black castled and it was not taken back
+
+    /// The start position, white to move.
+    ktBoard();
+    /// The given position (copied), white to move, no castling done, all counters zero.
+    explicit ktBoard(const Squares& positions);
+
+    /// A board set up from a FEN string ("position fen" text: placement, side, castling,
+    /// en passant, and optionally the two move numbers). Castling rights map onto the rook
+    /// counters; an en-passant square becomes the pawn's double step as the last history entry.
+    /// On refusal returns nothing and sets error to a message naming what is wrong.
+    static std::optional<ktBoard> fromFen(std::string_view fen, std::string& error);
+    /// The position as FEN; the board keeps no move clocks, so they are passed in.
+    std::string toFen(int halfmoveClock = 0, int fullmoveNumber = 1) const;
+
+    /// True when white is to move.
+    bool whiteTurnToMove() const { return _whiteTurnToMove; }
+    /// The records made through the shared face and not yet taken back, oldest first.
+    const MoveList& moves() const { return _records; }
+
+    /// Makes the record as it is (unchecked) and keeps it in the history; writes its
+    /// capturedType and queened. The pass move only enters the history.
+    void move(const std::shared_ptr<ktSimpleMove>& move);
+    /// The same for a plain move; the history keeps its own copy. Allocates nothing.
+    void move(const ktPlainMove& move);
+    /// Takes back the last made move of either face; does nothing on an empty history.
+    void revert();
+
+    /// That side may still castle long by its counters (king and a-rook never moved, not
+    /// castled); the squares are not looked at.
+    bool longCastlingRights(bool white) const;
+    /// The same for short castling and the h-rook.
+    bool shortCastlingRights(bool white) const;
+
+    /// Writes the board dump to the debug log.
+    void debugReadBoard() const;
+    /// The text that `debugReadBoard` writes.
+    std::string debugBoardText() const;
+
+    /// The static score from White's point of view: material, per-square terms and castling.
+    std::int32_t Evaluate() const;
+
+    /// The fast generator: the side's moves ordered by falling positionalVal (ties keep
+    /// generation order), pins, checks and attacked king squares handled, but a few moves that
+    /// leave the king attacked may remain. Never empty: a side without moves gets the pass move.
+    MoveList findLegalMoves(bool asWhite);
+    /// The same into the caller's buffer (replacing its contents), allocating nothing.
+    void findLegalMoves(bool asWhite, ktMoveBuffer& out);
+    /// Exactly the legal moves of chess, in the order of the fast list; empty when the side
+    /// cannot move. A promotion is one move (the piece is chosen afterwards).
+    MoveList findStrictLegalMoves(bool asWhite);
+    /// The same into the caller's buffer.
+    void findStrictLegalMoves(bool asWhite, ktMoveBuffer& out);
+    /// True when making the move leaves the mover's king unattacked (and, for castling, the
+    /// king's square and the square it passes are not attacked); false for the pass move.
+    bool verifyLegality(const std::shared_ptr<ktSimpleMove>& testMove);
+    /// The same for a plain move.
+    bool verifyLegality(const ktPlainMove& testMove);
+    /// True when that side's king is attacked by any opposing piece.
+    bool isChecked(bool asWhite) const;
+
+private:
+    friend struct ktBoardTestAccess;  // lets the tests compare the private counters
+
+    // One made move: a plain copy (with capturedType and queened as made), and whether it came
+    // through the shared face and so also sits in _records.
+    struct _HistoryEntry {
+        ktPlainMove move;
+        bool shared;
+    };
+    // Dictionary key: piece code then square, both in decimal ("50" queen a8, "-18" black pawn a7).
+    using _MoveSetDictionary = std::map<std::string, ktMoveSet>;
+
+    std::uint8_t _enPassantSquare = 0;      // where a pawn lands capturing en passant, or NoSquare
+    std::uint8_t _enPassantCapturesOn = 0;  // the pawn that can be taken so, or NoSquare
+    bool _whiteTurnToMove = true;
+    std::uint8_t _whiteARookMoves = 0;  // moves of a white rook leaving a1, minus those taken back
+    std::uint8_t _whiteHRookMoves = 0;  // the same for h1
+    std::uint8_t _blackARookMoves = 0;  // the same for a8
+    std::uint8_t _blackHRookMoves = 0;  // the same for h8
+    std::uint8_t _whiteKingMoves = 0;   // moves of the white king, castling included
+    std::uint8_t _blackKingMoves = 0;   // the same for the black king
+
+    std::vector<_HistoryEntry> _history;
+    MoveList _records;
+    ktMoveBuffer _enemy;  // scratch: the opponent's moves during one generation
+
+    static const _MoveSetDictionary* allHypotheticalMoves;
+
+    // Move sets (ktBoard.cpp).
+    static void _generateAllPossibleMoves();
+    static const ktMoveSet& _findMoveSetFor(int piece, int indexPosition);
+
+    // Making and taking back (ktBoard.cpp).
+    void _make(ktPlainMove& move);
+    void _unmake(const ktPlainMove& move);
+    bool _lastMoveWasDoubleStep(std::uint8_t& passedOver, std::uint8_t& pawnSquare) const;
+
+    // Generation (ktBoardMoves.cpp).
+    void removeIllegalMoves(const ktMoveSet& moveSet, ktMoveBuffer& out) const;
+    static std::span<const std::int8_t> _getFullRayFor(const ktMoveSet& set, int includesIndex);
+    static std::span<const std::int8_t> _getRayIn(const ktMoveSet& mset, int to);
+    std::uint64_t _getBlockAttackSquares(const ktPlainMove& forMove) const;
+    void _removePinnedMoves(const ktPlainMove& attack, bool asWhite, ktMoveBuffer& own) const;
+    void _answerCheck(const ktPlainMove& checker, int checkers, ktMoveBuffer& own) const;
+
+    // Attacks (ktBoardAttacks.cpp).
+    bool _isAttacked(int square, bool byWhite) const;
+    int _kingSquare(bool white) const;
+};
