@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "chess/logic/ktBoard.h"
+#include "chess/logic/ktDebugLog.h"
 #include "chess/logic/ktGlobal.h"
 
 namespace {
@@ -156,7 +157,7 @@ ReadResult ReadMove(ktBoard& board, std::vector<MoveRef>& moves, std::string tok
 }  // namespace
 
 ktNotation::ktNotation(const ktBoard& fromBoard) {
-    for (const MoveRef& m : fromBoard.moves) AddMove(m);
+    for (const MoveRef& m : fromBoard.moves()) AddMove(m);
 }
 
 void ktNotation::AddMove(const std::shared_ptr<ktSimpleMove>& move) { moves.push_back(move); }
@@ -229,7 +230,7 @@ void ktNotation::Read(std::string_view curgame) {
             if (moveToken && ReadMove(board, moves, token) == ReadResult::Stop) return;
             p = space;
         }
-        ktLog(std::string("legitmove:") + (moveToken ? "True" : "False"));
+        ktDebugLog(std::string("legitmove:") + (moveToken ? "True" : "False"));
     }
 }
 
@@ -243,7 +244,7 @@ void LoadGame(ktBoard& board, const ktNotation& notation) {
             }
         }
         if (!match) {
-            ktLog("couldn't find: " + ktGlobal::MoveToString(nm));
+            ktDebugLog("couldn't find: " + ktGlobal::MoveToString(nm));
             match = nm;
         }
         board.move(match);

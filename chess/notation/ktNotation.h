@@ -35,6 +35,7 @@ public:
     void Read(std::string_view curgame);
 
     std::vector<std::shared_ptr<ktSimpleMove>> moves;  ///< the game, oldest move first
+    std::string site;  ///< value of the Site tag: the address the application was opened with, if any
 };
 
 /// Makes the notation's moves on board, using the generator's record for each where one matches

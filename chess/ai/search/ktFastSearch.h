@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 
 // The search that the engine runs: the same tree and the same root values as
@@ -18,12 +19,16 @@
 // - allocation-free generation into per-ply buffers on the board's plain face;
 // - the score kept up to date move by move instead of a full evaluation per leaf; at the last
 //   ply the leaves are scored from that running score without making the moves at all;
-// - captures of the king first, then other captures by victim and attacker, then killer
-//   moves, then quiet moves by history.
+// - a transposition table per search object, kept across root moves: a position met again at
+//   the same remaining depth reuses its exact value or a bound that the window allows, and the
+//   move that was best there is tried first at any depth;
+// - then captures of the king, other captures by victim and attacker, killer moves, and quiet
+//   moves by history.
 class ktFastSearch {
 public:
     /// Copies board; stop is polled at every node and ends the search early when set.
-    ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop);
+    /// tableBits sizes the transposition table (2^tableBits entries, allocated here).
+    ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits = 17);
 
     /// The value of root move node searched depth further plies, maximizing when White moves
     /// after it: exactly what ktReferenceAlfaBeta gives with the full window. Meaningless when
@@ -39,16 +44,22 @@ private:
         ktPlainMove first, second;
     };
 
-    std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply);
-    std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing);
+    std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
+                           const ktPlainMove& last);
+    std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
+                              ktPlainMove& best);
     std::int32_t _leafValue(const ktPlainMove& m);
-    void _orderScores(const ktMoveBuffer& moves, int ply, std::int32_t* scores) const;
+    void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
+    std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
     void _make(const ktPlainMove& m);
     void _unmake(std::int32_t pieces, std::int32_t castling);
     void _rememberCutoff(const ktPlainMove& m, int depth, int ply);
 
     ktBoard _board;
     const std::atomic<bool>& _stop;
+    ktTranspositionTable _table;
+    std::int64_t _historyBound;  // no castling counter of the board can exceed this
+    bool _useTable = false;      // false when a counter might wrap within this search
     std::int32_t _pieces = 0;    // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;  // castling part of Evaluate() for the current position
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
