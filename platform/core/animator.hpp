@@ -51,6 +51,9 @@ class Animator : public ComponentOf<Animator> {
   // Advances by `seconds` and writes the pose into the nodes (the scene's frame loop).
   void evaluate(float seconds);
 
+ protected:
+  void onCreate() override { bound_ = false; }
+
  private:
   struct Binding {
     Transform* node;

@@ -111,6 +111,8 @@ class RoutineScheduler {
   void stopOwnedBy(const Component* owner);
   // Whether the routine is still waiting to go on.
   bool isRunning(RoutineId id) const;
+  // The owner the routine was started with (null when scene-owned or unknown).
+  const Component* ownerOf(RoutineId id) const;
   // Number of routines waiting to go on.
   std::size_t count() const;
 

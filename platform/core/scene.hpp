@@ -127,6 +127,8 @@ class Scene {
 
  private:
   friend class SceneObject;
+  friend struct SceneInput;
+  friend class Component;
   template <class T>
   static T* findInTree(SceneObject& o) {
     if (!o.activeInHierarchy()) return nullptr;
@@ -145,6 +147,7 @@ class Scene {
   SceneObject& copyTree(const SceneObject& original, SceneObject* parent);
   void markDestroyed(SceneObject& object);
   void forEachComponent(const std::function<void(Component&)>& f);
+  void layoutNode(SceneObject& node, Vec2 min, Vec2 max, Vec2 mapScale, Vec2 mapOffset, float pixels);
 
   std::unique_ptr<Log> ownLog_;
   Log* log_;
@@ -172,7 +175,6 @@ class Scene {
   std::vector<Camera*> cameras_;
   std::vector<Animator*> animators_;
   std::vector<Canvas*> canvases_;
-  std::vector<SoundSource*> soundSources_;
   PointerRouting pointer_;
 };
 
