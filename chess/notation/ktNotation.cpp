@@ -200,9 +200,9 @@ std::string ktNotation::getLogFriendlyNotation() const {
             ++i;
             continue;
         }
-        if (i >= 1 && text[i - 1] == ' ') text.insert(i - 1, "\n");
-        if (i >= 3 && text[i - 2] == ' ') text.insert(i - 2, "\n");
-        if (i >= 4 && text[i - 3] == ' ') text.insert(i - 3, "\n");
+        if (i >= 1 && text[i - 1] == ' ') text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 1), '\n');
+        if (i >= 3 && text[i - 2] == ' ') text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 2), '\n');
+        if (i >= 4 && text[i - 3] == ' ') text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 3), '\n');
         i += 3;
     }
     return text;
