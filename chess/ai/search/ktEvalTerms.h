@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "chess/logic/ktBoard.h"
+
+// The two parts of ktBoard::Evaluate, kept apart so the search can update them move by move:
+// the piece part (material and per-square values) and the castling part (rights and castled
+// flags). Their sum is exactly Evaluate().
+
+/// What the piece with this code on this square adds to the score (White's view).
+std::int32_t ktPieceTerm(int code, int square);
+/// The castling part of the board's score.
+std::int32_t ktCastlingTerm(const ktBoard& board);
+/// How the piece part changes when m is made on a board holding squares (before the move).
+std::int32_t ktPieceDelta(const ktBoard::Squares& squares, const ktPlainMove& m);
+/// Whether making m can change a castling counter or flag (a king move, castling, or a rook
+/// leaving its own corner); other moves leave the castling part as it is.
+bool ktTouchesCastling(const ktBoard::Squares& squares, const ktPlainMove& m);

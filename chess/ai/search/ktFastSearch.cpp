@@ -1,0 +1,221 @@
+#include "chess/ai/search/ktFastSearch.h"
+
+#include <cstdlib>
+
+#include "chess/ai/search/ktEvalTerms.h"
+
+namespace {
+
+// Ordering bands; within a band the larger score goes first.
+constexpr std::int32_t kTableMove = 1 << 30;
+constexpr std::int32_t kKingCapture = 1 << 29;
+constexpr std::int32_t kCapture = 1 << 26;
+constexpr std::int32_t kPromotion = 1 << 25;
+constexpr std::int32_t kFirstKiller = 1 << 24;
+constexpr std::int32_t kSecondKiller = kFirstKiller - 1;
+constexpr std::int32_t kHistoryCap = kSecondKiller - 256;
+
+// Victim values for ordering captures (pawn, rook, knight, bishop, queen by piece kind).
+constexpr std::int32_t kVictim[7] = {0, 1, 5, 3, 3, 9, 0};
+
+bool isCapture(const ktBoard::Squares& squares, const ktPlainMove& m) {
+    return m.kind == ktMoveKind::EnPassant || (!m.isPass() && squares[m.to] != 0);
+}
+
+}  // namespace
+
+ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits)
+    : _board(board),
+      _stop(stop),
+      _table(tableBits),
+      // Every counter starts at 0 or 1 and rises only with a move still in the history, whose
+      // length is at most the makes minus the take-backs plus a position's starting entry.
+      _historyBound(std::int64_t{board.moveCount} - board.revertCount + 2) {}
+
+std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
+    if (static_cast<int>(_buffers.size()) < depth + 1) {
+        _buffers.resize(depth + 1);
+        _killers.resize(depth + 1);
+    }
+    // The table assumes that a counter once above zero stays there below this position, which
+    // holds unless an 8-bit counter could wrap around during the search.
+    _useTable = _historyBound + depth + 1 < 255;
+    _board.move(node);
+    ++_nodes;
+    std::int32_t value;
+    if (depth == 0) {
+        value = _board.Evaluate();
+    } else {
+        _castling = ktCastlingTerm(_board);
+        _pieces = _board.Evaluate() - _castling;
+        value = _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
+    }
+    _board.revert();
+    return value;
+}
+
+// The position after the parent's move `last` is on the board; depth >= 1 plies remain.
+std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
+                                     const ktPlainMove& last) {
+    if (_stop.load(std::memory_order_relaxed)) return 0;
+
+    // 1. A position searched before: its value or bound may settle this node at once.
+    ktPlainMove hint = ktPassMove;
+    ktPositionKey key;
+    if (_useTable) {
+        key = ktMakePositionKey(_board, maximizing, _enPassantAfter(last));
+        if (const ktTableEntry* entry = _table.find(key)) {
+            hint = entry->best;
+            if (entry->depth == depth) {
+                using B = ktTableEntry::Bound;
+                if (entry->bound == B::Exact || (entry->bound == B::Lower && entry->value > beta) ||
+                    (entry->bound == B::Upper && entry->value < alpha)) {
+                    return entry->value;
+                }
+            }
+        }
+    }
+    const std::int32_t alphaIn = alpha;
+    const std::int32_t betaIn = beta;
+
+    // 2. The moves; on the last ply they are only scored.
+    ktMoveBuffer& moves = _buffers[ply];
+    _board.findLegalMoves(maximizing, moves);
+    ktPlainMove bestMove = ktPassMove;
+    std::int32_t best;
+    if (depth == 1) {
+        best = _scoreLeaves(moves, alpha, beta, maximizing, bestMove);
+    } else {
+        // 3. The children, most promising first, with the strict cut-off of the plain search.
+        std::int32_t scores[ktMoveBuffer::Capacity];
+        _orderScores(moves, ply, hint, scores);
+        const std::size_t count = moves.size();
+        best = maximizing ? INT32_MIN : INT32_MAX;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Selection sort as we go: a cut-off usually comes early and leaves the rest unsorted.
+            std::size_t pick = i;
+            for (std::size_t j = i + 1; j < count; ++j) {
+                if (scores[j] > scores[pick]) pick = j;
+            }
+            std::swap(moves[i], moves[pick]);
+            std::swap(scores[i], scores[pick]);
+            const ktPlainMove m = moves[i];
+
+            const std::int32_t pieces = _pieces;
+            const std::int32_t castling = _castling;
+            _make(m);
+            ++_nodes;
+            const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
+            _unmake(pieces, castling);
+
+            if (maximizing ? v > best : v < best) {
+                best = v;
+                bestMove = m;
+            }
+            if (maximizing && best > alpha) alpha = best;
+            if (!maximizing && best < beta) beta = best;
+            if (alpha > beta) {
+                _rememberCutoff(m, depth, ply);
+                break;
+            }
+        }
+    }
+
+    // 4. Remember what was found: a value below the window is an upper bound, one above it a
+    // lower bound, anything inside it exact.
+    if (_useTable && !_stop.load(std::memory_order_relaxed)) {
+        using B = ktTableEntry::Bound;
+        const B bound = best < alphaIn ? B::Upper : best > betaIn ? B::Lower : B::Exact;
+        _table.store(key, best, depth, bound, bestMove);
+    }
+    return best;
+}
+
+// The last ply: every child is a leaf, scored as the running score plus the move's change.
+std::int32_t ktFastSearch::_scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
+                                        ktPlainMove& bestMove) {
+    std::int32_t best = maximizing ? INT32_MIN : INT32_MAX;
+    for (const ktPlainMove& m : moves) {
+        ++_nodes;
+        const std::int32_t v = _leafValue(m);
+        if (maximizing ? v > best : v < best) {
+            best = v;
+            bestMove = m;
+        }
+        // Past the window the exact maximum no longer matters; any bound beyond it will do.
+        if (maximizing ? best > beta : best < alpha) break;
+    }
+    return best;
+}
+
+std::int32_t ktFastSearch::_leafValue(const ktPlainMove& m) {
+    const std::int32_t pieces = _pieces + ktPieceDelta(_board.squares, m);
+    if (!ktTouchesCastling(_board.squares, m)) return pieces + _castling;
+    _board.move(m);
+    const std::int32_t castling = ktCastlingTerm(_board);
+    _board.revert();
+    return pieces + castling;
+}
+
+void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const {
+    const ktBoard::Squares& squares = _board.squares;
+    const Killers& killers = _killers[ply];
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const ktPlainMove& m = moves[i];
+        std::int32_t score;
+        if (m.isPass()) {
+            score = 0;
+        } else if (m.sameMove(hint)) {
+            score = kTableMove;
+        } else if (isCapture(squares, m)) {
+            const int victim = m.kind == ktMoveKind::EnPassant ? 1 : std::abs(squares[m.to]);
+            score = victim == 6 ? kKingCapture : kCapture + kVictim[victim] * 16 - kVictim[std::abs(squares[m.from])];
+        } else if ((m.to <= 7 && squares[m.from] == 1) || (m.to >= 56 && squares[m.from] == -1)) {
+            score = kPromotion;
+        } else if (m.sameMove(killers.first)) {
+            score = kFirstKiller;
+        } else if (m.sameMove(killers.second)) {
+            score = kSecondKiller;
+        } else {
+            score = _history[m.from][m.to] + m.positionalVal + 128;
+        }
+        scores[i] = score;
+    }
+}
+
+void ktFastSearch::_make(const ktPlainMove& m) {
+    const bool touchesCastling = ktTouchesCastling(_board.squares, m);
+    _pieces += ktPieceDelta(_board.squares, m);
+    _board.move(m);
+    if (touchesCastling) _castling = ktCastlingTerm(_board);
+}
+
+void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling) {
+    _board.revert();
+    _pieces = pieces;
+    _castling = castling;
+}
+
+void ktFastSearch::_rememberCutoff(const ktPlainMove& m, int depth, int ply) {
+    if (m.isPass() || isCapture(_board.squares, m)) return;
+    Killers& killers = _killers[ply];
+    if (!m.sameMove(killers.first)) {
+        killers.second = killers.first;
+        killers.first = m;
+    }
+    std::int32_t& h = _history[m.from][m.to];
+    h += depth * depth;
+    if (h > kHistoryCap) {
+        for (auto& row : _history) {
+            for (auto& entry : row) entry /= 2;
+        }
+    }
+}
+
+std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
+    // The same test as the generator's: the last move was a pawn's double step.
+    if (last.isPass() || std::abs(_board.squares[last.to]) != 1 || std::abs(last.from - last.to) != 16) {
+        return ktGlobal::NoSquare;
+    }
+    return static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
+}
