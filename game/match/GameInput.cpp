@@ -81,7 +81,7 @@ void Game::RecievedMultiplayerMove(const std::string& moveString) {
   }
   const auto text = ParseMoveText(moveString);
   if (!text) {
-    Log("Move text ignored, not two decimal integers: " + moveString);
+    Log("Move text ignored, malformed: " + moveString);
     return;
   }
   // A device never applies a text it sent itself.
