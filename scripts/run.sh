@@ -6,5 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-# The game's window is not built yet; until then the rules are shown through the perft tool.
-exec build/release/bin/varnel-perft "${@:-4}" --divide
+exec build/release/bin/varnel "$@"

@@ -1,0 +1,147 @@
+#include "app/app_loop.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/scene/game_scene.hpp"
+#include "app/script.hpp"
+#include "platform/core/headless_runner.hpp"
+#include "platform/sdl/audio/audio_output.hpp"
+#include "platform/sdl/gl/gl_context.hpp"
+#include "platform/sdl/gl/picture.hpp"
+#include "platform/sdl/gl/renderer.hpp"
+#include "platform/sdl/input/event_pump.hpp"
+#include "platform/sdl/system/locale.hpp"
+#include "platform/sdl/text/font_set.hpp"
+
+namespace varnel::app {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitScript = 2;
+
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "varnel: cannot read script %s\n", path.c_str());
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  auto commands = parseScript(text.str(), error);
+  if (!commands) std::fprintf(stderr, "varnel: script %s, %s\n", path.c_str(), error.c_str());
+  return commands;
+}
+
+int runHeadless(const Options& options, platform::Scene& scene, std::vector<ScriptCommand> commands) {
+  const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
+  platform::HeadlessRunner runner(scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
+  ScriptPlayer player(std::move(commands), scene, [&scene](const std::string&) {
+    scene.log().write("screenshots need a window; run without --headless");
+    return false;
+  });
+  while (!scene.quitRequested()) {
+    const auto status = player.advance(step);
+    if (status == ScriptPlayer::Status::Failed) {
+      std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
+      return kExitScript;
+    }
+    if (status == ScriptPlayer::Status::Finished && !options.script.empty()) break;
+    runner.step();
+  }
+  return 0;
+}
+
+void playSounds(platform::Scene& scene, platform::sdl::AudioOutput& audio, std::vector<platform::PlayedSound>& plays) {
+  scene.audio().takePending(plays);
+  audio.setMasterVolume(scene.audio().masterVolume());
+  for (const auto& play : plays) audio.play(play.clip, play.pitch, play.volume);
+}
+
+int runWindowed(const Options& options, platform::Scene& scene, std::vector<ScriptCommand> commands) {
+  platform::sdl::WindowOptions windowOptions;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
+  windowOptions.preferEs = options.preferEs;
+  windowOptions.hidden = !options.screenshot.empty();
+  std::unique_ptr<platform::sdl::GlWindow> window;
+  try {
+    window = std::make_unique<platform::sdl::GlWindow>(windowOptions);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varnel: %s\n", e.what());
+    return kExitFailure;
+  }
+  scene.log().write("OpenGL " + window->description());
+  platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
+                               platform::sdl::cjkFaceIndexFor(platform::sdl::deviceLanguage()));
+  platform::sdl::Renderer renderer(*window, fonts);
+  platform::sdl::AudioOutput audio;
+  SDL_StartTextInput();
+
+  std::vector<std::string> pendingShots;
+  if (!options.screenshot.empty()) {
+    // Two frames: the first lets every component start, the second is the picture.
+    commands = {{0, "frames", "", "", 1}, {0, "screenshot", options.screenshot, "", 0}, {0, "quit", "", "", 0}};
+  }
+  const bool scripted = !commands.empty();
+  ScriptPlayer player(std::move(commands), scene, [&pendingShots](const std::string& path) {
+    pendingShots.push_back(path);
+    return true;
+  });
+
+  std::vector<platform::PlayedSound> plays;
+  auto last = std::chrono::steady_clock::now();
+  bool finished = false;
+  while (!finished) {
+    if (!platform::sdl::pumpEvents(*window, scene)) break;
+    const auto status = player.advance(options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0);
+    if (status == ScriptPlayer::Status::Failed) {
+      std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
+      return kExitScript;
+    }
+    finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::min(0.1, std::chrono::duration<double>(now - last).count());
+    last = now;
+    scene.step(options.fixedStep > 0 ? options.fixedStep : elapsed);
+    playSounds(scene, audio, plays);
+    int width = 0, height = 0;
+    window->drawableSize(width, height);
+    renderer.draw(scene, width, height, scene.clock().time());
+    for (const std::string& path : pendingShots) {
+      if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path)) {
+        std::fprintf(stderr, "varnel: cannot write %s\n", path.c_str());
+        return kExitFailure;
+      }
+      scene.log().write("saved " + path);
+    }
+    pendingShots.clear();
+    window->swap();
+  }
+  scene.quitApplication();
+  return 0;
+}
+
+}  // namespace
+
+int runGame(const Options& options) {
+  std::vector<ScriptCommand> commands;
+  if (!options.script.empty()) {
+    auto loaded = loadScript(options.script);
+    if (!loaded) return kExitScript;
+    commands = std::move(*loaded);
+  }
+  platform::Scene scene;
+  scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+  buildGameScene(scene);
+  return options.headless ? runHeadless(options, scene, std::move(commands))
+                          : runWindowed(options, scene, std::move(commands));
+}
+
+}  // namespace varnel::app

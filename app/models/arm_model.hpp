@@ -1,0 +1,34 @@
+// The robot arm model: a ceiling-hung articulated arm (root at the elbow, upper arm back to
+// the shoulder column, forearm reaching kReach forward, wrist hanging kArmLift down, a hand
+// with three fingers) and its keyframed animation states.
+#pragma once
+
+#include <string>
+
+#include "platform/core/math.hpp"
+
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+
+namespace varnel::app {
+
+// Colours of one arm.
+struct ArmLook {
+  platform::Color metal;
+  platform::Color accent;
+};
+
+// Builds an arm named `name` with its root at `restPosition`, facing +z (white's arm) or -z
+// (`facingBack`, black's arm). Children: "UpperArm" > "ForeArm" > "Wrist" > "Hand" >
+// "Finger1".."Finger3". The root carries an Animator with the states "Idle", "Hold" + each
+// piece name, "Tap", "Wrist" and "Win". The forearm turns about the vertical through the root
+// when its local z angle changes, so the hand ends kReach from the root, kArmLift below it.
+platform::SceneObject& buildArm(platform::Scene& scene, const std::string& name,
+                                platform::Vec3 restPosition, bool facingBack, const ArmLook& look);
+
+// The finger closure (degrees, negative closes) that makes the fingertips meet a piece.
+float gripAngle(const std::string& pieceName);
+
+}  // namespace varnel::app

@@ -1,0 +1,13 @@
+// The table's measurements: the board spans z (and x) from -kEdge to +kEdge with its top at y = 0,
+// and the arms' hands meet the pieces at the heights the arm planner uses.
+#pragma once
+
+namespace varnel::app {
+
+inline constexpr float kEdge = 0.172697f;               // half the board's width
+inline constexpr float kSquare = 2.0f * kEdge / 8.0f;   // one square's width
+inline constexpr float kDropOffX = 0.6f;                // captured pieces go to x = ±0.6
+inline constexpr float kReach = 0.222574f;              // arm root to hand, horizontally
+inline constexpr float kArmLift = 0.06f;                // the forearm runs this far above the hand
+
+}  // namespace varnel::app

@@ -1,0 +1,29 @@
+// The command line of `varnel`.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnel::app {
+
+// What the command line asked for.
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;         // no window; frames of fixedStep seconds
+  double fixedStep = 0;          // 0: real time (windowed), 1/60 (headless)
+  std::string screenshot;        // render, save this PNG, quit
+  std::string script;            // the command file to run
+  int width = 1280, height = 720;
+  bool preferEs = false;         // try OpenGL ES 3.0 first
+  std::string launchAddress;     // an address the program was opened with
+};
+
+// Parses the arguments after the program name. On a mistake returns nothing and sets `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The --help text.
+std::string usage();
+
+}  // namespace varnel::app

@@ -1,0 +1,13 @@
+// The whole scene of the game as it starts: the table, the sound sources and the start panel.
+#pragma once
+
+#include "app/scene/table_scene.hpp"
+
+namespace varnel::app {
+
+// Builds everything into an empty scene and returns the table's references. The object
+// "Game" carries three sound sources in this order: check chime, applause, emoji pop; each
+// arm's root carries the sound of a piece being set down.
+TableScene buildGameScene(platform::Scene& scene);
+
+}  // namespace varnel::app

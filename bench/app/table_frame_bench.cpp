@@ -1,0 +1,48 @@
+// Frame time of the 3D table: builds the game scene, draws it offscreen at 1280x720 (or
+// --size WxH) for --frames N frames and prints the mean and worst frame time and the triangle
+// count. Run it pinned to fewer cores with taskset to see the software renderer on a small
+// machine, for example: taskset -c 0,1 build/release/bin/varnel-table-bench
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/scene/game_scene.hpp"
+#include "platform/sdl/gl/gl_context.hpp"
+#include "platform/sdl/gl/renderer.hpp"
+
+int main(int argc, char** argv) {
+  int frames = 240, width = 1280, height = 720;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::sdl::GlWindow window(platform::sdl::WindowOptions{"bench", width, height, false, true, false});
+  platform::sdl::FontSet fonts;
+  platform::sdl::Renderer renderer(window, fonts);
+  platform::Scene scene;
+  scene.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  varnel::app::buildGameScene(scene);
+
+  double total = 0, worst = 0;
+  for (int f = 0; f < frames + 10; ++f) {
+    const auto start = std::chrono::steady_clock::now();
+    scene.step(1.0 / 60);
+    renderer.draw(scene, width, height, f / 60.0);
+    window.swap();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (f < 10) continue;  // warm-up: uploads and first rasterisations
+    total += ms;
+    worst = std::max(worst, ms);
+  }
+  const auto& stats = renderer.stats();
+  std::printf("%s\n%dx%d, %d frames: mean %.2f ms (%.1f per second), worst %.2f ms; %ld triangles in %d draw calls\n",
+              window.description().c_str(), width, height, frames, total / frames, 1000.0 * frames / total, worst,
+              stats.triangles, stats.drawCalls);
+  return 0;
+}

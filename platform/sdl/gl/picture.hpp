@@ -1,0 +1,26 @@
+// An 8-bit RGBA picture in memory, top row first, and PNG files of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::sdl {
+
+// Pixels of a picture, four bytes (red, green, blue, alpha) each, rows from the top.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// Writes `image` as a PNG file; false (with nothing half-written left behind) on failure.
+bool writePng(const Picture& image, const std::string& path);
+
+// Reads a PNG file as RGBA; an empty image when the file is missing or unreadable.
+Picture readPng(const std::string& path);
+
+// The current framebuffer's colour, read back after the frame has been drawn.
+Picture readFramebuffer(int width, int height);
+
+}  // namespace platform::sdl

@@ -1,0 +1,132 @@
+// GLSL sources of the renderer. Each compiles after either "#version 330 core" or
+// "#version 300 es" with default precisions (see GlWindow::shaderPreamble).
+#pragma once
+
+namespace platform::sdl::shaders {
+
+// Depth only, from the key light.
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightModelViewProjection;
+void main() { gl_Position = uLightModelViewProjection * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// Lit surfaces: key light with a filtered shadow map, sky/ground ambient, a glossy highlight.
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vShadow;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vShadow = uLightViewProjection * world;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform float uSmoothness;
+uniform int uUnlit;
+uniform vec3 uLightDirection;   // where the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+
+vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+
+float litFraction(vec3 normal) {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float slope = 1.0 - abs(dot(normal, -uLightDirection));
+  p.z -= 0.0008 + 0.0025 * slope;
+  // 3x3 taps, each a hardware 2x2 comparison: a soft edge for little work.
+  float sum = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, p.z));
+  return sum / 9.0;
+}
+
+void main() {
+  if (uUnlit == 1) {
+    fragColor = uColor;
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  vec3 toCamera = normalize(uCameraPosition - vWorld);
+  if (dot(n, toCamera) < 0.0) n = -n;  // thin or open surfaces seen from behind
+  vec3 toLight = -uLightDirection;
+  vec3 base = toLinear(uColor.rgb);
+  float diffuse = max(dot(n, toLight), 0.0);
+  float shade = diffuse > 0.0 ? litFraction(n) : 0.0;
+  vec3 halfway = normalize(toLight + toCamera);
+  float exponent = mix(8.0, 160.0, uSmoothness);
+  float specular = pow(max(dot(n, halfway), 0.0), exponent) * uSmoothness * 0.9;
+  float sky = n.y * 0.5 + 0.5;
+  vec3 ambient = toLinear(uAmbient) * mix(0.55, 1.0, sky);
+  float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 4.0) * 0.12;
+  vec3 light = toLinear(uLightColor);
+  vec3 colour = base * (ambient + light * diffuse * shade) + light * specular * shade + rim * ambient;
+  fragColor = vec4(toDisplay(colour), uColor.a);
+}
+)";
+
+// User-interface quads: a tinted texture (white for plain colour), cut by a fill amount.
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aCorner;   // 0..1
+uniform vec4 uRect;                      // x, y, width, height in pixels, y down
+uniform vec4 uUvRect;                    // u, v, width, height
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+  vec2 pixel = uRect.xy + aCorner * uRect.zw;
+  vLocal = aCorner;
+  vUv = uUvRect.xy + aCorner * uUvRect.zw;
+  gl_Position = vec4(pixel.x / uScreen.x * 2.0 - 1.0, 1.0 - pixel.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec2 vLocal;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uFillMethod;   // 0 none, 1 horizontal, 2 vertical, 3 radial
+uniform float uFill;
+uniform int uAlphaOnly;    // texts: the texture's alpha is the coverage
+out vec4 fragColor;
+void main() {
+  if (uFillMethod == 1 && vLocal.x > uFill) discard;
+  if (uFillMethod == 2 && 1.0 - vLocal.y > uFill) discard;
+  if (uFillMethod == 3) {
+    vec2 d = vLocal - vec2(0.5);
+    float turn = fract(atan(d.x, -d.y) / 6.2831853);  // clockwise from the top
+    if (turn > uFill) discard;
+  }
+  vec4 t = texture(uTexture, vUv);
+  fragColor = uAlphaOnly == 1 ? vec4(uColor.rgb, uColor.a * t.a) : t * uColor;
+}
+)";
+
+}  // namespace platform::sdl::shaders
