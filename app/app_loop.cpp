@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/match/match_scene.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
 #include "platform/core/headless_runner.hpp"
@@ -139,7 +140,15 @@ int runGame(const Options& options) {
   }
   platform::Scene scene;
   scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-  buildGameScene(scene);
+  const TableScene table = buildGameScene(scene);
+  const MatchScene match = wireMatch(
+      scene, table, std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+  if (!options.quickStart.empty()) {
+    const bool one = options.quickStart == "one-player";
+    std::array<std::string, 2> names{one ? "Player" : "Player 1", one ? "Computer" : "Player 2"};
+    if (options.names.size() == 2) names = {options.names[0], options.names[1]};
+    quickStart(scene, *match.game, one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
+  }
   return options.headless ? runHeadless(options, scene, std::move(commands))
                           : runWindowed(options, scene, std::move(commands));
 }

@@ -273,6 +273,8 @@ void Game::onApplicationQuit() {
 // ---- per frame ----------------------------------------------------------------------------
 
 void Game::onUpdate() {
+  // Escape (also the phone's back key) is the match screen's back control.
+  if (scene().input().keyPressed(platform::Key::Escape)) BackButtonPressed();
   const float dt = scene().clock().deltaTime();
   if (animateCircle) {
     circleTimer += kCirclePulseSpeed * dt;

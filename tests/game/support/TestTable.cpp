@@ -230,7 +230,10 @@ std::vector<std::uint64_t> TestTable::soundFrames(std::string_view clip) const {
   return frames;
 }
 
-std::string TestTable::boardMismatch() const {
+std::string TestTable::boardMismatch() const { return ModelMismatch(*game); }
+
+std::string ModelMismatch(const Game& game_) {
+  const Game* game = &game_;
   std::ostringstream out;
   const ktBoard& board = *game->abstractBoard;
   std::vector<platform::SceneObject*> onSquares;
@@ -252,7 +255,9 @@ std::string TestTable::boardMismatch() const {
     if (s.currentPiece->name() != kKindNames[std::abs(code)]) out << name << " holds " << s.currentPiece->name() << "; ";
     const platform::Vec3 p = s.currentPiece->transform().position();
     if (glm::distance(p, s.Position()) > 1e-4f) out << name << " model is off its square; ";
-    if (s.currentPiece->parent() != nullptr) out << name << " model is still held; ";
+    for (const platform::SceneObject* o = s.currentPiece->parent(); o != nullptr; o = o->parent()) {
+      if (o == game->arm[0]->hand || o == game->arm[1]->hand) out << name << " model is still held; ";
+    }
   }
   for (const auto* side : {&game->currentWhitePieces, &game->currentBlackPieces}) {
     for (platform::SceneObject* piece : *side) {

@@ -78,6 +78,11 @@ class ArmHostSpy : public ArmHost {
   Game*& game_;
 };
 
+// Every live piece model of the match stands on the square the rules board says (right name,
+// colour and place, not held), and every other model in play stands at a drop-off point;
+// returns a description of each mismatch, or "".
+std::string ModelMismatch(const Game& game);
+
 // The 3D table built in code for tests: 64 squares, 32 named piece models, two rigged arms,
 // banners, promotion buttons, plate, props, camera and the match controller, all wired.
 struct TestTable {
