@@ -139,6 +139,8 @@ int runGame(const Options& options) {
     commands = std::move(*loaded);
   }
   platform::Scene scene;
+  // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
+  if (!options.script.empty()) scene.random().seed(1);
   scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   const TableScene table = buildGameScene(scene);
   const MatchScene match = wireMatch(

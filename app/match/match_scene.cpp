@@ -130,7 +130,7 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
   game.optionButtons = {&promotionButton(scene, canvas, game, 0), &promotionButton(scene, canvas, game, 1)};
 
   SceneObject& plate = scene.createObject("WinnerName", &canvas);
-  game.winnerName = &rect(plate, {0.5f, 0.5f}, {0, 170}, {420, 70});
+  game.winnerName = &rect(plate, {0.5f, 0.0f}, {0, 110}, {420, 70});
   plate.addComponent<platform::Image>().raycastTarget = false;
   text(scene, "Text", plate, 34);
   plate.setActive(false);
@@ -184,10 +184,10 @@ SceneObject& meshObject(platform::Scene& scene, const char* name, SceneObject* p
 // both standing over the middle of the board.
 void wireProps(platform::Scene& scene, game::Game& game) {
   SceneObject& trophy = scene.createObject("Trophy");
-  trophy.transform().setPosition({0.0f, 0.05f, 0.0f});
-  const std::vector<Vec2> profile{{0.0f, 0.0f},    {0.045f, 0.0f},  {0.045f, 0.01f}, {0.012f, 0.02f},
-                                  {0.010f, 0.06f}, {0.045f, 0.09f}, {0.058f, 0.15f}, {0.052f, 0.15f},
-                                  {0.0f, 0.10f}};
+  trophy.transform().setPosition({0.0f, 0.06f, 0.0f});
+  const std::vector<Vec2> profile{{0.0f, 0.0f},    {0.024f, 0.0f},  {0.024f, 0.006f}, {0.006f, 0.011f},
+                                  {0.005f, 0.032f}, {0.024f, 0.048f}, {0.031f, 0.08f}, {0.028f, 0.08f},
+                                  {0.0f, 0.054f}};
   SceneObject& cup = meshObject(scene, "Cup", &trophy, platform::meshes::lathe(profile, 40), kGold);
   trophy.addComponent<game::Trophy>().trophy = &cup;
   trophy.setActive(false);
@@ -234,6 +234,8 @@ void quickStart(platform::Scene& scene, game::Game& game, game::Game::GameMode m
                 const std::array<std::string, 2>& names) {
   game.gameMode = mode;
   game.playerNameStrings = names;
+  // The start panel stands in for the menu, which a quick start skips.
+  if (SceneObject* panel = scene.find("StartPanel")) panel->setActive(false);
   scene.routines().start(startNextFrame(&game), nullptr);
 }
 
