@@ -1,7 +1,9 @@
 #include "app/match/match_scene.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "app/models/table_geometry.hpp"
 #include "chess/ai/engine/ktEngine.h"
@@ -164,6 +166,9 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
 
   SceneObject& engineObject = scene.createObject("ChessEngine");
   auto& engine = engineObject.addComponent<ktEngine>();
+  // One core stays with the main thread, so that frames keep coming while the computer thinks.
+  engine.SearchThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  if (engine.SearchThreads == 0) engine.SearchThreads = 1;
   engine.thinkingBar = &fill;
   engine.thinkingFrame = &frame;
   auto& opponent = engineObject.addComponent<game::EngineOpponent>();
