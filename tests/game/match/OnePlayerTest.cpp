@@ -18,7 +18,7 @@ int PieceValue(int code) {
 // move a fixed sequence points at.
 ScriptedComputer::Policy GreedyPolicy() {
   auto seed = std::make_shared<std::uint32_t>(7);
-  return [seed](ktBoard& board, const ktBoard::MoveList& moves) {
+  return [seed](ktBoard& board, ktBoard::MoveList& moves) {
     std::shared_ptr<ktSimpleMove> best;
     int bestValue = 0;
     for (const auto& m : moves) {

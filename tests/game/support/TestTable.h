@@ -22,7 +22,8 @@ namespace varnel::game::testing {
 // through the scene's work queue like the real search does.
 class ScriptedComputer : public ComputerPlayer {
  public:
-  using Policy = std::function<std::shared_ptr<ktSimpleMove>(ktBoard&, const ktBoard::MoveList&)>;
+  // Chooses the move to play; may also edit the candidate list the controller falls back on.
+  using Policy = std::function<std::shared_ptr<ktSimpleMove>(ktBoard&, ktBoard::MoveList&)>;
   explicit ScriptedComputer(platform::Scene& scene) : scene_(scene) {}
 
   void MakeMove(ktBoard& board, bool moveAsWhite, Callback callback) override;
