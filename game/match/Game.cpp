@@ -6,6 +6,7 @@
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
 #include "game/arm/Easing.h"
+#include "game/match/MatchColors.h"
 #include "game/match/PlayerName.h"
 #include "game/match/Square.h"
 #include "platform/core/scene.hpp"
@@ -14,8 +15,6 @@ namespace varnel::game {
 
 namespace {
 
-const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const platform::Vec3 kUp{0.0f, 1.0f, 0.0f};
 
 constexpr std::array<std::uint8_t, 4> kSearchDepths{1, 2, 3, 4};

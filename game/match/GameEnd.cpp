@@ -3,6 +3,7 @@
 
 #include "game/arm/Arm.h"
 #include "game/match/Game.h"
+#include "game/match/MatchColors.h"
 #include "game/match/Square.h"
 #include "platform/core/scene.hpp"
 #include "platform/core/tween.hpp"
@@ -10,8 +11,6 @@
 namespace varnel::game {
 
 namespace {
-const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr std::size_t kKingIndex = 12;
 constexpr float kShakeAmount = -0.04f;
 constexpr float kShakeSeconds = 0.15f;

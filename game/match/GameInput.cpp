@@ -3,14 +3,13 @@
 
 #include "game/arm/Arm.h"
 #include "game/match/Game.h"
+#include "game/match/MatchColors.h"
 #include "game/match/Square.h"
 #include "platform/core/scene.hpp"
 
 namespace varnel::game {
 
 namespace {
-const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int kFirstOptionModel = 14;  // piece arrays: [14] knight, [15] queen
 }  // namespace
 

@@ -6,13 +6,11 @@
 
 #include "chess/logic/ktGlobal.h"
 #include "game/match/Props.h"
+#include "game/match/MatchColors.h"
 #include "tests/game/support/TestTable.h"
 
 namespace varnel::game::testing {
 namespace {
-
-const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
 void StartTwoPlayer(TestTable& t) {
   t.game->gameMode = Game::GameMode::TwoPlayer;

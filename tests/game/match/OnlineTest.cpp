@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "chess/logic/ktGlobal.h"
+#include "game/match/MatchColors.h"
 #include "tests/game/support/TestTable.h"
 
 namespace varnel::game::testing {
 namespace {
-
-const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
 // Index of the move "e2e4" in the controller's legal-move list of this turn; -1 if absent.
 int IndexOf(const Game& game, std::string_view move) {
