@@ -21,8 +21,8 @@ ktBoard boardFor(const benchmark::State& state) {
 
 void report(benchmark::State& state, std::int64_t made) {
     state.SetItemsProcessed(state.iterations());  // generations
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(made),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kIsRate);
 }
 
 void SharedFace(benchmark::State& state) {

@@ -1,8 +1,8 @@
-#include "chess/ai/values/ktValueModifiers.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "chess/ai/values/ktValueModifiers.h"
 
 using V = ktValueModifiers;
 
