@@ -69,8 +69,11 @@ TEST_F(EngineScene, PicksTheBestRootMoveForEitherSideAndLeavesTheBoardAsItWas) {
         ASSERT_EQ(chosen.size(), 1u);
         EXPECT_EQ(chosen.front(), engine->Moves.front());
         for (const auto& m : engine->Moves) {
-            if (white) EXPECT_GE(chosen.front()->val, m->val);
-            else EXPECT_LE(chosen.front()->val, m->val);
+            if (white) {
+                EXPECT_GE(chosen.front()->val, m->val);
+            } else {
+                EXPECT_LE(chosen.front()->val, m->val);
+            }
         }
         EXPECT_FALSE(BarShown());
         EXPECT_EQ(board.toFen(), fen);

@@ -20,10 +20,6 @@ ktBoard FromFen(const std::string& fen) {
     return board ? *board : ktBoard();
 }
 
-struct Squares {
-    int from, to;
-};
-
 // The fast search on 1 and on 4 threads gives every root move the reference value, and the
 // same move comes out first after ordering.
 void ExpectSameAsReference(const std::string& fen, int depth) {
@@ -91,7 +87,9 @@ TEST(FastSearch, MoveDeltasAddUpToEvaluate) {
                 const bool touches = ktTouchesCastling(board.squares, m);
                 board.move(m);
                 EXPECT_EQ(before + delta + ktCastlingTerm(board), board.Evaluate());
-                if (!touches) EXPECT_EQ(ktCastlingTerm(board), castlingBefore);
+                if (!touches) {
+                    EXPECT_EQ(ktCastlingTerm(board), castlingBefore);
+                }
                 board.revert();
             }
             ktMoveBuffer strict;
