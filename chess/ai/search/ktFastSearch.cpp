@@ -1,8 +1,10 @@
 #include "chess/ai/search/ktFastSearch.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "chess/ai/search/ktEvalTerms.h"
+#include "chess/ai/search/ktFrontierBounds.h"
 
 namespace {
 
@@ -59,11 +61,42 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
                                      const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
 
-    // 1. A position searched before: its value or bound may settle this node at once.
+    const std::uint8_t enPassant = _enPassantAfter(last);
+
+    // 1. On the last ply, bounds found without generating may already lie beyond the window: a
+    // capture that is surely available gives at least its value, and no move gains more than
+    // the bound. Either returned value is one the window allows (see the class comment).
+    if (depth == 1 && _useTable) {
+        const std::int32_t score = _pieces + _castling;
+        // In the mover's favour: what a move must gain to pass the window's far side, and what
+        // the best move must stay below for the node to fall short of its near side.
+        const auto clamp = [](std::int64_t v) {
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+        };
+        ktFrontierQuery query;
+        query.white = maximizing;
+        query.boardTurnWhite = _board.whiteTurnToMove();
+        query.hasCastlingRight = _board.longCastlingRights(maximizing) || _board.shortCastlingRights(maximizing);
+        query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
+        query.sureMustGain = clamp(maximizing ? std::int64_t{beta} - score : std::int64_t{score} - alpha);
+        query.boundMustStayBelow = clamp(maximizing ? std::int64_t{alpha} - score : std::int64_t{score} - beta);
+        const ktFrontierBounds bounds = ktBoundFrontier(_board.squares, query);
+        const std::int32_t worst = maximizing ? score - bounds.maxLoss : score + bounds.maxLoss;
+        if (maximizing ? worst > beta : worst < alpha) return worst;
+        if (bounds.hasSureCapture) {
+            ++_nodes;
+            const std::int32_t sure = _leafValue(bounds.sureCapture);
+            if (maximizing ? sure > beta : sure < alpha) return sure;
+        }
+        const std::int32_t limit = maximizing ? score + bounds.gainBound : score - bounds.gainBound;
+        if (maximizing ? limit < alpha : limit > beta) return limit;
+    }
+
+    // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
     if (_useTable) {
-        key = ktMakePositionKey(_board, maximizing, _enPassantAfter(last));
+        key = ktMakePositionKey(_board, maximizing, enPassant);
         if (const ktTableEntry* entry = _table.find(key)) {
             hint = entry->best;
             if (entry->depth == depth) {
@@ -78,7 +111,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
-    // 2. The moves; on the last ply they are only scored.
+    // 3. The moves; on the last ply they are only scored.
     ktMoveBuffer& moves = _buffers[ply];
     _board.findLegalMoves(maximizing, moves);
     ktPlainMove bestMove = ktPassMove;
@@ -86,7 +119,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     if (depth == 1) {
         best = _scoreLeaves(moves, alpha, beta, maximizing, bestMove);
     } else {
-        // 3. The children, most promising first, with the strict cut-off of the plain search.
+        // 4. The children, most promising first, with the strict cut-off of the plain search.
         std::int32_t scores[ktMoveBuffer::Capacity];
         _orderScores(moves, ply, hint, scores);
         const std::size_t count = moves.size();
@@ -121,7 +154,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 4. Remember what was found: a value below the window is an upper bound, one above it a
+    // 5. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
     if (_useTable && !_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;

@@ -22,6 +22,8 @@
 // - a transposition table per search object, kept across root moves: a position met again at
 //   the same remaining depth reuses its exact value or a bound that the window allows, and the
 //   move that was best there is tried first at any depth;
+// - on the last ply, bounds found without generating the moves (ktFrontierBounds) settle many
+//   positions: a capture that is surely available, or no move that could reach the window;
 // - then captures of the king, other captures by victim and attacker, killer moves, and quiet
 //   moves by history.
 class ktFastSearch {
