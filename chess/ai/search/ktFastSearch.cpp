@@ -63,33 +63,13 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
 
     const std::uint8_t enPassant = _enPassantAfter(last);
 
-    // 1. On the last ply, bounds found without generating may already lie beyond the window: a
-    // capture that is surely available gives at least its value, and no move gains more than
-    // the bound. Either returned value is one the window allows (see the class comment).
+    // 1. On the last ply, the best move is often settled by the geometric moves alone: exactly,
+    // or by a bound beyond the window (either is a value the window allows).
     if (depth == 1 && _useTable) {
-        const std::int32_t score = _pieces + _castling;
-        // In the mover's favour: what a move must gain to pass the window's far side, and what
-        // the best move must stay below for the node to fall short of its near side.
-        const auto clamp = [](std::int64_t v) {
-            return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
-        };
-        ktFrontierQuery query;
-        query.white = maximizing;
-        query.boardTurnWhite = _board.whiteTurnToMove();
-        query.hasCastlingRight = _board.longCastlingRights(maximizing) || _board.shortCastlingRights(maximizing);
-        query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
-        query.sureMustGain = clamp(maximizing ? std::int64_t{beta} - score : std::int64_t{score} - alpha);
-        query.boundMustStayBelow = clamp(maximizing ? std::int64_t{alpha} - score : std::int64_t{score} - beta);
-        const ktFrontierBounds bounds = ktBoundFrontier(_board.squares, query);
-        const std::int32_t worst = maximizing ? score - bounds.maxLoss : score + bounds.maxLoss;
-        if (maximizing ? worst > beta : worst < alpha) return worst;
-        if (bounds.hasSureCapture) {
-            ++_nodes;
-            const std::int32_t sure = _leafValue(bounds.sureCapture);
-            if (maximizing ? sure > beta : sure < alpha) return sure;
+        std::int32_t value;
+        if (_settleLastPly(alpha, beta, maximizing, enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to, value)) {
+            return value;
         }
-        const std::int32_t limit = maximizing ? score + bounds.gainBound : score - bounds.gainBound;
-        if (maximizing ? limit < alpha : limit > beta) return limit;
     }
 
     // 2. A position searched before: its value or bound may settle this node at once.
@@ -251,4 +231,62 @@ std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
         return ktGlobal::NoSquare;
     }
     return static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
+}
+
+bool ktFastSearch::_settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+                                  std::int32_t& value) {
+    // The four castling records, as the generator makes them: white long and short, black long and short.
+    static constexpr ktPlainMove kCastlings[4] = {
+        {.from = 60, .to = 58, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 56, .secondTo = 59},
+        {.from = 60, .to = 62, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 63, .secondTo = 61},
+        {.from = 4, .to = 2, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 0, .secondTo = 3},
+        {.from = 4, .to = 6, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 7, .secondTo = 5}};
+    constexpr std::int32_t None = ktFrontierBounds::None;
+
+    ktFrontierQuery query;
+    query.white = maximizing;
+    query.longRight = _board.longCastlingRights(maximizing);
+    query.shortRight = _board.shortCastlingRights(maximizing);
+    query.enPassantVictim = enPassantVictim;
+    const ktFrontierBounds bounds = ktBoundFrontier(_board.squares, query);
+    ++_nodes;
+
+    const std::int32_t score = _pieces + _castling;
+    const int sign = maximizing ? 1 : -1;
+    std::int32_t best = bounds.bestGain;
+    std::int32_t worst = bounds.worstGain;
+    if (bounds.castlingPossible) {
+        for (int i = maximizing ? 0 : 2, end = i + 2; i < end; ++i) {
+            const ktPlainMove& castle = kCastlings[i];
+            const bool right = castle.to % 8 == 2 ? query.longRight : query.shortRight;
+            const int between = castle.to % 8 == 2 ? castle.secondFrom + 1 : castle.from + 1;
+            if (!right || _board.squares[castle.secondFrom] != 2 * sign || _board.squares[between] != 0 ||
+                _board.squares[between + 1] != 0 || (castle.to % 8 == 2 && _board.squares[between + 2] != 0)) {
+                continue;
+            }
+            const std::int32_t gain = sign * (_leafValue(castle) - score);
+            best = std::max(best, gain);
+            worst = std::min(worst, gain);
+        }
+    }
+    // Without a move that is surely listed, the list may hold only the pass move.
+    const std::int32_t sure = bounds.sureGain;
+    if (sure != None && sure == best) {
+        value = score + sign * best;
+        return true;
+    }
+    // In the side's favour: the best move gains at most `most` and at least `least`.
+    const std::int32_t most = sure != None ? best : std::max(best, 0);
+    const std::int32_t least = std::max(sure, worst);
+    const std::int32_t high = maximizing ? score + most : score - least;
+    const std::int32_t low = maximizing ? score + least : score - most;
+    if (high < alpha) {
+        value = high;
+        return true;
+    }
+    if (low > beta) {
+        value = low;
+        return true;
+    }
+    return false;
 }

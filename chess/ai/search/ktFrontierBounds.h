@@ -4,35 +4,29 @@
 
 #include "chess/logic/ktBoard.h"
 
-// What can be said about a position's best move without generating the moves, for the last ply
-// of the search. These facts hold whatever the generator's finer rules (pins, checks, king
-// safety), because they rest only on what a single move can possibly do:
-// - maxLoss: no move, the pass move included, changes the score against the side by more than
-//   this: the worst square change of one of its pieces, plus what castling can cost while the
-//   side still has a right (after a pass the board marks its own side to move as castled);
-// - gainBound: no move changes the score in the side's favour by more than this: the most
-//   valuable enemy piece that any of the side's pieces bears on (a superset of the captures the
-//   generator can produce), a promotion if a pawn stands on its seventh rank, the best square
-//   change of one of its pieces, and what castling can bring;
-// - sureCapture: a capture the generator always lists: the side is not in check, the capturing
-//   piece is not its king and shares no line with its own king (so no pin can touch it).
+// The best move of a position on the search's last ply, bounded without running the generator.
+// Every move the generator can list (castling, en passant, promotions, the pass move aside) is
+// among the side's geometric moves, which are enumerated here and scored exactly, so the best of
+// them bounds the best listed move from above. Some of them the generator lists for certain:
+// when the side is not in check, a move of a piece other than the king that no enemy slider
+// could pin (none stands beyond it on a line from its king) is never filtered out. The best of
+// those bounds the best listed move from below, and when it is also the best geometric move the
+// position's value is known exactly.
 struct ktFrontierBounds {
-    std::int32_t maxLoss = 0;     ///< against the side
-    std::int32_t gainBound = 0;   ///< in the side's favour
-    bool hasSureCapture = false;  ///< whether sureCapture holds a move
-    ktPlainMove sureCapture;      ///< a capture of the most valuable piece one can be sure of
+    static constexpr std::int32_t None = INT32_MIN / 2;  ///< no such move
+    std::int32_t bestGain = None;  ///< best score change of any geometric move, in the side's favour
+    std::int32_t sureGain = None;  ///< best change among the moves surely listed
+    std::int32_t worstGain = 0;    ///< no listed move, the pass move included, does worse than this
+    bool castlingPossible = false; ///< a castling move may be listed; its change is not included
 };
 
-// The position and what the caller still needs to know, all gains in the side's favour.
+// The position as the bounds need it.
 struct ktFrontierQuery {
-    bool white = true;              ///< the side to move
-    bool boardTurnWhite = true;     ///< the board's own turn (differs from `white` after a pass)
-    bool hasCastlingRight = false;  ///< the side may still castle one way or the other
+    bool white = true;  ///< the side to move
+    bool longRight = false;   ///< the side's long castling right
+    bool shortRight = false;  ///< the side's short castling right
     std::uint8_t enPassantVictim = ktGlobal::NoSquare;  ///< a pawn that just stepped twice
-    std::int32_t sureMustGain = 0;  ///< a sure capture matters only if it gains more than this
-    std::int32_t boundMustStayBelow = 0;  ///< gainBound matters only while below this
 };
 
-/// The bounds for squares; work that cannot matter by the query's thresholds is skipped (maxLoss
-/// alone when it already settles the position, no sure capture once none could gain enough).
+/// The bounds for squares.
 ktFrontierBounds ktBoundFrontier(const ktBoard::Squares& squares, const ktFrontierQuery& query);
