@@ -45,6 +45,11 @@ std::vector<std::string> SearchTestPositions() {
         "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1",
         "7k/8/6QK/8/8/8/8/8 b - - 0 1",
         "8/8/4k3/8/2n5/8/3NK3/8 w - - 0 1",
+        // Stalemates inside the tree: the side without moves passes, and after a black pass
+        // White castles while the board still has Black to move.
+        "k7/2Q5/1K6/8/8/8/8/8 w - - 0 1",
+        "7k/5Q2/6K1/8/8/8/8/8 w - - 0 1",
+        "k7/8/1Q6/8/8/8/8/4K2R w K - 0 1",
         "3r2k1/pp3ppp/8/8/8/8/PP3PPP/3R2K1 w - - 0 1",
     };
     for (unsigned seed = 1; seed <= 8; ++seed) fens.push_back(RandomGame(seed, 6 + 2 * static_cast<int>(seed)));
