@@ -8,10 +8,10 @@ namespace {
 // Largest depth accepted by "go depth" and "go perft"; deeper searches would never finish.
 constexpr int MaxDepth = 64;
 
-std::optional<int> ParseCount(std::string_view text) {
+std::optional<int> ParseCount(std::string_view text, int min) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > MaxDepth) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > MaxDepth) return std::nullopt;
     return value;
 }
 
@@ -60,8 +60,12 @@ UciCommand ParseGo(const std::vector<std::string_view>& words) {
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] != "depth" && words[i] != "perft") continue;
         if (i + 1 >= words.size()) return Malformed("go " + std::string(words[i]) + ": number missing");
-        std::optional<int> count = ParseCount(words[i + 1]);
-        if (!count) return Malformed("go " + std::string(words[i]) + ": expected a number from 0 to 64");
+        // A search needs at least the root move's own ply; perft 0 counts the position itself.
+        const int min = words[i] == "depth" ? 1 : 0;
+        std::optional<int> count = ParseCount(words[i + 1], min);
+        if (!count) {
+            return Malformed("go " + std::string(words[i]) + ": expected a number from " + std::to_string(min) + " to 64");
+        }
         (words[i] == "depth" ? command.depth : command.perft) = count;
         ++i;
     }

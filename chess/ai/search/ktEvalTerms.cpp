@@ -2,38 +2,7 @@
 
 #include "chess/ai/values/ktValueModifiers.h"
 
-namespace {
-
 using V = ktValueModifiers;
-
-// Piece part of every code -6..6 on every square, so the hot path reads one table entry.
-struct TermTable {
-    std::int32_t at[13][64];
-    constexpr TermTable() : at{} {
-        for (int code = -6; code <= 6; ++code) {
-            for (int sq = 0; sq < 64; ++sq) {
-                std::int32_t term = 0;
-                switch (code < 0 ? -code : code) {
-                    case 1: term = V::Value_Pawn + V::Positions_Pawn[sq]; break;
-                    case 2: term = V::Value_Rook + V::Positions_Rook[sq]; break;
-                    case 3: term = V::Value_Knight + V::Positions_Knight[sq]; break;
-                    case 4: term = V::Value_Bishop + V::Positions_Bishop[sq]; break;
-                    case 5: term = V::Value_Queen; break;
-                    case 6: term = V::Value_King; break;
-                    default: break;
-                }
-                at[code + 6][sq] = code > 0 ? term : -term;
-            }
-        }
-    }
-};
-constexpr TermTable kTerms;
-
-}  // namespace
-
-std::int32_t ktPieceTerm(int code, int square) {
-    return code < -6 || code > 6 ? 0 : kTerms.at[code + 6][square];
-}
 
 std::int32_t ktCastlingTerm(const ktBoard& board) {
     std::int32_t score = 0;

@@ -1,8 +1,10 @@
 #include "chess/ai/search/ktFastSearch.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "chess/ai/search/ktEvalTerms.h"
+#include "chess/ai/search/ktFrontierBounds.h"
 
 namespace {
 
@@ -59,11 +61,22 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
                                      const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
 
-    // 1. A position searched before: its value or bound may settle this node at once.
+    const std::uint8_t enPassant = _enPassantAfter(last);
+
+    // 1. On the last ply, the best move is often settled by the geometric moves alone: exactly,
+    // or by a bound beyond the window (either is a value the window allows).
+    if (depth == 1 && _useTable) {
+        std::int32_t value;
+        if (_settleLastPly(alpha, beta, maximizing, enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to, value)) {
+            return value;
+        }
+    }
+
+    // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
     if (_useTable) {
-        key = ktMakePositionKey(_board, maximizing, _enPassantAfter(last));
+        key = ktMakePositionKey(_board, maximizing, enPassant);
         if (const ktTableEntry* entry = _table.find(key)) {
             hint = entry->best;
             if (entry->depth == depth) {
@@ -78,7 +91,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
-    // 2. The moves; on the last ply they are only scored.
+    // 3. The moves; on the last ply they are only scored.
     ktMoveBuffer& moves = _buffers[ply];
     _board.findLegalMoves(maximizing, moves);
     ktPlainMove bestMove = ktPassMove;
@@ -86,7 +99,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     if (depth == 1) {
         best = _scoreLeaves(moves, alpha, beta, maximizing, bestMove);
     } else {
-        // 3. The children, most promising first, with the strict cut-off of the plain search.
+        // 4. The children, most promising first, with the strict cut-off of the plain search.
         std::int32_t scores[ktMoveBuffer::Capacity];
         _orderScores(moves, ply, hint, scores);
         const std::size_t count = moves.size();
@@ -121,7 +134,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 4. Remember what was found: a value below the window is an upper bound, one above it a
+    // 5. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
     if (_useTable && !_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
@@ -218,4 +231,62 @@ std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
         return ktGlobal::NoSquare;
     }
     return static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
+}
+
+bool ktFastSearch::_settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+                                  std::int32_t& value) {
+    // The four castling records, as the generator makes them: white long and short, black long and short.
+    static constexpr ktPlainMove kCastlings[4] = {
+        {.from = 60, .to = 58, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 56, .secondTo = 59},
+        {.from = 60, .to = 62, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 63, .secondTo = 61},
+        {.from = 4, .to = 2, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 0, .secondTo = 3},
+        {.from = 4, .to = 6, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 7, .secondTo = 5}};
+    constexpr std::int32_t None = ktFrontierBounds::None;
+
+    ktFrontierQuery query;
+    query.white = maximizing;
+    query.longRight = _board.longCastlingRights(maximizing);
+    query.shortRight = _board.shortCastlingRights(maximizing);
+    query.enPassantVictim = enPassantVictim;
+    const ktFrontierBounds bounds = ktBoundFrontier(_board.squares, query);
+    ++_nodes;
+
+    const std::int32_t score = _pieces + _castling;
+    const int sign = maximizing ? 1 : -1;
+    std::int32_t best = bounds.bestGain;
+    std::int32_t worst = bounds.worstGain;
+    if (bounds.castlingPossible) {
+        for (int i = maximizing ? 0 : 2, end = i + 2; i < end; ++i) {
+            const ktPlainMove& castle = kCastlings[i];
+            const bool right = castle.to % 8 == 2 ? query.longRight : query.shortRight;
+            const int between = castle.to % 8 == 2 ? castle.secondFrom + 1 : castle.from + 1;
+            if (!right || _board.squares[castle.secondFrom] != 2 * sign || _board.squares[between] != 0 ||
+                _board.squares[between + 1] != 0 || (castle.to % 8 == 2 && _board.squares[between + 2] != 0)) {
+                continue;
+            }
+            const std::int32_t gain = sign * (_leafValue(castle) - score);
+            best = std::max(best, gain);
+            worst = std::min(worst, gain);
+        }
+    }
+    // Without a move that is surely listed, the list may hold only the pass move.
+    const std::int32_t sure = bounds.sureGain;
+    if (sure != None && sure == best) {
+        value = score + sign * best;
+        return true;
+    }
+    // In the side's favour: the best move gains at most `most` and at least `least`.
+    const std::int32_t most = sure != None ? best : std::max(best, 0);
+    const std::int32_t least = std::max(sure, worst);
+    const std::int32_t high = maximizing ? score + most : score - least;
+    const std::int32_t low = maximizing ? score + least : score - most;
+    if (high < alpha) {
+        value = high;
+        return true;
+    }
+    if (low > beta) {
+        value = low;
+        return true;
+    }
+    return false;
 }

@@ -22,6 +22,9 @@
 // - a transposition table per search object, kept across root moves: a position met again at
 //   the same remaining depth reuses its exact value or a bound that the window allows, and the
 //   move that was best there is tried first at any depth;
+// - on the last ply, the side's geometric moves, scored without making them, often settle the
+//   position without the generator (ktFrontierBounds): exactly when the best of them is surely
+//   listed, or by a bound beyond the window;
 // - then captures of the king, other captures by victim and attacker, killer moves, and quiet
 //   moves by history.
 class ktFastSearch {
@@ -49,6 +52,8 @@ private:
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
                               ktPlainMove& best);
     std::int32_t _leafValue(const ktPlainMove& m);
+    bool _settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+                        std::int32_t& value);
     void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
     std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
     void _make(const ktPlainMove& m);
