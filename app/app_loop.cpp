@@ -16,6 +16,7 @@
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
+#include "platform/sdl/gl/resolution_governor.hpp"
 #include "platform/sdl/input/event_pump.hpp"
 #include "platform/sdl/system/locale.hpp"
 #include "platform/sdl/text/font_set.hpp"
@@ -97,6 +98,10 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
   });
 
   std::vector<platform::PlayedSound> plays;
+  // Real-time play adapts the 3D resolution to the GPU's speed; fixed steps (tests,
+  // screenshots) always draw at full resolution so their pictures stay the same.
+  platform::sdl::ResolutionGovernor governor;
+  const bool adaptive = options.fixedStep <= 0;
   auto last = std::chrono::steady_clock::now();
   bool finished = false;
   while (!finished) {
@@ -108,8 +113,10 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
     }
     finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
     const auto now = std::chrono::steady_clock::now();
-    const double elapsed = std::min(0.1, std::chrono::duration<double>(now - last).count());
+    const double frameSeconds = std::chrono::duration<double>(now - last).count();
+    const double elapsed = std::min(0.1, frameSeconds);
     last = now;
+    if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
     scene.step(options.fixedStep > 0 ? options.fixedStep : elapsed);
     playSounds(scene, audio, plays);
     int width = 0, height = 0;

@@ -14,7 +14,7 @@ using platform::Vec2;
 using platform::Vec3;
 namespace meshes = platform::meshes;
 
-constexpr int kSegments = 40;
+constexpr int kSegments = 20;
 
 // Profiles in millimetres (x = radius, y = height), scaled to scene units when lathed.
 Mesh lathe(std::vector<Vec2> profile) {
@@ -80,7 +80,7 @@ Mesh queen() {
   // The crown's points and the ball on top.
   for (int i = 0; i < 8; ++i) {
     const float angle = glm::radians(45.0f * i);
-    mesh.append(meshes::sphere(0.0018f, 10, 6),
+    mesh.append(meshes::sphere(0.0018f, 8, 4),
                 Vec3(std::sin(angle) * 0.0093f, 0.0505f, std::cos(angle) * 0.0093f));
   }
   mesh.append(meshes::sphere(0.0034f, 16, 10), Vec3(0, 0.0575f, 0));
@@ -133,7 +133,7 @@ Mesh knight() {
   mesh.append(meshes::sphere(0.0011f, 8, 6), Vec3(0.0062f, 0.0372f, 0.0036f));
   mesh.append(meshes::sphere(0.0011f, 8, 6), Vec3(0.0062f, 0.0372f, -0.0036f));
   for (int i = 0; i < 5; ++i) {
-    mesh.append(meshes::sphere(0.0022f, 10, 6), Vec3(-0.0085f + 0.0011f * i, 0.024f + 0.0045f * i, 0));
+    mesh.append(meshes::sphere(0.0022f, 8, 5), Vec3(-0.0085f + 0.0011f * i, 0.024f + 0.0045f * i, 0));
   }
   faceForward(mesh);
   return mesh;

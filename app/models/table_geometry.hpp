@@ -10,4 +10,9 @@ inline constexpr float kDropOffX = 0.6f;                // captured pieces go to
 inline constexpr float kReach = 0.222574f;              // arm root to hand, horizontally
 inline constexpr float kArmLift = 0.06f;                // the forearm runs this far above the hand
 
+// The arms' scene offsets for the planner's root position (target + hand height + handOffset +
+// reach + armOffset): the root stands kArmLift above the hand.
+inline constexpr float kHandOffset[3] = {0.0f, 0.0f, 0.0f};
+inline constexpr float kArmOffset[3] = {0.0f, kArmLift, 0.0f};
+
 }  // namespace varnel::app

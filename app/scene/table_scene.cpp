@@ -26,11 +26,13 @@ constexpr Color kEbony{0.13f, 0.115f, 0.11f, 1.0f};
 constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
 
 SceneObject& meshObject(platform::Scene& scene, std::string name, SceneObject* parent,
-                        std::shared_ptr<const platform::Mesh> mesh, platform::Material material) {
+                        std::shared_ptr<const platform::Mesh> mesh, platform::Material material,
+                        bool castShadows = true) {
   SceneObject& object = scene.createObject(std::move(name), parent);
   auto& renderer = object.addComponent<platform::MeshRenderer>();
   renderer.mesh = std::move(mesh);
   renderer.material = material;
+  renderer.castShadows = castShadows;
   return object;
 }
 
@@ -39,10 +41,11 @@ Vec3 squareCentre(int file, int rank) {
 }
 
 void buildBoard(platform::Scene& scene, TableScene& table) {
-  SceneObject& board = meshObject(scene, "Board", nullptr, boardFrameMesh(), {{0.30f, 0.17f, 0.09f, 1}, 0.55f, false});
-  meshObject(scene, "LightSquares", &board, lightSquaresMesh(), {{0.87f, 0.78f, 0.62f, 1}, 0.45f, false});
-  meshObject(scene, "DarkSquares", &board, darkSquaresMesh(), {{0.45f, 0.28f, 0.16f, 1}, 0.45f, false});
-  meshObject(scene, "Table", nullptr, tableMesh(), {{0.16f, 0.19f, 0.22f, 1}, 0.25f, false});
+  // The flat surfaces only receive shadows: nothing stands under them to be shaded.
+  SceneObject& board = meshObject(scene, "Board", nullptr, boardFrameMesh(), {{0.30f, 0.17f, 0.09f, 1}, 0.55f, false}, false);
+  meshObject(scene, "LightSquares", &board, lightSquaresMesh(), {{0.87f, 0.78f, 0.62f, 1}, 0.45f, false}, false);
+  meshObject(scene, "DarkSquares", &board, darkSquaresMesh(), {{0.45f, 0.28f, 0.16f, 1}, 0.45f, false}, false);
+  meshObject(scene, "Table", nullptr, tableMesh(), {{0.16f, 0.19f, 0.22f, 1}, 0.25f, false}, false);
 
   SceneObject& squares = scene.createObject("Squares");
   const auto ring = ringMesh();
@@ -54,9 +57,7 @@ void buildBoard(platform::Scene& scene, TableScene& table) {
       square.transform().setPosition(squareCentre(j, rank));
       auto& collider = square.addComponent<platform::Collider>();
       collider.size = Vec3(kSquare, 0.004f, kSquare);
-      SceneObject& circle = meshObject(scene, "Circle", &square, ring, {kRingOrange, 0.0f, true});
-      circle.transform().setLocalPosition(Vec3(0));
-      circle.getComponent<platform::MeshRenderer>()->castShadows = false;
+      SceneObject& circle = meshObject(scene, "Circle", &square, ring, {kRingOrange, 0.0f, true}, false);
       circle.setActive(false);
       table.squares[8 * i + j] = &square;
     }

@@ -1,6 +1,6 @@
 // Frame time of the 3D table: builds the game scene, draws it offscreen at 1280x720 (or
 // --size WxH) for --frames N frames and prints the mean and worst frame time and the triangle
-// count. Run it pinned to fewer cores with taskset to see the software renderer on a small
+// count; --scale S draws the 3D picture at that fraction of the resolution. Run it pinned to fewer cores with taskset to see the software renderer on a small
 // machine, for example: taskset -c 0,1 build/release/bin/varnel-table-bench
 #include <SDL2/SDL.h>
 
@@ -17,14 +17,17 @@
 
 int main(int argc, char** argv) {
   int frames = 240, width = 1280, height = 720;
+  float scale = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    if (std::strcmp(argv[i], "--scale") == 0) scale = static_cast<float>(std::atof(argv[i + 1]));
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   platform::sdl::GlWindow window(platform::sdl::WindowOptions{"bench", width, height, false, true, false});
   platform::sdl::FontSet fonts;
   platform::sdl::Renderer renderer(window, fonts);
+  renderer.setRenderScale(scale);
   platform::Scene scene;
   scene.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
   varnel::app::buildGameScene(scene);
@@ -41,8 +44,9 @@ int main(int argc, char** argv) {
     worst = std::max(worst, ms);
   }
   const auto& stats = renderer.stats();
-  std::printf("%s\n%dx%d, %d frames: mean %.2f ms (%.1f per second), worst %.2f ms; %ld triangles in %d draw calls\n",
-              window.description().c_str(), width, height, frames, total / frames, 1000.0 * frames / total, worst,
-              stats.triangles, stats.drawCalls);
+  std::printf("%s\n%dx%d at 3D scale %.3f, %d frames: mean %.2f ms (%.1f per second), worst %.2f ms; "
+              "%ld triangles in %d draw calls\n",
+              window.description().c_str(), width, height, stats.renderScale, frames, total / frames,
+              1000.0 * frames / total, worst, stats.triangles, stats.drawCalls);
   return 0;
 }

@@ -96,6 +96,14 @@ TEST(Screenshot, StartPositionFromWhitesCamera) {
   EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/start_position.png"), "");
 }
 
+TEST(Screenshot, OpenGlEsDrawsTheSamePicture) {
+  const ProgramRun run = runVarnel("--gles --screenshot start_position_es.png");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
+  EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("start_position_es.png"),
+                                               VARNEL_TEST_GOLDEN "/start_position.png"), "");
+}
+
 TEST(Screenshot, ScriptClicksAndTypes) {
   const ProgramRun run = runVarnel("--fixed-step 0.02 --script " VARNEL_TEST_DATA "/click_and_type.script");
   ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -17,9 +17,9 @@
 namespace platform::sdl {
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr int kSamples = 4;
-constexpr float kShadowRadius = 0.85f;  // half the side of the square the shadow map covers
+constexpr float kShadowRadius = 0.7f;  // half the side of the square the shadow map covers
 
 unsigned makeTexture(int width, int height, const std::uint8_t* rgba) {
   unsigned id = 0;
@@ -80,7 +80,8 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
       litProgram_(window.shaderPreamble(), shaders::kLitVertex, shaders::kLitFragment),
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
       fonts_(fonts),
-      rasterizer_(fonts) {
+      rasterizer_(fonts),
+      resolveViaCopy_(window.flavour() == GlFlavour::Es30) {
   const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
   glGenVertexArrays(1, &quadVao_);
   glBindVertexArray(quadVao_);
@@ -123,6 +124,8 @@ Renderer::~Renderer() {
   glDeleteTextures(1, &shadowTexture_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteFramebuffers(1, &msaaFbo_);
+  glDeleteFramebuffers(1, &resolveFbo_);
+  glDeleteRenderbuffers(1, &resolveColor_);
   glDeleteRenderbuffers(1, &msaaColor_);
   glDeleteRenderbuffers(1, &msaaDepth_);
   glDeleteBuffers(1, &quadVbo_);
@@ -191,7 +194,13 @@ void Renderer::ensureTargets(int width, int height) {
     glGenFramebuffers(1, &msaaFbo_);
     glGenRenderbuffers(1, &msaaColor_);
     glGenRenderbuffers(1, &msaaDepth_);
+    glGenFramebuffers(1, &resolveFbo_);
+    glGenRenderbuffers(1, &resolveColor_);
   }
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
@@ -203,9 +212,16 @@ void Renderer::ensureTargets(int width, int height) {
   targetHeight_ = height;
 }
 
-void Renderer::draw(Scene& scene, int width, int height, double seconds) {
+
+void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.5f, 1.0f); }
+
+void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seconds) {
   ++frame_;
   stats_ = FrameStats{};
+  stats_.renderScale = renderScale_;
+  // The 3D picture's own size; the same as the window's unless scaled down.
+  const int width = std::max(1, static_cast<int>(std::lround(windowWidth * renderScale_)));
+  const int height = std::max(1, static_cast<int>(std::lround(windowHeight * renderScale_)));
   ensureTargets(width, height);
 
   const Light* light = keyLight(scene);
@@ -230,12 +246,21 @@ void Renderer::draw(Scene& scene, int width, int height, double seconds) {
     drawMeshes(scene, viewProjection, lightViewProjection, camera->transform().position(), light);
   }
 
-  // Resolve the multisampled picture into the window, then draw the interface over it.
+  // Resolve the multisampled picture into the window, then draw the interface over it. The
+  // resolve goes through a single-sample copy when the picture must be scaled up, and always on
+  // OpenGL ES, which resolves only into a framebuffer of the very same format.
+  const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (viaCopy) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      width == windowWidth ? GL_NEAREST : GL_LINEAR);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  drawUi(scene, width, height, seconds);
+  drawUi(scene, windowWidth, windowHeight, seconds);
   if (frame_ % 120 == 0) dropUnused();
 }
 
@@ -300,20 +325,21 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   blended_.clear();
+  opaque_.clear();
   for (const MeshRenderer* r : scene.meshRenderers()) {
     if (!r->visible()) continue;
-    if (r->material.color.a < 1.0f) blended_.push_back(r);
-    else drawOne(*r);
+    const float distance = glm::distance(r->transform().position(), cameraPosition);
+    (r->material.color.a < 1.0f ? blended_ : opaque_).push_back({r, distance});
   }
+  // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+  for (const Sorted& s : opaque_) drawOne(*s.renderer);
   // See-through surfaces last, farthest first, without writing depth.
-  std::sort(blended_.begin(), blended_.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
-    return glm::distance(a->transform().position(), cameraPosition) >
-           glm::distance(b->transform().position(), cameraPosition);
-  });
+  std::sort(blended_.begin(), blended_.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const MeshRenderer* r : blended_) drawOne(*r);
+  for (const Sorted& s : blended_) drawOne(*s.renderer);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

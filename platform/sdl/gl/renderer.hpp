@@ -24,6 +24,7 @@ struct FrameStats {
   long triangles = 0;
   int meshUploads = 0;   // meshes sent to the GPU this frame (0 in steady state)
   int textRasters = 0;   // texts rasterised this frame (0 while no text changes)
+  float renderScale = 1;  // the 3D picture's resolution relative to the window
 };
 
 // The GL renderer. Owns its GL objects; needs the window's context current. Main thread only.
@@ -40,6 +41,9 @@ class Renderer {
   void draw(Scene& scene, int width, int height, double seconds);
   // Counters of the last draw.
   const FrameStats& stats() const { return stats_; }
+  // Draws the 3D picture at this fraction of the window's resolution (0.5 to 1) and scales it
+  // up; the interface stays sharp at full resolution. For slow (software) GPUs.
+  void setRenderScale(float scale);
 
  private:
   struct GpuMesh {
@@ -77,11 +81,18 @@ class Renderer {
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Text*, TextEntry> texts_;
   std::unordered_map<const Sprite*, std::pair<std::shared_ptr<const Sprite>, Texture>> sprites_;
-  std::vector<const MeshRenderer*> blended_;
+  struct Sorted {
+    const MeshRenderer* renderer;
+    float distance;  // from the camera
+  };
+  std::vector<Sorted> opaque_, blended_;  // reused every frame
   unsigned quadVao_ = 0, quadVbo_ = 0, whiteTexture_ = 0;
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sample copy when scaling up
   int targetWidth_ = 0, targetHeight_ = 0;
+  float renderScale_ = 1;
+  bool resolveViaCopy_;  // OpenGL ES: resolve into our own framebuffer first
   std::uint64_t frame_ = 0;
   FrameStats stats_;
 };

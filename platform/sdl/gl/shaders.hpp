@@ -51,20 +51,19 @@ uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
-vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+// Gamma 2 instead of 2.2: nearly the same look for a fraction of the work on a software GPU.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(c); }
 
 float litFraction(vec3 normal) {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float slope = 1.0 - abs(dot(normal, -uLightDirection));
   p.z -= 0.0008 + 0.0025 * slope;
-  // 3x3 taps, each a hardware 2x2 comparison: a soft edge for little work.
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, p.z));
-  return sum / 9.0;
+  // Two taps half a texel apart diagonally, each a filtered 2x2 comparison: a soft edge over
+  // three texels for little work (shadow sampling is the costliest step on a software GPU).
+  vec2 a = vec2(0.75, 0.75) * uShadowTexel;
+  return 0.5 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)));
 }
 
 void main() {
@@ -80,11 +79,14 @@ void main() {
   float diffuse = max(dot(n, toLight), 0.0);
   float shade = diffuse > 0.0 ? litFraction(n) : 0.0;
   vec3 halfway = normalize(toLight + toCamera);
+  // Schlick's rational stand-in for pow(x, exponent): the same highlight without exp and log.
   float exponent = mix(8.0, 160.0, uSmoothness);
-  float specular = pow(max(dot(n, halfway), 0.0), exponent) * uSmoothness * 0.9;
+  float x = max(dot(n, halfway), 0.0);
+  float specular = x / (exponent - exponent * x + x) * uSmoothness * 0.9;
   float sky = n.y * 0.5 + 0.5;
   vec3 ambient = toLinear(uAmbient) * mix(0.55, 1.0, sky);
-  float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 4.0) * 0.12;
+  float facing = 1.0 - max(dot(n, toCamera), 0.0);
+  float rim = facing * facing * facing * facing * 0.12;
   vec3 light = toLinear(uLightColor);
   vec3 colour = base * (ambient + light * diffuse * shade) + light * specular * shade + rim * ambient;
   fragColor = vec4(toDisplay(colour), uColor.a);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/sdl/audio/audio_output.hpp"
 #include "platform/sdl/audio/mixer.hpp"
 
 namespace platform::sdl {
@@ -69,6 +70,23 @@ TEST(Mixer, BusyVoicesGiveWayToNewSoundsAndStopSilences) {
   mixer.stop(longClip);
   EXPECT_EQ(mixer.activeVoices(), 1);
   EXPECT_EQ(mixer.play(nullptr, 1.0f, 1.0f), -1);
+}
+
+}  // namespace
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+namespace {
+
+TEST(AudioOutput, OpensTheDummyDeviceAndPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioOutput output;
+  ASSERT_TRUE(output.isOpen());
+  const auto clip = constantClip(48000, 96000);  // two seconds: still playing when asked below
+  EXPECT_GE(output.play(clip, 1.0f, 0.5f), 0);
+  EXPECT_EQ(output.activeVoices(), 1);
+  output.stop(clip);
+  EXPECT_EQ(output.activeVoices(), 0);
 }
 
 }  // namespace
