@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/match/match_scene.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
 #include "platform/core/headless_runner.hpp"
@@ -155,6 +156,8 @@ int runGame(const Options& options) {
     commands = std::move(*loaded);
   }
   platform::Scene scene;
+  // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
+  if (!options.script.empty()) scene.random().seed(1);
   scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   // The system services. Game components cannot reach them yet: the engine layer has no
   // interface for them, so for now the program only reports what they say.
@@ -162,7 +165,15 @@ int runGame(const Options& options) {
                                         platform::sdl::ServicesHost{}, options.launchAddress);
   scene.log().write("language " + system.deviceLanguage() +
                     (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
-  buildGameScene(scene);
+  const TableScene table = buildGameScene(scene);
+  const MatchScene match = wireMatch(
+      scene, table, std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+  if (!options.quickStart.empty()) {
+    const bool one = options.quickStart == "one-player";
+    std::array<std::string, 2> names{one ? "Player" : "Player 1", one ? "Computer" : "Player 2"};
+    if (options.names.size() == 2) names = {options.names[0], options.names[1]};
+    quickStart(scene, *match.game, one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
+  }
   return options.headless ? runHeadless(options, scene, std::move(commands))
                           : runWindowed(options, scene, std::move(commands));
 }

@@ -36,6 +36,8 @@ std::string usage() {
          "                       key, screenshot, log, quit; one per line)\n"
          "  --size WIDTHxHEIGHT  window size in pixels (default 1280x720)\n"
          "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
+         "  --quick-start MODE   start a match at once: one-player or two-player\n"
+         "  --names A B          the two player names for --quick-start\n"
          "  address              the address the game was opened with, if any\n";
 }
 
@@ -76,6 +78,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"" + text + "\"";
         return std::nullopt;
       }
+    } else if (arg == "--quick-start") {
+      if (!value(options.quickStart)) return std::nullopt;
+      if (options.quickStart != "one-player" && options.quickStart != "two-player") {
+        error = "--quick-start needs one-player or two-player, not \"" + options.quickStart + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--names") {
+      if (i + 2 >= args.size()) {
+        error = "--names needs two names";
+        return std::nullopt;
+      }
+      options.names = {args[i + 1], args[i + 2]};
+      i += 2;
     } else if (arg.rfind("--", 0) == 0) {
       error = "unknown option " + arg;
       return std::nullopt;

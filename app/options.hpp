@@ -18,6 +18,8 @@ struct Options {
   int width = 1280, height = 720;
   bool preferEs = false;         // try OpenGL ES 3.0 first
   std::string launchAddress;     // an address the program was opened with
+  std::string quickStart;        // "one-player" or "two-player": start that match at once
+  std::vector<std::string> names;  // the two player names for --quick-start
 };
 
 // Parses the arguments after the program name. On a mistake returns nothing and sets `error`.

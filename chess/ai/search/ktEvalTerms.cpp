@@ -1,0 +1,39 @@
+#include "chess/ai/search/ktEvalTerms.h"
+
+#include "chess/ai/values/ktValueModifiers.h"
+
+using V = ktValueModifiers;
+
+std::int32_t ktCastlingTerm(const ktBoard& board) {
+    std::int32_t score = 0;
+    if (board.longCastlingRights(true)) score += V::Value_CastlingLongRights;
+    if (board.longCastlingRights(false)) score -= V::Value_CastlingLongRights;
+    if (board.shortCastlingRights(true)) score += V::Value_CastlingShortRights;
+    if (board.shortCastlingRights(false)) score -= V::Value_CastlingShortRights;
+    if (board.blackHasCastled) score -= V::Value_Castle;
+    if (board.whiteHasCastled) score += V::Value_Castle;
+    return score;
+}
+
+std::int32_t ktPieceDelta(const ktBoard::Squares& squares, const ktPlainMove& m) {
+    if (m.isPass()) return 0;
+    const int mover = squares[m.from];
+    // The board promotes a pawn reaching the last rank to a queen of its colour.
+    const bool promotes = (m.to <= 7 && mover == 1) || (m.to >= 56 && mover == -1);
+    const int arriving = promotes ? mover * 5 : mover;
+    std::int32_t delta = ktPieceTerm(arriving, m.to) - ktPieceTerm(mover, m.from) - ktPieceTerm(squares[m.to], m.to);
+    if (m.kind == ktMoveKind::Castling) {
+        const int rook = squares[m.secondFrom];
+        delta += ktPieceTerm(rook, m.secondTo) - ktPieceTerm(rook, m.secondFrom) - ktPieceTerm(squares[m.secondTo], m.secondTo);
+    } else if (m.kind == ktMoveKind::EnPassant) {
+        delta -= ktPieceTerm(squares[m.attackingSquare], m.attackingSquare);
+    }
+    return delta;
+}
+
+bool ktTouchesCastling(const ktBoard::Squares& squares, const ktPlainMove& m) {
+    if (m.isPass()) return false;
+    const int mover = squares[m.from];
+    return mover == 6 || mover == -6 || m.kind == ktMoveKind::Castling ||
+           (mover == 2 && (m.from == 56 || m.from == 63)) || (mover == -2 && (m.from == 0 || m.from == 7));
+}

@@ -1,0 +1,292 @@
+#include "chess/ai/search/ktFastSearch.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "chess/ai/search/ktEvalTerms.h"
+#include "chess/ai/search/ktFrontierBounds.h"
+
+namespace {
+
+// Ordering bands; within a band the larger score goes first.
+constexpr std::int32_t kTableMove = 1 << 30;
+constexpr std::int32_t kKingCapture = 1 << 29;
+constexpr std::int32_t kCapture = 1 << 26;
+constexpr std::int32_t kPromotion = 1 << 25;
+constexpr std::int32_t kFirstKiller = 1 << 24;
+constexpr std::int32_t kSecondKiller = kFirstKiller - 1;
+constexpr std::int32_t kHistoryCap = kSecondKiller - 256;
+
+// Victim values for ordering captures (pawn, rook, knight, bishop, queen by piece kind).
+constexpr std::int32_t kVictim[7] = {0, 1, 5, 3, 3, 9, 0};
+
+bool isCapture(const ktBoard::Squares& squares, const ktPlainMove& m) {
+    return m.kind == ktMoveKind::EnPassant || (!m.isPass() && squares[m.to] != 0);
+}
+
+}  // namespace
+
+ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits)
+    : _board(board),
+      _stop(stop),
+      _table(tableBits),
+      // Every counter starts at 0 or 1 and rises only with a move still in the history, whose
+      // length is at most the makes minus the take-backs plus a position's starting entry.
+      _historyBound(std::int64_t{board.moveCount} - board.revertCount + 2) {}
+
+std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
+    if (static_cast<int>(_buffers.size()) < depth + 1) {
+        _buffers.resize(depth + 1);
+        _killers.resize(depth + 1);
+    }
+    // The table assumes that a counter once above zero stays there below this position, which
+    // holds unless an 8-bit counter could wrap around during the search.
+    _useTable = _historyBound + depth + 1 < 255;
+    _board.move(node);
+    ++_nodes;
+    std::int32_t value;
+    if (depth == 0) {
+        value = _board.Evaluate();
+    } else {
+        _castling = ktCastlingTerm(_board);
+        _pieces = _board.Evaluate() - _castling;
+        value = _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
+    }
+    _board.revert();
+    return value;
+}
+
+// The position after the parent's move `last` is on the board; depth >= 1 plies remain.
+std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
+                                     const ktPlainMove& last) {
+    if (_stop.load(std::memory_order_relaxed)) return 0;
+
+    const std::uint8_t enPassant = _enPassantAfter(last);
+
+    // 1. On the last ply, the best move is often settled by the geometric moves alone: exactly,
+    // or by a bound beyond the window (either is a value the window allows).
+    if (depth == 1 && _useTable) {
+        std::int32_t value;
+        if (_settleLastPly(alpha, beta, maximizing, enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to, value)) {
+            return value;
+        }
+    }
+
+    // 2. A position searched before: its value or bound may settle this node at once.
+    ktPlainMove hint = ktPassMove;
+    ktPositionKey key;
+    if (_useTable) {
+        key = ktMakePositionKey(_board, maximizing, enPassant);
+        if (const ktTableEntry* entry = _table.find(key)) {
+            hint = entry->best;
+            if (entry->depth == depth) {
+                using B = ktTableEntry::Bound;
+                if (entry->bound == B::Exact || (entry->bound == B::Lower && entry->value > beta) ||
+                    (entry->bound == B::Upper && entry->value < alpha)) {
+                    return entry->value;
+                }
+            }
+        }
+    }
+    const std::int32_t alphaIn = alpha;
+    const std::int32_t betaIn = beta;
+
+    // 3. The moves; on the last ply they are only scored.
+    ktMoveBuffer& moves = _buffers[ply];
+    _board.findLegalMoves(maximizing, moves);
+    ktPlainMove bestMove = ktPassMove;
+    std::int32_t best;
+    if (depth == 1) {
+        best = _scoreLeaves(moves, alpha, beta, maximizing, bestMove);
+    } else {
+        // 4. The children, most promising first, with the strict cut-off of the plain search.
+        std::int32_t scores[ktMoveBuffer::Capacity];
+        _orderScores(moves, ply, hint, scores);
+        const std::size_t count = moves.size();
+        best = maximizing ? INT32_MIN : INT32_MAX;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Selection sort as we go: a cut-off usually comes early and leaves the rest unsorted.
+            std::size_t pick = i;
+            for (std::size_t j = i + 1; j < count; ++j) {
+                if (scores[j] > scores[pick]) pick = j;
+            }
+            std::swap(moves[i], moves[pick]);
+            std::swap(scores[i], scores[pick]);
+            const ktPlainMove m = moves[i];
+
+            const std::int32_t pieces = _pieces;
+            const std::int32_t castling = _castling;
+            _make(m);
+            ++_nodes;
+            const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
+            _unmake(pieces, castling);
+
+            if (maximizing ? v > best : v < best) {
+                best = v;
+                bestMove = m;
+            }
+            if (maximizing && best > alpha) alpha = best;
+            if (!maximizing && best < beta) beta = best;
+            if (alpha > beta) {
+                _rememberCutoff(m, depth, ply);
+                break;
+            }
+        }
+    }
+
+    // 5. Remember what was found: a value below the window is an upper bound, one above it a
+    // lower bound, anything inside it exact.
+    if (_useTable && !_stop.load(std::memory_order_relaxed)) {
+        using B = ktTableEntry::Bound;
+        const B bound = best < alphaIn ? B::Upper : best > betaIn ? B::Lower : B::Exact;
+        _table.store(key, best, depth, bound, bestMove);
+    }
+    return best;
+}
+
+// The last ply: every child is a leaf, scored as the running score plus the move's change.
+std::int32_t ktFastSearch::_scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
+                                        ktPlainMove& bestMove) {
+    std::int32_t best = maximizing ? INT32_MIN : INT32_MAX;
+    for (const ktPlainMove& m : moves) {
+        ++_nodes;
+        const std::int32_t v = _leafValue(m);
+        if (maximizing ? v > best : v < best) {
+            best = v;
+            bestMove = m;
+        }
+        // Past the window the exact maximum no longer matters; any bound beyond it will do.
+        if (maximizing ? best > beta : best < alpha) break;
+    }
+    return best;
+}
+
+std::int32_t ktFastSearch::_leafValue(const ktPlainMove& m) {
+    const std::int32_t pieces = _pieces + ktPieceDelta(_board.squares, m);
+    if (!ktTouchesCastling(_board.squares, m)) return pieces + _castling;
+    _board.move(m);
+    const std::int32_t castling = ktCastlingTerm(_board);
+    _board.revert();
+    return pieces + castling;
+}
+
+void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const {
+    const ktBoard::Squares& squares = _board.squares;
+    const Killers& killers = _killers[ply];
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const ktPlainMove& m = moves[i];
+        std::int32_t score;
+        if (m.isPass()) {
+            score = 0;
+        } else if (m.sameMove(hint)) {
+            score = kTableMove;
+        } else if (isCapture(squares, m)) {
+            const int victim = m.kind == ktMoveKind::EnPassant ? 1 : std::abs(squares[m.to]);
+            score = victim == 6 ? kKingCapture : kCapture + kVictim[victim] * 16 - kVictim[std::abs(squares[m.from])];
+        } else if ((m.to <= 7 && squares[m.from] == 1) || (m.to >= 56 && squares[m.from] == -1)) {
+            score = kPromotion;
+        } else if (m.sameMove(killers.first)) {
+            score = kFirstKiller;
+        } else if (m.sameMove(killers.second)) {
+            score = kSecondKiller;
+        } else {
+            score = _history[m.from][m.to] + m.positionalVal + 128;
+        }
+        scores[i] = score;
+    }
+}
+
+void ktFastSearch::_make(const ktPlainMove& m) {
+    const bool touchesCastling = ktTouchesCastling(_board.squares, m);
+    _pieces += ktPieceDelta(_board.squares, m);
+    _board.move(m);
+    if (touchesCastling) _castling = ktCastlingTerm(_board);
+}
+
+void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling) {
+    _board.revert();
+    _pieces = pieces;
+    _castling = castling;
+}
+
+void ktFastSearch::_rememberCutoff(const ktPlainMove& m, int depth, int ply) {
+    if (m.isPass() || isCapture(_board.squares, m)) return;
+    Killers& killers = _killers[ply];
+    if (!m.sameMove(killers.first)) {
+        killers.second = killers.first;
+        killers.first = m;
+    }
+    std::int32_t& h = _history[m.from][m.to];
+    h += depth * depth;
+    if (h > kHistoryCap) {
+        for (auto& row : _history) {
+            for (auto& entry : row) entry /= 2;
+        }
+    }
+}
+
+std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
+    // The same test as the generator's: the last move was a pawn's double step.
+    if (last.isPass() || std::abs(_board.squares[last.to]) != 1 || std::abs(last.from - last.to) != 16) {
+        return ktGlobal::NoSquare;
+    }
+    return static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
+}
+
+bool ktFastSearch::_settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+                                  std::int32_t& value) {
+    // The four castling records, as the generator makes them: white long and short, black long and short.
+    static constexpr ktPlainMove kCastlings[4] = {
+        {.from = 60, .to = 58, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 56, .secondTo = 59},
+        {.from = 60, .to = 62, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 63, .secondTo = 61},
+        {.from = 4, .to = 2, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 0, .secondTo = 3},
+        {.from = 4, .to = 6, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 7, .secondTo = 5}};
+    constexpr std::int32_t None = ktFrontierBounds::None;
+
+    ktFrontierQuery query;
+    query.white = maximizing;
+    query.longRight = _board.longCastlingRights(maximizing);
+    query.shortRight = _board.shortCastlingRights(maximizing);
+    query.enPassantVictim = enPassantVictim;
+    const ktFrontierBounds bounds = ktBoundFrontier(_board.squares, query);
+    ++_nodes;
+
+    const std::int32_t score = _pieces + _castling;
+    const int sign = maximizing ? 1 : -1;
+    std::int32_t best = bounds.bestGain;
+    std::int32_t worst = bounds.worstGain;
+    if (bounds.castlingPossible) {
+        for (int i = maximizing ? 0 : 2, end = i + 2; i < end; ++i) {
+            const ktPlainMove& castle = kCastlings[i];
+            const bool right = castle.to % 8 == 2 ? query.longRight : query.shortRight;
+            const int between = castle.to % 8 == 2 ? castle.secondFrom + 1 : castle.from + 1;
+            if (!right || _board.squares[castle.secondFrom] != 2 * sign || _board.squares[between] != 0 ||
+                _board.squares[between + 1] != 0 || (castle.to % 8 == 2 && _board.squares[between + 2] != 0)) {
+                continue;
+            }
+            const std::int32_t gain = sign * (_leafValue(castle) - score);
+            best = std::max(best, gain);
+            worst = std::min(worst, gain);
+        }
+    }
+    // Without a move that is surely listed, the list may hold only the pass move.
+    const std::int32_t sure = bounds.sureGain;
+    if (sure != None && sure == best) {
+        value = score + sign * best;
+        return true;
+    }
+    // In the side's favour: the best move gains at most `most` and at least `least`.
+    const std::int32_t most = sure != None ? best : std::max(best, 0);
+    const std::int32_t least = std::max(sure, worst);
+    const std::int32_t high = maximizing ? score + most : score - least;
+    const std::int32_t low = maximizing ? score + least : score - most;
+    if (high < alpha) {
+        value = high;
+        return true;
+    }
+    if (low > beta) {
+        value = low;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "chess/ai/search/ktTranspositionTable.h"
+#include "chess/logic/ktBoard.h"
+
+// The search that the engine runs: the same tree and the same root values as
+// ktReferenceAlfaBeta, found with far less work. It owns a copy of the position, so several
+// can search different root moves of one position at once, one per thread.
+//
+// Why the values stay exact: with the full window at the root, alpha-beta with fail-soft
+// returns (strict cut-offs or not) returns the exact minimax value whatever order the children
+// are tried in; inside the tree a cut-off value is only a bound, but every bound it returns is
+// one the window allows, so the root value never changes. The shortcuts below keep to that:
+// - allocation-free generation into per-ply buffers on the board's plain face;
+// - the score kept up to date move by move instead of a full evaluation per leaf; at the last
+//   ply the leaves are scored from that running score without making the moves at all;
+// - a transposition table per search object, kept across root moves: a position met again at
+//   the same remaining depth reuses its exact value or a bound that the window allows, and the
+//   move that was best there is tried first at any depth;
+// - on the last ply, the side's geometric moves, scored without making them, often settle the
+//   position without the generator (ktFrontierBounds): exactly when the best of them is surely
+//   listed, or by a bound beyond the window;
+// - then captures of the king, other captures by victim and attacker, killer moves, and quiet
+//   moves by history.
+class ktFastSearch {
+public:
+    /// Copies board; stop is polled at every node and ends the search early when set.
+    /// tableBits sizes the transposition table (2^tableBits entries, allocated here).
+    ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits = 17);
+
+    /// The value of root move node searched depth further plies, maximizing when White moves
+    /// after it: exactly what ktReferenceAlfaBeta gives with the full window. Meaningless when
+    /// the stop flag was raised meanwhile. The copy is back in its starting position afterwards.
+    std::int32_t searchRootMove(const ktPlainMove& node, int depth, bool maximizing);
+
+    /// Positions visited so far (interior nodes plus scored leaves), comparable to the
+    /// reference search's count.
+    std::uint64_t nodes() const { return _nodes; }
+
+private:
+    struct Killers {
+        ktPlainMove first, second;
+    };
+
+    std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
+                           const ktPlainMove& last);
+    std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
+                              ktPlainMove& best);
+    std::int32_t _leafValue(const ktPlainMove& m);
+    bool _settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+                        std::int32_t& value);
+    void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
+    std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
+    void _make(const ktPlainMove& m);
+    void _unmake(std::int32_t pieces, std::int32_t castling);
+    void _rememberCutoff(const ktPlainMove& m, int depth, int ply);
+
+    ktBoard _board;
+    const std::atomic<bool>& _stop;
+    ktTranspositionTable _table;
+    std::int64_t _historyBound;  // no castling counter of the board can exceed this
+    bool _useTable = false;      // false when a counter might wrap within this search
+    std::int32_t _pieces = 0;    // piece part of Evaluate() for the current position
+    std::int32_t _castling = 0;  // castling part of Evaluate() for the current position
+    std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
+    std::vector<Killers> _killers;       // per ply: quiet moves that caused a cut-off lately
+    std::array<std::array<std::int32_t, 64>, 64> _history{};  // quiet cut-offs by from and to
+    std::uint64_t _nodes = 0;
+};

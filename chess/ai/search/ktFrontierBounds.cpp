@@ -1,0 +1,185 @@
+#include "chess/ai/search/ktFrontierBounds.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "chess/ai/search/ktEvalTerms.h"
+#include "chess/ai/values/ktValueModifiers.h"
+
+namespace {
+
+using V = ktValueModifiers;
+using Bits = std::uint64_t;
+
+constexpr Bits Bit(int square) { return Bits{1} << square; }
+
+// The eight line directions as (row, column) steps, straight ones first; rows grow towards
+// White's side of the board (square 0 is a8).
+constexpr int kLines[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+
+// Precomputed geometry: knight and king neighbourhoods, the squares from which a pawn of each
+// colour takes on a square, every line from every square outwards, and which line joins two.
+struct Geometry {
+    Bits knight[64]{}, king[64]{}, pawnFrom[2][64]{}, line[8][64]{}, lines[64]{};
+    std::int8_t direction[64][64]{};  // the line from the first square through the second, or -1
+    constexpr Geometry() {
+        constexpr int jumps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+        for (int a = 0; a < 64; ++a) {
+            for (int b = 0; b < 64; ++b) direction[a][b] = -1;
+        }
+        for (int sq = 0; sq < 64; ++sq) {
+            const int row = sq / 8, col = sq % 8;
+            auto at = [](int r, int c) { return r >= 0 && r < 8 && c >= 0 && c < 8 ? Bit(r * 8 + c) : Bits{0}; };
+            for (const auto& j : jumps) knight[sq] |= at(row + j[0], col + j[1]);
+            for (int d = 0; d < 8; ++d) {
+                king[sq] |= at(row + kLines[d][0], col + kLines[d][1]);
+                for (int r = row + kLines[d][0], c = col + kLines[d][1]; r >= 0 && r < 8 && c >= 0 && c < 8;
+                     r += kLines[d][0], c += kLines[d][1]) {
+                    line[d][sq] |= Bit(r * 8 + c);
+                    direction[sq][r * 8 + c] = static_cast<std::int8_t>(d);
+                }
+                lines[sq] |= line[d][sq];
+            }
+            // White pawns take towards row 0, so a white taker stands one row further from it.
+            pawnFrom[1][sq] = at(row + 1, col - 1) | at(row + 1, col + 1);
+            pawnFrom[0][sq] = at(row - 1, col - 1) | at(row - 1, col + 1);
+        }
+    }
+};
+constexpr Geometry kGeo;
+
+bool TowardsLower(int d) { return kLines[d][0] < 0 || (kLines[d][0] == 0 && kLines[d][1] < 0); }
+
+// The nearest occupied square along line d from `from`, or -1.
+int Nearest(int from, int d, Bits occupied) {
+    const Bits blockers = kGeo.line[d][from] & occupied;
+    if (!blockers) return -1;
+    return TowardsLower(d) ? 63 - __builtin_clzll(blockers) : __builtin_ctzll(blockers);
+}
+
+// The squares a slider reaches along lines first..first+3, up to and with the first piece.
+Bits SliderReach(int from, int first, Bits occupied) {
+    Bits reach = 0;
+    for (int d = first; d < first + 4; ++d) {
+        const int nearest = Nearest(from, d, occupied);
+        reach |= nearest < 0 ? kGeo.line[d][from] : kGeo.line[d][from] ^ kGeo.line[d][nearest];
+    }
+    return reach;
+}
+
+// One side's pieces; queens are in both line sets.
+struct Side {
+    Bits pawns = 0, knights = 0, diagonal = 0, straight = 0, king = 0, all = 0;
+};
+
+// Whether a piece of `side` bears on square t.
+bool Attacked(int t, const Side& side, bool white, Bits occupied) {
+    if ((kGeo.knight[t] & side.knights) || (kGeo.king[t] & side.king) || (kGeo.pawnFrom[white][t] & side.pawns)) {
+        return true;
+    }
+    for (int d = 0; d < 8; ++d) {
+        const int nearest = Nearest(t, d, occupied);
+        if (nearest >= 0 && (Bit(nearest) & (d < 4 ? side.straight : side.diagonal))) return true;
+    }
+    return false;
+}
+
+// How a king move, or a rook leaving its corner, changes the castling part against the mover:
+// the rights it still has are lost.
+std::int32_t RightsLost(int code, int from, const ktFrontierQuery& q) {
+    const std::int32_t lost = (q.longRight ? V::Value_CastlingLongRights : 0) + (q.shortRight ? V::Value_CastlingShortRights : 0);
+    switch (code) {
+        case 6: case -6: return lost;
+        case 2: return from == 56 && q.longRight ? V::Value_CastlingLongRights : from == 63 && q.shortRight ? V::Value_CastlingShortRights : 0;
+        case -2: return from == 0 && q.longRight ? V::Value_CastlingLongRights : from == 7 && q.shortRight ? V::Value_CastlingShortRights : 0;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+ktFrontierBounds ktBoundFrontier(const ktBoard::Squares& sq, const ktFrontierQuery& query) {
+    const bool white = query.white;
+    const int sign = white ? 1 : -1;
+
+    // 1. Both sides' pieces.
+    Side own, enemy;
+    Bits occupied = 0;
+    for (int i = 0; i < 64; ++i) {
+        const int code = sq[i];
+        if (code == 0) continue;
+        Side& side = (code > 0) == white ? own : enemy;
+        switch (std::abs(code)) {
+            case 1: side.pawns |= Bit(i); break;
+            case 2: side.straight |= Bit(i); break;
+            case 3: side.knights |= Bit(i); break;
+            case 4: side.diagonal |= Bit(i); break;
+            case 5: side.straight |= Bit(i), side.diagonal |= Bit(i); break;
+            case 6: side.king |= Bit(i); break;
+            default: break;
+        }
+        side.all |= Bit(i);
+        occupied |= Bit(i);
+    }
+
+    // 2. Which pieces may be filtered: in check everything may; otherwise the king, and any
+    // piece with an enemy slider of the matching kind beyond it on a line from its king.
+    const int kingSquare = own.king ? __builtin_ctzll(own.king) : -1;
+    const bool inCheck = kingSquare >= 0 && Attacked(kingSquare, enemy, !white, occupied);
+    auto sure = [&](int from) {
+        if (inCheck || Bit(from) & own.king) return false;
+        if (kingSquare < 0) return true;
+        const int d = kGeo.direction[kingSquare][from];
+        return d < 0 || !(kGeo.line[d][from] & (d < 4 ? enemy.straight : enemy.diagonal));
+    };
+
+    // 3. Every geometric move, scored exactly.
+    ktFrontierBounds bounds;
+    const Bits passedOver = query.enPassantVictim < 64 ? Bit(white ? query.enPassantVictim - 8 : query.enPassantVictim + 8) : 0;
+    for (Bits pieces = own.all; pieces; pieces &= pieces - 1) {
+        const int from = __builtin_ctzll(pieces);
+        const int code = sq[from];
+        Bits targets;
+        switch (std::abs(code)) {
+            case 1: {
+                targets = kGeo.pawnFrom[!white][from] & (enemy.all | passedOver);
+                const int ahead = from - 8 * sign;
+                if (ahead >= 0 && ahead < 64 && !(occupied & Bit(ahead))) {
+                    targets |= Bit(ahead);
+                    const int twice = ahead - 8 * sign;
+                    if (from / 8 == (white ? 6 : 1) && !(occupied & Bit(twice))) targets |= Bit(twice);
+                }
+                break;
+            }
+            case 2: targets = SliderReach(from, 0, occupied) & ~own.all; break;
+            case 3: targets = kGeo.knight[from] & ~own.all; break;
+            case 4: targets = SliderReach(from, 4, occupied) & ~own.all; break;
+            case 5: targets = (SliderReach(from, 0, occupied) | SliderReach(from, 4, occupied)) & ~own.all; break;
+            default: targets = kGeo.king[from] & ~own.all; break;
+        }
+        if (!targets) continue;
+        const bool isSure = sure(from);
+        const std::int32_t leaving = sign * ktPieceTerm(code, from) + RightsLost(code, from, query);
+        // A pawn arriving on the last rank becomes a queen.
+        const Bits lastRank = std::abs(code) == 1 ? (white ? Bits{0xFF} : Bits{0xFF} << 56) : 0;
+        for (; targets; targets &= targets - 1) {
+            const int to = __builtin_ctzll(targets);
+            const int arriving = Bit(to) & lastRank ? 5 * sign : code;
+            std::int32_t gain = sign * (ktPieceTerm(arriving, to) - ktPieceTerm(sq[to], to)) - leaving;
+            if (Bit(to) & passedOver && std::abs(code) == 1) {
+                gain -= sign * ktPieceTerm(sq[query.enPassantVictim], query.enPassantVictim);
+            }
+            bounds.bestGain = std::max(bounds.bestGain, gain);
+            bounds.worstGain = std::min(bounds.worstGain, gain);
+            if (isSure) bounds.sureGain = std::max(bounds.sureGain, gain);
+        }
+    }
+
+    // 4. Castling, when its squares allow it (the generator checks more).
+    const int back = white ? 56 : 0;
+    const int rook = white ? 2 : -2;
+    bounds.castlingPossible =
+        (query.shortRight && sq[back + 7] == rook && sq[back + 5] == 0 && sq[back + 6] == 0) ||
+        (query.longRight && sq[back] == rook && sq[back + 1] == 0 && sq[back + 2] == 0 && sq[back + 3] == 0);
+    return bounds;
+}

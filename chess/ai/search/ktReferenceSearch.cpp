@@ -1,0 +1,33 @@
+#include "chess/ai/search/ktReferenceSearch.h"
+
+std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleMove>& node, int depth,
+                                 std::int32_t alpha, std::int32_t beta, bool maximizing,
+                                 std::uint64_t* nodes) {
+    board.move(node);
+    if (nodes) ++*nodes;
+    if (depth == 0) {
+        const std::int32_t value = board.Evaluate();
+        board.revert();
+        return value;
+    }
+    std::int32_t best;
+    if (maximizing) {
+        best = INT32_MIN;
+        for (const auto& c : board.findLegalMoves(true)) {
+            const std::int32_t v = ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, false, nodes);
+            if (v > best) best = v;
+            if (best > alpha) alpha = best;
+            if (alpha > beta) break;
+        }
+    } else {
+        best = INT32_MAX;
+        for (const auto& c : board.findLegalMoves(false)) {
+            const std::int32_t v = ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, true, nodes);
+            if (v < best) best = v;
+            if (best < beta) beta = best;
+            if (beta < alpha) break;
+        }
+    }
+    board.revert();
+    return best;
+}
