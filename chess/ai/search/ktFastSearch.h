@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chess/ai/search/ktGeometricMoves.h"
 #include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 
@@ -52,8 +53,12 @@ private:
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
                               ktPlainMove& best);
     std::int32_t _leafValue(const ktPlainMove& m);
-    bool _settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+    bool _settleLastPly(const ktGeometricMoves& geo, std::int32_t alpha, std::int32_t beta, bool maximizing,
                         std::int32_t& value);
+    std::int32_t _searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha, std::int32_t beta,
+                                  bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove);
+    bool _searchList(ktMoveBuffer& moves, const bool* include, int depth, std::int32_t& alpha, std::int32_t& beta,
+                     std::int32_t& best, bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove);
     void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
     std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
     void _make(const ktPlainMove& m);
@@ -68,6 +73,7 @@ private:
     std::int32_t _pieces = 0;    // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;  // castling part of Evaluate() for the current position
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
+    std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
     std::vector<Killers> _killers;       // per ply: quiet moves that caused a cut-off lately
     std::array<std::array<std::int32_t, 64>, 64> _history{};  // quiet cut-offs by from and to
     std::uint64_t _nodes = 0;

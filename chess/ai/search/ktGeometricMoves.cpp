@@ -1,4 +1,4 @@
-#include "chess/ai/search/ktFrontierBounds.h"
+#include "chess/ai/search/ktGeometricMoves.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,9 +72,10 @@ struct Side {
     Bits pawns = 0, knights = 0, diagonal = 0, straight = 0, king = 0, all = 0;
 };
 
-// Whether a piece of `side` bears on square t.
-bool Attacked(int t, const Side& side, bool white, Bits occupied) {
-    if ((kGeo.knight[t] & side.knights) || (kGeo.king[t] & side.king) || (kGeo.pawnFrom[white][t] & side.pawns)) {
+// Whether a piece of `side` bears on square t (its pawns only when withPawns).
+bool Attacked(int t, const Side& side, bool white, Bits occupied, bool withPawns = true) {
+    if ((kGeo.knight[t] & side.knights) || (kGeo.king[t] & side.king) ||
+        (withPawns && (kGeo.pawnFrom[white][t] & side.pawns))) {
         return true;
     }
     for (int d = 0; d < 8; ++d) {
@@ -86,7 +87,7 @@ bool Attacked(int t, const Side& side, bool white, Bits occupied) {
 
 // How a king move, or a rook leaving its corner, changes the castling part against the mover:
 // the rights it still has are lost.
-std::int32_t RightsLost(int code, int from, const ktFrontierQuery& q) {
+std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
     const std::int32_t lost = (q.longRight ? V::Value_CastlingLongRights : 0) + (q.shortRight ? V::Value_CastlingShortRights : 0);
     switch (code) {
         case 6: case -6: return lost;
@@ -98,9 +99,11 @@ std::int32_t RightsLost(int code, int from, const ktFrontierQuery& q) {
 
 }  // namespace
 
-ktFrontierBounds ktBoundFrontier(const ktBoard::Squares& sq, const ktFrontierQuery& query) {
+void ktFindGeometricMoves(const ktBoard::Squares& sq, const ktGeometricQuery& query, ktGeometricMoves& out) {
     const bool white = query.white;
     const int sign = white ? 1 : -1;
+    out.moves.clear();
+    out.sureCount = 0;
 
     // 1. Both sides' pieces.
     Side own, enemy;
@@ -122,25 +125,32 @@ ktFrontierBounds ktBoundFrontier(const ktBoard::Squares& sq, const ktFrontierQue
         occupied |= Bit(i);
     }
 
-    // 2. Which pieces may be filtered: in check everything may; otherwise the king, and any
-    // piece with an enemy slider of the matching kind beyond it on a line from its king.
+    // 2. Check, and which pieces could be pinned.
     const int kingSquare = own.king ? __builtin_ctzll(own.king) : -1;
-    const bool inCheck = kingSquare >= 0 && Attacked(kingSquare, enemy, !white, occupied);
-    auto sure = [&](int from) {
-        if (inCheck || Bit(from) & own.king) return false;
+    out.inCheck = kingSquare >= 0 && Attacked(kingSquare, enemy, !white, occupied);
+    // A pin needs the piece between its king and an enemy slider of the matching kind, with no
+    // other piece of its own in between and nothing at all between it and the slider. (Whether
+    // enemy pieces between king and piece break the pin does not matter here: either way counts.)
+    auto unpinnable = [&](int from) {
         if (kingSquare < 0) return true;
         const int d = kGeo.direction[kingSquare][from];
-        return d < 0 || !(kGeo.line[d][from] & (d < 4 ? enemy.straight : enemy.diagonal));
+        if (d < 0) return true;
+        const Bits between = kGeo.line[d][kingSquare] & ~kGeo.line[d][from] & ~Bit(from);
+        if (between & own.all) return true;
+        const int beyond = Nearest(from, d, occupied);
+        return beyond < 0 || !(Bit(beyond) & (d < 4 ? enemy.straight : enemy.diagonal));
     };
 
-    // 3. Every geometric move, scored exactly.
-    ktFrontierBounds bounds;
-    const Bits passedOver = query.enPassantVictim < 64 ? Bit(white ? query.enPassantVictim - 8 : query.enPassantVictim + 8) : 0;
+    // 3. Every geometric move, scored.
+    // A pawn of the other side that just stepped twice can be taken on the square it passed.
+    const std::uint8_t victim = query.enPassantVictim;
+    const Bits passedOver = victim < 64 && sq[victim] == -sign ? Bit(white ? victim - 8 : victim + 8) : 0;
     for (Bits pieces = own.all; pieces; pieces &= pieces - 1) {
         const int from = __builtin_ctzll(pieces);
         const int code = sq[from];
+        const int kind = std::abs(code);
         Bits targets;
-        switch (std::abs(code)) {
+        switch (kind) {
             case 1: {
                 targets = kGeo.pawnFrom[!white][from] & (enemy.all | passedOver);
                 const int ahead = from - 8 * sign;
@@ -157,29 +167,67 @@ ktFrontierBounds ktBoundFrontier(const ktBoard::Squares& sq, const ktFrontierQue
             case 5: targets = (SliderReach(from, 0, occupied) | SliderReach(from, 4, occupied)) & ~own.all; break;
             default: targets = kGeo.king[from] & ~own.all; break;
         }
-        if (!targets) continue;
-        const bool isSure = sure(from);
+        const bool pieceSure = !out.inCheck && kind != 6 && unpinnable(from);
         const std::int32_t leaving = sign * ktPieceTerm(code, from) + RightsLost(code, from, query);
         // A pawn arriving on the last rank becomes a queen.
-        const Bits lastRank = std::abs(code) == 1 ? (white ? Bits{0xFF} : Bits{0xFF} << 56) : 0;
+        const Bits lastRank = kind == 1 ? (white ? Bits{0xFF} : Bits{0xFF} << 56) : 0;
         for (; targets; targets &= targets - 1) {
             const int to = __builtin_ctzll(targets);
+            ktPlainMove m;
+            m.from = static_cast<std::uint8_t>(from);
+            m.to = static_cast<std::uint8_t>(to);
             const int arriving = Bit(to) & lastRank ? 5 * sign : code;
             std::int32_t gain = sign * (ktPieceTerm(arriving, to) - ktPieceTerm(sq[to], to)) - leaving;
-            if (Bit(to) & passedOver && std::abs(code) == 1) {
+            if (kind == 1 && (Bit(to) & passedOver)) {
+                m.kind = ktMoveKind::EnPassant;
+                m.attackingSquare = query.enPassantVictim;
                 gain -= sign * ktPieceTerm(sq[query.enPassantVictim], query.enPassantVictim);
             }
-            bounds.bestGain = std::max(bounds.bestGain, gain);
-            bounds.worstGain = std::min(bounds.worstGain, gain);
-            if (isSure) bounds.sureGain = std::max(bounds.sureGain, gain);
+            // Ordering weight as the generator gives it in spirit: captures first, then gains.
+            m.positionalVal = static_cast<std::int8_t>(sq[to] != 0 || m.kind == ktMoveKind::EnPassant ? 127
+                                                       : std::clamp(gain, -100, 100));
+            bool isSure = pieceSure;
+            if (kind == 6) {
+                // The generator drops exactly the king moves onto empty squares that an enemy
+                // piece other than a pawn can move to, check or not; the rest it lists unless in
+                // check, where only its answers to the check remain.
+                if (sq[to] == 0 && Attacked(to, enemy, !white, occupied, false)) continue;
+                isSure = !out.inCheck;
+            }
+            const std::size_t at = out.moves.size();
+            out.moves.push_back(m);
+            out.gain[at] = gain;
+            out.sure[at] = isSure;
+            out.sureCount += isSure;
         }
     }
 
-    // 4. Castling, when its squares allow it (the generator checks more).
+    // 4. Castling: rights, the rook on its corner and the squares between empty, as the
+    // generator asks; it is listed unless the side is in check or an enemy move (pawn steps
+    // included) reaches the squares the king passes or lands on.
     const int back = white ? 56 : 0;
     const int rook = white ? 2 : -2;
-    bounds.castlingPossible =
-        (query.shortRight && sq[back + 7] == rook && sq[back + 5] == 0 && sq[back + 6] == 0) ||
-        (query.longRight && sq[back] == rook && sq[back + 1] == 0 && sq[back + 2] == 0 && sq[back + 3] == 0);
-    return bounds;
+    const int enemyPawnStep = white ? 8 : -8;  // enemy pawns step towards this side's back rank
+    auto reached = [&](int square) {
+        const int pawnFrom = square - enemyPawnStep;
+        return Attacked(square, enemy, !white, occupied, false) ||
+               (pawnFrom >= 0 && pawnFrom < 64 && (enemy.pawns & Bit(pawnFrom)));
+    };
+    auto addCastling = [&](int to, int rookFrom, int rookTo, int passed) {
+        ktPlainMove m{.from = static_cast<std::uint8_t>(back + 4), .to = static_cast<std::uint8_t>(to),
+                      .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = static_cast<std::uint8_t>(rookFrom),
+                      .secondTo = static_cast<std::uint8_t>(rookTo)};
+        if (out.inCheck || reached(to) || reached(passed)) return;
+        out.gain[out.moves.size()] = 0;
+        out.sure[out.moves.size()] = true;
+        ++out.sureCount;
+        out.moves.push_back(m);
+    };
+    // The king's square is not looked at: the generator does not look either.
+    if (query.longRight && sq[back] == rook && !(occupied & (Bit(back + 1) | Bit(back + 2) | Bit(back + 3)))) {
+        addCastling(back + 2, back, back + 3, back + 3);
+    }
+    if (query.shortRight && sq[back + 7] == rook && !(occupied & (Bit(back + 5) | Bit(back + 6)))) {
+        addCastling(back + 6, back + 7, back + 5, back + 5);
+    }
 }
