@@ -8,6 +8,7 @@
 
 namespace {
 
+
 // Ordering bands; within a band the larger score goes first.
 constexpr std::int32_t kTableMove = 1 << 30;
 constexpr std::int32_t kKingCapture = 1 << 29;
@@ -42,7 +43,7 @@ std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bo
     }
     // The table assumes that a counter once above zero stays there below this position, which
     // holds unless an 8-bit counter could wrap around during the search.
-    _useTable = _historyBound + depth + 1 < 255;
+    _countersSafe = _historyBound + depth + 1 < 255;
     _board.move(node);
     ++_nodes;
     std::int32_t value;
@@ -66,21 +67,24 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     // 1. The geometric moves, and on the last ply what they settle: the exact value, or a bound
     // beyond the window (either is a value the window allows).
     ktGeometricMoves& geo = _geometric[ply];
-    if (_useTable) {
+    if (_countersSafe) {
         ktGeometricQuery query;
         query.white = maximizing;
         query.longRight = _board.longCastlingRights(maximizing);
         query.shortRight = _board.shortCastlingRights(maximizing);
         query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
-        ktFindGeometricMoves(_board.squares, query, geo);
-        std::int32_t value;
-        if (depth == 1 && _settleLastPly(geo, alpha, beta, maximizing, value)) return value;
+        if (depth == 1) {
+            std::int32_t value;
+            if (_settleLastPly(query, alpha, beta, maximizing, value)) return value;
+        } else {
+            ktFindGeometricMoves(_board.squares, query, geo);
+        }
     }
 
     // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
-    if (_useTable) {
+    if (_countersSafe) {
         key = ktMakePositionKey(_board, maximizing, enPassant);
         if (const ktTableEntry* entry = _table.find(key)) {
             hint = entry->best;
@@ -100,7 +104,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     // when a move it might not list could decide the value; otherwise the generator's list.
     ktPlainMove bestMove = ktPassMove;
     std::int32_t best;
-    if (depth >= 2 && _useTable && !geo.inCheck && geo.sureCount > 0) {
+    if (depth >= 2 && _countersSafe && !geo.inCheck && geo.sureCount > 0) {
         best = _searchGeometric(geo, depth, alpha, beta, maximizing, ply, hint, bestMove);
     } else {
         ktMoveBuffer& moves = _buffers[ply];
@@ -115,7 +119,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
 
     // 4. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
-    if (_useTable && !_stop.load(std::memory_order_relaxed)) {
+    if (_countersSafe && !_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
         const B bound = best < alphaIn ? B::Upper : best > betaIn ? B::Lower : B::Exact;
         _table.store(key, best, depth, bound, bestMove);
@@ -275,22 +279,22 @@ std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
     return static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
 }
 
-bool ktFastSearch::_settleLastPly(const ktGeometricMoves& geo, std::int32_t alpha, std::int32_t beta, bool maximizing,
+bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta, bool maximizing,
                                   std::int32_t& value) {
-    constexpr std::int32_t None = INT32_MIN / 2;
-    const std::int32_t score = _pieces + _castling;
-    const int sign = maximizing ? 1 : -1;
+    constexpr std::int32_t None = ktGeometricSummary::None;
+    ktGeometricSummary summary;
+    ktSummariseGeometricMoves(_board.squares, query, summary);
     ++_nodes;
 
-    // In the side's favour: the best geometric move, the best sure one, and the worst of all
-    // (the pass move, worth 0, included in case the generator lists nothing).
-    std::int32_t best = None, sure = None, worst = 0;
-    for (std::size_t i = 0; i < geo.moves.size(); ++i) {
-        const ktPlainMove& m = geo.moves[i];
-        const std::int32_t gain = m.kind == ktMoveKind::Castling ? sign * (_leafValue(m) - score) : geo.gain[i];
+    // In the side's favour: the best geometric move, the best sure one, and the worst of all.
+    const std::int32_t score = _pieces + _castling;
+    const int sign = maximizing ? 1 : -1;
+    std::int32_t best = summary.best, sure = summary.sure, worst = summary.worst;
+    for (std::size_t i = 0; i < summary.castlingCount; ++i) {
+        const std::int32_t gain = sign * (_leafValue(summary.castlings[i]) - score);
         best = std::max(best, gain);
+        sure = std::max(sure, gain);
         worst = std::min(worst, gain);
-        if (geo.sure[i]) sure = std::max(sure, gain);
     }
     if (sure != None && sure == best) {
         value = score + sign * best;

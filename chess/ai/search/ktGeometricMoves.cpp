@@ -99,11 +99,14 @@ std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
 
 }  // namespace
 
-void ktFindGeometricMoves(const ktBoard::Squares& sq, const ktGeometricQuery& query, ktGeometricMoves& out) {
+namespace {
+
+// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0) and
+// returns whether the side is in check.
+template <class Each>
+bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query, Each&& each) {
     const bool white = query.white;
     const int sign = white ? 1 : -1;
-    out.moves.clear();
-    out.sureCount = 0;
 
     // 1. Both sides' pieces.
     Side own, enemy;
@@ -127,7 +130,7 @@ void ktFindGeometricMoves(const ktBoard::Squares& sq, const ktGeometricQuery& qu
 
     // 2. Check, and which pieces could be pinned.
     const int kingSquare = own.king ? __builtin_ctzll(own.king) : -1;
-    out.inCheck = kingSquare >= 0 && Attacked(kingSquare, enemy, !white, occupied);
+    const bool inCheck = kingSquare >= 0 && Attacked(kingSquare, enemy, !white, occupied);
     // A pin needs the piece between its king and an enemy slider of the matching kind, with no
     // other piece of its own in between and nothing at all between it and the slider. (Whether
     // enemy pieces between king and piece break the pin does not matter here: either way counts.)
@@ -167,7 +170,7 @@ void ktFindGeometricMoves(const ktBoard::Squares& sq, const ktGeometricQuery& qu
             case 5: targets = (SliderReach(from, 0, occupied) | SliderReach(from, 4, occupied)) & ~own.all; break;
             default: targets = kGeo.king[from] & ~own.all; break;
         }
-        const bool pieceSure = !out.inCheck && kind != 6 && unpinnable(from);
+        const bool pieceSure = !inCheck && kind != 6 && unpinnable(from);
         const std::int32_t leaving = sign * ktPieceTerm(code, from) + RightsLost(code, from, query);
         // A pawn arriving on the last rank becomes a queen.
         const Bits lastRank = kind == 1 ? (white ? Bits{0xFF} : Bits{0xFF} << 56) : 0;
@@ -192,13 +195,9 @@ void ktFindGeometricMoves(const ktBoard::Squares& sq, const ktGeometricQuery& qu
                 // piece other than a pawn can move to, check or not; the rest it lists unless in
                 // check, where only its answers to the check remain.
                 if (sq[to] == 0 && Attacked(to, enemy, !white, occupied, false)) continue;
-                isSure = !out.inCheck;
+                isSure = !inCheck;
             }
-            const std::size_t at = out.moves.size();
-            out.moves.push_back(m);
-            out.gain[at] = gain;
-            out.sure[at] = isSure;
-            out.sureCount += isSure;
+            each(m, gain, isSure);
         }
     }
 
@@ -217,11 +216,8 @@ void ktFindGeometricMoves(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         ktPlainMove m{.from = static_cast<std::uint8_t>(back + 4), .to = static_cast<std::uint8_t>(to),
                       .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = static_cast<std::uint8_t>(rookFrom),
                       .secondTo = static_cast<std::uint8_t>(rookTo)};
-        if (out.inCheck || reached(to) || reached(passed)) return;
-        out.gain[out.moves.size()] = 0;
-        out.sure[out.moves.size()] = true;
-        ++out.sureCount;
-        out.moves.push_back(m);
+        if (inCheck || reached(to) || reached(passed)) return;
+        each(m, 0, true);
     };
     // The king's square is not looked at: the generator does not look either.
     if (query.longRight && sq[back] == rook && !(occupied & (Bit(back + 1) | Bit(back + 2) | Bit(back + 3)))) {
@@ -230,4 +226,31 @@ void ktFindGeometricMoves(const ktBoard::Squares& sq, const ktGeometricQuery& qu
     if (query.shortRight && sq[back + 7] == rook && !(occupied & (Bit(back + 5) | Bit(back + 6)))) {
         addCastling(back + 6, back + 7, back + 5, back + 5);
     }
+    return inCheck;
+}
+
+}  // namespace
+
+void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricMoves& out) {
+    out.moves.clear();
+    out.sureCount = 0;
+    out.inCheck = ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
+        out.gain[out.moves.size()] = gain;
+        out.sure[out.moves.size()] = sure;
+        out.sureCount += sure;
+        out.moves.push_back(m);
+    });
+}
+
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricSummary& out) {
+    out = ktGeometricSummary{};
+    ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
+        if (m.kind == ktMoveKind::Castling) {
+            out.castlings[out.castlingCount++] = m;
+            return;
+        }
+        out.best = std::max(out.best, gain);
+        out.worst = std::min(out.worst, gain);
+        if (sure) out.sure = std::max(out.sure, gain);
+    });
 }

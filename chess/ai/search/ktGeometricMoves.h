@@ -38,3 +38,17 @@ struct ktGeometricQuery {
 
 /// Fills out with the side's geometric moves on squares.
 void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricMoves& out);
+
+// The same moves summed up for the last ply, all changes in the mover's favour. Castlings are
+// handed over to be scored by making them.
+struct ktGeometricSummary {
+    static constexpr std::int32_t None = INT32_MIN / 2;  ///< no such move
+    std::int32_t best = None;  ///< best change of any geometric move but castling
+    std::int32_t sure = None;  ///< best change among those surely listed
+    std::int32_t worst = 0;    ///< worst change, and no worse than the pass move's 0
+    std::array<ktPlainMove, 2> castlings{};  ///< the castlings the generator lists
+    std::size_t castlingCount = 0;           ///< how many of castlings are filled
+};
+
+/// Sums up the side's geometric moves on squares without listing them.
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricSummary& out);
