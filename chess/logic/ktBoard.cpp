@@ -8,9 +8,6 @@
 
 namespace {
 
-// Deep enough that no game or search grows the history past its first allocation.
-constexpr std::size_t kHistoryReserve = 1024;
-
 // Flat index over the dictionary so generation never builds a text key:
 // slot 0 is the black pawn, slots 1..6 the white kinds, each with 64 squares.
 std::array<const ktMoveSet*, 7 * 64> gMoveSetIndex{};
@@ -27,8 +24,6 @@ const ktBoard::_MoveSetDictionary* ktBoard::allHypotheticalMoves = nullptr;
 ktBoard::ktBoard() : ktBoard(defaultStartPosition) {}
 
 ktBoard::ktBoard(const Squares& positions) : squares(positions) {
-    _history.reserve(kHistoryReserve);
-    _records.reserve(kHistoryReserve);
     // The first board builds the shared tables; call_once makes that safe from any thread.
     static std::once_flag built;
     std::call_once(built, &ktBoard::_generateAllPossibleMoves);
@@ -211,4 +206,6 @@ std::string ktBoard::debugBoardText() const {
     return text;
 }
 
-void ktBoard::debugReadBoard() const { ktDebugLog(debugBoardText()); }
+void ktBoard::debugReadBoard() const {
+    ktDebugLog(debugBoardText());
+}

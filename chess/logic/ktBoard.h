@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/logic/ktReservedVector.h"
 #include "chess/logic/moves/ktMoveBuffer.h"
 #include "chess/logic/moves/ktMoveSet.h"
 #include "chess/logic/moves/ktSimpleMove.h"
@@ -27,7 +28,7 @@
 // A board is not synchronised: one thread at a time. The shared move-set tables are built by
 // the first board constructed and only read afterwards, so boards on different threads are safe.
 class ktBoard {
-public:
+  public:
     using Squares = std::array<std::int8_t, 64>;
     using MoveList = std::vector<std::shared_ptr<ktSimpleMove>>;
 
@@ -109,7 +110,7 @@ public:
     /// True when that side's king is attacked by any opposing piece.
     bool isChecked(bool asWhite) const;
 
-private:
+  private:
     friend struct ktBoardTestAccess;  // lets the tests compare the private counters
 
     // One made move: a plain copy (with capturedType and queened as made), and whether it came
@@ -131,8 +132,10 @@ private:
     std::uint8_t _whiteKingMoves = 0;   // moves of the white king, castling included
     std::uint8_t _blackKingMoves = 0;   // the same for the black king
 
-    std::vector<_HistoryEntry> _history;
-    MoveList _records;
+    // Deep enough that no game plus search outgrows the first allocation.
+    static constexpr std::size_t _historyReserve = 1024;
+    ktReservedVector<_HistoryEntry, _historyReserve> _history;
+    MoveList _records;    // the shared face allocates records anyway
     ktMoveBuffer _enemy;  // scratch: the opponent's moves during one generation
 
     static const _MoveSetDictionary* allHypotheticalMoves;

@@ -10,13 +10,26 @@ std::int32_t ktBoard::Evaluate() const {
         const int code = squares[i];
         std::int32_t term = 0;
         switch (code < 0 ? -code : code) {
-            case 1: term = V::Value_Pawn + V::Positions_Pawn[i]; break;
-            case 2: term = V::Value_Rook + V::Positions_Rook[i]; break;
-            case 3: term = V::Value_Knight + V::Positions_Knight[i]; break;
-            case 4: term = V::Value_Bishop + V::Positions_Bishop[i]; break;
-            case 5: term = V::Value_Queen; break;
-            case 6: term = V::Value_King; break;
-            default: break;
+            case 1:
+                term = V::Value_Pawn + V::Positions_Pawn[i];
+                break;
+            case 2:
+                term = V::Value_Rook + V::Positions_Rook[i];
+                break;
+            case 3:
+                term = V::Value_Knight + V::Positions_Knight[i];
+                break;
+            case 4:
+                term = V::Value_Bishop + V::Positions_Bishop[i];
+                break;
+            case 5:
+                term = V::Value_Queen;
+                break;
+            case 6:
+                term = V::Value_King;
+                break;
+            default:
+                break;
         }
         score += code > 0 ? term : -term;
     }

@@ -8,27 +8,40 @@ namespace {
 
 using V = ktValueModifiers;
 
-constexpr std::uint64_t bit(int square) { return std::uint64_t{1} << square; }
+constexpr std::uint64_t bit(int square) {
+    return std::uint64_t{1} << square;
+}
 
-bool isKing(int code) { return code == 6 || code == -6; }
-bool isPawn(int code) { return code == 1 || code == -1; }
+bool isKing(int code) {
+    return code == 6 || code == -6;
+}
+bool isPawn(int code) {
+    return code == 1 || code == -1;
+}
 bool isSlider(int code) {
     const int kind = std::abs(code);
     return kind == 2 || kind == 4 || kind == 5;
 }
-bool belongsTo(int code, bool white) { return white ? code > 0 : code < 0; }
+bool belongsTo(int code, bool white) {
+    return white ? code > 0 : code < 0;
+}
 
-// The castling records by side; from/to are the king's squares, then the rook's.
-constexpr ktPlainMove kLongCastling[2] = {
-    {.from = 4, .to = 2, .positionalVal = V::AlphaBeta_Weight_LongCastle,
-     .kind = ktMoveKind::Castling, .secondFrom = 0, .secondTo = 3},
-    {.from = 60, .to = 58, .positionalVal = V::AlphaBeta_Weight_LongCastle,
-     .kind = ktMoveKind::Castling, .secondFrom = 56, .secondTo = 59}};
+constexpr ktPlainMove castling(std::uint8_t king, std::uint8_t kingTo, std::uint8_t rook,
+                               std::uint8_t rookTo, std::int8_t weight) {
+    return {.from = king,
+            .to = kingTo,
+            .positionalVal = weight,
+            .kind = ktMoveKind::Castling,
+            .secondFrom = rook,
+            .secondTo = rookTo};
+}
+
+// The castling records, black at index 0 and white at 1: king's squares, then the rook's.
+constexpr ktPlainMove kLongCastling[2] = {castling(4, 2, 0, 3, V::AlphaBeta_Weight_LongCastle),
+                                          castling(60, 58, 56, 59, V::AlphaBeta_Weight_LongCastle)};
 constexpr ktPlainMove kShortCastling[2] = {
-    {.from = 4, .to = 6, .positionalVal = V::AlphaBeta_Weight_ShortCastle,
-     .kind = ktMoveKind::Castling, .secondFrom = 7, .secondTo = 5},
-    {.from = 60, .to = 62, .positionalVal = V::AlphaBeta_Weight_ShortCastle,
-     .kind = ktMoveKind::Castling, .secondFrom = 63, .secondTo = 61}};
+    castling(4, 6, 7, 5, V::AlphaBeta_Weight_ShortCastle),
+    castling(60, 62, 63, 61, V::AlphaBeta_Weight_ShortCastle)};
 
 // Insertion sort by falling positionalVal. It is stable, so moves of equal value keep the order
 // in which they were generated (square order, then move-set order) on every platform and
@@ -131,8 +144,7 @@ std::uint64_t ktBoard::_getBlockAttackSquares(const ktPlainMove& forMove) const 
     return squaresToBlock;
 }
 
-void ktBoard::_removePinnedMoves(const ktPlainMove& attack, bool asWhite,
-                                 ktMoveBuffer& own) const {
+void ktBoard::_removePinnedMoves(const ktPlainMove& attack, bool asWhite, ktMoveBuffer& own) const {
     const int attacker = squares[attack.from];
     const auto ray = _getFullRayFor(_findMoveSetFor(attacker, attack.from), attack.to);
     const int ownKing = asWhite ? 6 : -6;
@@ -169,7 +181,8 @@ void ktBoard::_answerCheck(const ktPlainMove& checker, int checkers, ktMoveBuffe
                      isKing(squares[m.from]));
         });
     } else {
-        own.removeIf([&](const ktPlainMove& m) { return !(m.isPass() || isKing(squares[m.from])); });
+        own.removeIf(
+            [&](const ktPlainMove& m) { return !(m.isPass() || isKing(squares[m.from])); });
     }
     if (own.empty()) own.push_back(ktPassMove);
 }
@@ -195,8 +208,8 @@ void ktBoard::findLegalMoves(bool asWhite, ktMoveBuffer& own) {
     const int back = asWhite ? 56 : 0;  // a-file corner of the side's back rank
     bool canShort = shortCastlingRights(asWhite) && squares[back + 7] == rook &&
                     squares[back + 5] == 0 && squares[back + 6] == 0;
-    bool canLong = longCastlingRights(asWhite) && squares[back] == rook &&
-                   squares[back + 1] == 0 && squares[back + 2] == 0 && squares[back + 3] == 0;
+    bool canLong = longCastlingRights(asWhite) && squares[back] == rook && squares[back + 1] == 0 &&
+                   squares[back + 2] == 0 && squares[back + 3] == 0;
 
     // 4. One pass over the opponent's moves: checks, pins and the castling transit squares.
     std::uint64_t enemyNonPawnTargets = 0;

@@ -18,4 +18,6 @@ void ktDebugLog(std::string_view line) {
     }
 }
 
-void ktSetDebugLogSink(ktDebugLogSink newSink) { sink() = std::move(newSink); }
+void ktSetDebugLogSink(ktDebugLogSink newSink) {
+    sink() = std::move(newSink);
+}

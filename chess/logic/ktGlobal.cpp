@@ -23,15 +23,17 @@ std::string ktGlobal::MoveToString(const std::shared_ptr<ktSimpleMove>& move) {
 std::string ktGlobal::ListToString(const std::vector<std::shared_ptr<ktSimpleMove>>& list) {
     std::string text;
     for (const auto& m : list) {
-        text += "[" + MoveToString(m) + " (" + std::to_string(m ? m->val : 0) + ")(" +
-                std::to_string(m ? m->positionalVal : 0) + ")] ";
+        // Appended piece by piece: "[" + std::string trips a false -Wrestrict in GCC 12.
+        text.append("[").append(MoveToString(m)).append(" (");
+        text.append(std::to_string(m ? m->val : 0)).append(")(");
+        text.append(std::to_string(m ? m->positionalVal : 0)).append(")] ");
     }
     return text;
 }
 
 std::string ktGlobal::ListToString(const std::vector<int>& list) {
     std::string text;
-    for (int value : list) text += "[" + std::to_string(value) + "] ";
+    for (int value : list) text.append("[").append(std::to_string(value)).append("] ");
     return text;
 }
 
@@ -39,7 +41,7 @@ std::string ktGlobal::ListToString(const std::vector<std::int8_t>& list) {
     std::string text;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if ((i + 1) % 8 == 0) text += "\n";
-        text += "[" + std::to_string(list[i]) + "]";
+        text.append("[").append(std::to_string(list[i])).append("]");
     }
     return text;
 }

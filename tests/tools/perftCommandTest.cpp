@@ -1,9 +1,9 @@
 // varnel-perft from the outside: arguments in, text and exit status out.
-#include "tools/perft/perftCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "tools/perft/perftCommand.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(varnelPerft, CountsAndDivides) {
     const Result divide = run({"2", "--divide"});
     EXPECT_EQ(divide.status, 0);
     EXPECT_EQ(divide.out.substr(0, 10), "e2e4: 20\nb");  // list order: highest value first
-    EXPECT_NE(divide.out.find("\nh2h4: 20\n\nNodes searched: 400\n"), std::string::npos);
+    EXPECT_NE(divide.out.find("\nh2h4: 20\nNodes searched: 400\n"), std::string::npos);
 }
 
 TEST(varnelPerft, StartsFromFenAndMoves) {
@@ -38,6 +38,10 @@ TEST(varnelPerft, StartsFromFenAndMoves) {
     const Result words = run({"--fen", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
                               "w", "KQkq", "-", "0", "1", "--divide", "1"});
     EXPECT_NE(words.out.find("\nNodes searched: 48\n"), std::string::npos) << words.err;
+
+    // DEPTH may also follow the FEN or the moves.
+    EXPECT_EQ(run({"--fen", kiwipete, "1"}).out, "Nodes searched: 48\n");
+    EXPECT_EQ(run({"--moves", "e2e4", "e7e5", "1"}).out, "Nodes searched: 29\n");
 
     const Result legal = run({"--moves", "e2e4", "d7d5", "e4e5", "f7f5", "--legal"});
     EXPECT_EQ(legal.status, 0);
@@ -71,6 +75,7 @@ TEST(varnelPerft, RefusesBadArgumentsWithAReason) {
         {{"2", "--fen", "banana"}, 1, "bad FEN 'banana': a FEN has 4 or 6 fields"},
         {{"2", "--moves", "e2e4", "e2e4"}, 1, "move 'e2e4' is not legal in this position"},
         {{"2", "--moves", "e2e5"}, 1, "move 'e2e5' is not legal"},
+        {{"2", "--moves", "e2-e4"}, 2, "unexpected argument 'e2-e4'"},
         {{"2", "--moves", "e2e4q"}, 1, "move 'e2e4q' is not legal"},
     };
     for (const Case& c : cases) {

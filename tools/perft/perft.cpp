@@ -37,8 +37,7 @@ std::string coordinateText(const ktBoard& board, const ktPlainMove& move) {
     return text;
 }
 
-std::optional<ktPlainMove> findMoveByText(ktBoard& board, std::string_view text,
-                                          char& promotion) {
+std::optional<ktPlainMove> findMoveByText(ktBoard& board, std::string_view text, char& promotion) {
     promotion = 0;
     if (text.size() != 4 && text.size() != 5) return std::nullopt;
     ktMoveBuffer moves;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <sstream>
 
 #include "tools/perft/perft.h"
 
@@ -14,7 +15,8 @@ constexpr const char* kUsage =
     "Counts the positions DEPTH plies below a position, over the fully legal moves\n"
     "(a promotion counts once: the board always promotes to a queen).\n"
     "\n"
-    "  --fen FEN        start from FEN instead of the start position (quoted or as words)\n"
+    "  --fen FEN        start from FEN instead of the start position (quoted, or its six\n"
+    "                   words)\n"
     "  --moves MOVE...  play these moves first, in coordinate form (e2e4 e7e5 e7e8n)\n"
     "  --divide         print the count below each root move, then the total\n"
     "  --legal          list the legal moves in list order with their positional value\n"
@@ -30,28 +32,45 @@ struct Options {
     bool legal = false;
 };
 
-bool isOption(const std::string& arg) { return arg.rfind("--", 0) == 0; }
+bool isOption(const std::string& arg) {
+    return arg.rfind("--", 0) == 0;
+}
+
+std::size_t fieldCount(const std::string& text) {
+    std::istringstream in(text);
+    std::size_t count = 0;
+    for (std::string field; in >> field;) ++count;
+    return count;
+}
+
+// Coordinate form: two squares and an optional promotion letter ("e2e4", "e7e8n").
+bool looksLikeMove(const std::string& arg) {
+    auto square = [&](std::size_t i) {
+        return arg[i] >= 'a' && arg[i] <= 'h' && arg[i + 1] >= '1' && arg[i + 1] <= '8';
+    };
+    return (arg.size() == 4 || arg.size() == 5) && square(0) && square(2);
+}
 
 // Parses the arguments; returns an error message, or "" when they are fine.
 std::string parse(const std::vector<std::string>& args, Options& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        // --fen and --moves take every following word up to the next option.
-        auto words = [&]() {
-            std::vector<std::string> taken;
-            while (i + 1 < args.size() && !isOption(args[i + 1])) taken.push_back(args[++i]);
-            return taken;
-        };
+        const bool hasNext = i + 1 < args.size() && !isOption(args[i + 1]);
         if (arg == "--divide") {
             options.divide = true;
         } else if (arg == "--legal") {
             options.legal = true;
         } else if (arg == "--fen") {
-            const auto fenWords = words();
-            if (fenWords.empty()) return "--fen needs a FEN string";
-            for (const auto& w : fenWords) options.fen += (options.fen.empty() ? "" : " ") + w;
+            // One quoted argument or its words, up to the six fields of a FEN.
+            if (!hasNext) return "--fen needs a FEN string";
+            options.fen = args[++i];
+            while (fieldCount(options.fen) < 6 && i + 1 < args.size() && !isOption(args[i + 1])) {
+                options.fen += " " + args[++i];
+            }
         } else if (arg == "--moves") {
-            options.moves = words();
+            while (i + 1 < args.size() && looksLikeMove(args[i + 1])) {
+                options.moves.push_back(args[++i]);
+            }
         } else if (isOption(arg)) {
             return "unknown option '" + arg + "'";
         } else if (!options.depth) {
@@ -82,7 +101,8 @@ std::string playMoves(ktBoard& board, const std::vector<std::string>& moves) {
         static constexpr std::string_view kPromotionLetters = "rnbq";  // codes 2..5
         if (promotion != 0) {
             const int kind = static_cast<int>(kPromotionLetters.find(promotion)) + 2;
-            board.squares[m->to] = static_cast<std::int8_t>(board.squares[m->to] > 0 ? kind : -kind);
+            board.squares[m->to] =
+                static_cast<std::int8_t>(board.squares[m->to] > 0 ? kind : -kind);
         }
     }
     return "";
@@ -136,7 +156,6 @@ int runPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
             nodes += count;
         }
         if (*options.depth == 0) nodes = 1;
-        out << "\n";
     } else {
         nodes = perft(*board, *options.depth);
     }

@@ -8,7 +8,7 @@
 // Tables are indexed by square index (0 = a8, 63 = h1) and serve both colours unmirrored.
 // Everything is a compile-time constant, so any thread may read it at any time.
 class ktValueModifiers {
-public:
+  public:
     ktValueModifiers() = delete;
 
     static constexpr std::int32_t Value_Pawn = 1000;    ///< material value of a pawn
@@ -18,15 +18,23 @@ public:
     static constexpr std::int32_t Value_Queen = 9000;   ///< material value of a queen
     static constexpr std::int32_t Value_King = 50000;   ///< material value of a king
 
-    static constexpr std::int16_t Value_CastlingShortRights = 22;  ///< while short castling stays possible
-    static constexpr std::int16_t Value_CastlingLongRights = 15;   ///< while long castling stays possible
-    static constexpr std::int8_t Value_Castle = 85;                ///< for a side that has castled
+    /// Bonus while a side can still castle short.
+    static constexpr std::int16_t Value_CastlingShortRights = 22;
+    /// Bonus while a side can still castle long.
+    static constexpr std::int16_t Value_CastlingLongRights = 15;
+    /// Bonus for a side that has castled.
+    static constexpr std::int8_t Value_Castle = 85;
 
-    static constexpr std::int8_t AlphaBeta_Weight_Capture = 127;    ///< every capture, en passant too
-    static constexpr std::int8_t AlphaBeta_Weight_LongCastle = 30;  ///< a long castling move
-    static constexpr std::int8_t AlphaBeta_Weight_ShortCastle = 30; ///< a short castling move
-    static constexpr std::int8_t AlphaBeta_Weight_Check = 50;       ///< a capture of the king
-    static constexpr std::int8_t AlphaBeta_Strong_Delineation = 20; ///< root moves above it search deeper
+    /// Ordering weight of every capture, en passant included.
+    static constexpr std::int8_t AlphaBeta_Weight_Capture = 127;
+    /// Ordering weight of long castling.
+    static constexpr std::int8_t AlphaBeta_Weight_LongCastle = 30;
+    /// Ordering weight of short castling.
+    static constexpr std::int8_t AlphaBeta_Weight_ShortCastle = 30;
+    /// Ordering weight of a capture of the king.
+    static constexpr std::int8_t AlphaBeta_Weight_Check = 50;
+    /// Root moves whose weight is above this are searched at the strong depth.
+    static constexpr std::int8_t AlphaBeta_Strong_Delineation = 20;
 
     using Table = std::array<std::int8_t, 64>;
 

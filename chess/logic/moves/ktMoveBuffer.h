@@ -10,7 +10,7 @@
 // most 15 queens' 27 moves, 8 king moves and 2 castlings (415), which Capacity covers; boards
 // built from play or from a checked FEN never hold more. Moves beyond Capacity are not kept.
 class ktMoveBuffer {
-public:
+  public:
     static constexpr std::size_t Capacity = 512;  ///< room for any position reachable in play
 
     /// Appends a move (ignored when the buffer is full, see above).
@@ -49,7 +49,7 @@ public:
         _size = kept;
     }
 
-private:
+  private:
     std::array<ktPlainMove, Capacity> _moves;
     std::size_t _size = 0;
 };

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool onBoard(int square) { return square >= 0 && square < 64; }
+bool onBoard(int square) {
+    return square >= 0 && square < 64;
+}
 
 // True when a step of d from square would leave the board or wrap around the left or right edge.
 bool stepLeavesBoard(int square, int d) {
@@ -20,8 +22,7 @@ const std::vector<int> kAllSteps{-9, -8, -7, -1, 1, 7, 8, 9};
 
 }  // namespace
 
-std::vector<int> ktMoveGenerator::FindMoves(const std::vector<int>& directions,
-                                            int indexPosition) {
+std::vector<int> ktMoveGenerator::FindMoves(const std::vector<int>& directions, int indexPosition) {
     std::vector<int> result;
     for (int d : directions) {
         for (int square = indexPosition; !stepLeavesBoard(square, d);) {
@@ -33,9 +34,13 @@ std::vector<int> ktMoveGenerator::FindMoves(const std::vector<int>& directions,
     return result;
 }
 
-std::vector<int> ktMoveGenerator::EmulateQueenAt(int pos) { return FindMoves(kAllSteps, pos); }
+std::vector<int> ktMoveGenerator::EmulateQueenAt(int pos) {
+    return FindMoves(kAllSteps, pos);
+}
 
-std::vector<int> ktMoveGenerator::EmulateRookAt(int pos) { return FindMoves({-8, -1, 1, 8}, pos); }
+std::vector<int> ktMoveGenerator::EmulateRookAt(int pos) {
+    return FindMoves({-8, -1, 1, 8}, pos);
+}
 
 std::vector<int> ktMoveGenerator::EmulateBishopAt(int pos) {
     return FindMoves({-9, -7, 7, 9}, pos);

@@ -7,7 +7,7 @@
 // markers -1 after each ray and -2 before a pawn's capture squares). Used once, to build the
 // move-set dictionary; never at search time.
 class ktMoveGenerator {
-public:
+  public:
     ktMoveGenerator() = delete;
 
     /// Queen rays from pos: steps -9, -8, -7, -1, 1, 7, 8, 9.

@@ -19,9 +19,13 @@ enum class ktMoveKind : std::uint8_t {
 // Records are therefore handed out and kept as std::shared_ptr: copying one would lose those
 // writes. Derived kinds add their squares; `kind()` tells which one a record is.
 class ktSimpleMove {
-public:
+  public:
     /// A plain move from fromp to top with ordering weight posVal.
     ktSimpleMove(std::uint8_t fromp, std::uint8_t top, std::int8_t posVal);
+    /// Records are shared, never copied: a copy would miss the board's and the search's writes.
+    ktSimpleMove(const ktSimpleMove&) = delete;
+    /// Not assignable, for the same reason.
+    ktSimpleMove& operator=(const ktSimpleMove&) = delete;
     virtual ~ktSimpleMove() = default;
 
     std::uint8_t from;                           ///< origin (the king's for castling)
@@ -37,17 +41,17 @@ public:
     /// True for the pass move (destination NoSquare).
     bool isPass() const { return to == ktGlobal::NoSquare; }
 
-protected:
+  protected:
     /// For the derived kinds.
     ktSimpleMove(std::uint8_t fromp, std::uint8_t top, std::int8_t posVal, ktMoveKind kind);
 
-private:
+  private:
     ktMoveKind _kind;
 };
 
 // Castling: the king moves from/to, the rook secondFrom/secondTo.
 class ktCastlingMove : public ktSimpleMove {
-public:
+  public:
     /// The king's squares, the weight and the rook's squares.
     ktCastlingMove(std::uint8_t fromp, std::uint8_t top, std::int8_t posVal, std::uint8_t s_from,
                    std::uint8_t s_to);
@@ -58,7 +62,7 @@ public:
 
 // En passant: the pawn moves from/to and removes the pawn on attackingSquare.
 class ktEnPassantMove : public ktSimpleMove {
-public:
+  public:
     /// The capturing pawn's squares, the weight and the captured pawn's square.
     ktEnPassantMove(std::uint8_t fromp, std::uint8_t tomp, std::int8_t posval,
                     std::uint8_t attackSquare);

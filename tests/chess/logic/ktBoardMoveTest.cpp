@@ -85,10 +85,10 @@ TEST(ktBoardMove, PromotionsBecomeQueensAndRevertToPawns) {
         int from, to, queen, pawn, captured;
     };
     const Case cases[] = {
-        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", 8, 0, 5, 1, 0},       // a7-a8
-        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", 8, 1, 5, 1, -3},      // a7xb8
-        {"4k3/8/8/8/8/8/4p3/K7 b - - 0 1", 52, 60, -5, -1, 0},     // e2-e1
-        {"4k3/8/8/8/8/8/4p3/K4B2 b - - 0 1", 52, 61, -5, -1, 4},   // e2xf1
+        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", 8, 0, 5, 1, 0},      // a7-a8
+        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", 8, 1, 5, 1, -3},     // a7xb8
+        {"4k3/8/8/8/8/8/4p3/K7 b - - 0 1", 52, 60, -5, -1, 0},    // e2-e1
+        {"4k3/8/8/8/8/8/4p3/K4B2 b - - 0 1", 52, 61, -5, -1, 4},  // e2xf1
     };
     for (const Case& c : cases) {
         ktBoard board = boardFromFen(c.fen);

@@ -12,7 +12,8 @@ struct ktBoardTestAccess {
     /// Everything a move changes, apart from moveCount and revertCount.
     struct State {
         ktBoard::Squares squares;
-        std::vector<std::tuple<int, int, int, int, bool>> history;  // from, to, kind, captured, queened
+        std::vector<std::tuple<int, int, int, int, bool>>
+            history;  // from, to, kind, captured, queened
         std::vector<const ktSimpleMove*> records;
         std::array<int, 6> counters;
         bool whiteHasCastled, blackHasCastled, whiteToMove;
@@ -20,9 +21,14 @@ struct ktBoardTestAccess {
     };
 
     static State state(const ktBoard& b) {
-        State s{b.squares, {}, {}, {b._whiteARookMoves, b._whiteHRookMoves, b._blackARookMoves,
-                                    b._blackHRookMoves, b._whiteKingMoves, b._blackKingMoves},
-                b.whiteHasCastled, b.blackHasCastled, b._whiteTurnToMove};
+        State s{b.squares,
+                {},
+                {},
+                {b._whiteARookMoves, b._whiteHRookMoves, b._blackARookMoves, b._blackHRookMoves,
+                 b._whiteKingMoves, b._blackKingMoves},
+                b.whiteHasCastled,
+                b.blackHasCastled,
+                b._whiteTurnToMove};
         for (const auto& e : b._history) {
             s.history.emplace_back(e.move.from, e.move.to, static_cast<int>(e.move.kind),
                                    e.move.capturedType, e.move.queened);
@@ -34,7 +40,9 @@ struct ktBoardTestAccess {
     static int whiteARookMoves(const ktBoard& b) { return b._whiteARookMoves; }
     static int whiteHRookMoves(const ktBoard& b) { return b._whiteHRookMoves; }
     static int enPassantSquare(const ktBoard& b) { return b._enPassantSquare; }
-    static const ktMoveSet& moveSet(const std::string& key) { return ktBoard::allHypotheticalMoves->at(key); }
+    static const ktMoveSet& moveSet(const std::string& key) {
+        return ktBoard::allHypotheticalMoves->at(key);
+    }
     static const ktMoveSet& findMoveSetFor(int piece, int square) {
         return ktBoard::_findMoveSetFor(piece, square);
     }

@@ -1,13 +1,12 @@
-#include "chess/logic/ktGlobal.h"
-
 #include <gtest/gtest.h>
 
+#include "chess/logic/ktGlobal.h"
 #include "chess/logic/moves/ktSimpleMove.h"
 
 TEST(ktGlobal, IndexFromCellNameIsExactAndFallsBackToZero) {
     const std::pair<const char*, int> cases[] = {
-        {"e4", 36}, {"a8", 0}, {"h1", 63}, {"a1", 56}, {"z9", 0}, {"E4", 0}, {"", 0},
-        {"Out ouf bounds", 64}};
+        {"e4", 36}, {"a8", 0}, {"h1", 63}, {"a1", 56},
+        {"z9", 0},  {"E4", 0}, {"", 0},    {"Out ouf bounds", 64}};
     for (const auto& [name, index] : cases) {
         EXPECT_EQ(ktGlobal::IndexFromCellName(name), index) << name;
     }

@@ -67,10 +67,10 @@ TEST(ktLegalMoves, StartPositionIsOrderedByFallingValueInGenerationOrder) {
     ktMoveBuffer moves;
     board.findLegalMoves(true, moves);
     const std::vector<std::pair<std::string, int>> expected = {
-        {"e2e4", 22}, {"b1c3", 20}, {"g1f3", 20}, {"c2c3", 15}, {"c2c4", 15}, {"d2d3", 15},
-        {"d2d4", 15}, {"e2e3", 15}, {"f2f3", 15}, {"f2f4", 12}, {"g2g4", 7},  {"a2a3", 5},
-        {"b2b3", 5},  {"g2g3", 5},  {"h2h3", 5},  {"b1a3", 5},  {"g1h3", 5},  {"a2a4", 0},
-        {"b2b4", 0},  {"h2h4", 0}};
+        {"e2e4", 22}, {"b1c3", 20}, {"g1f3", 20}, {"c2c3", 15}, {"c2c4", 15},
+        {"d2d3", 15}, {"d2d4", 15}, {"e2e3", 15}, {"f2f3", 15}, {"f2f4", 12},
+        {"g2g4", 7},  {"a2a3", 5},  {"b2b3", 5},  {"g2g3", 5},  {"h2h3", 5},
+        {"b1a3", 5},  {"g1h3", 5},  {"a2a4", 0},  {"b2b4", 0},  {"h2h4", 0}};
     std::vector<std::pair<std::string, int>> actual;
     for (const auto& m : moves) actual.emplace_back(text(m), m.positionalVal);
     EXPECT_EQ(actual, expected);
@@ -147,7 +147,8 @@ TEST(ktLegalMoves, ChecksLeaveOnlyAnswers) {
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}, false},
         // Mended: taking the checking pawn en passant answers the check too.
         {"4k3/8/8/3Pp3/3K4/8/8/8 w - e6 0 1",
-         {"d5e6", "d4e5", "d4c3", "d4d3", "d4e3", "d4c4", "d4e4", "d4c5"}, true},
+         {"d5e6", "d4e5", "d4c3", "d4d3", "d4e3", "d4c4", "d4e4", "d4c5"},
+         true},
     };
     for (const Case& c : cases) {
         ktBoard board = boardFromFen(c.fen);
@@ -184,7 +185,7 @@ TEST(ktLegalMoves, CastlingConditions) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true, true, true, true},
         {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, false, false, false},  // in check
         {"5rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true, false, true},     // f1 attacked
-        {"1k4r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true, false, true},     // g1 attacked
+        {"1k4r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true, false, true},    // g1 attacked
         {"3r2k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false, true, false},    // d1 attacked
         {"2r3k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false, true, false},    // c1 attacked
         {"1r4k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true, true, true},      // only b1
@@ -192,8 +193,8 @@ TEST(ktLegalMoves, CastlingConditions) {
         {"4k3/8/8/8/8/8/8/R3K1NR w KQ - 0 1", false, true, false, true},     // g1 occupied
         {"4k3/8/8/8/8/8/8/R3K2R w Q - 0 1", false, true, false, true},       // h-rook moved
         // Pawns guard squares without being able to move there: only the strict list sees it.
-        {"4k3/8/8/8/8/8/7p/R3K2R w KQ - 0 1", true, true, false, true},      // g1 guarded
-        {"4k3/8/8/8/8/8/4p3/R3K2R w KQ - 0 1", true, true, false, false},    // d1 and f1
+        {"4k3/8/8/8/8/8/7p/R3K2R w KQ - 0 1", true, true, false, true},    // g1 guarded
+        {"4k3/8/8/8/8/8/4p3/R3K2R w KQ - 0 1", true, true, false, false},  // d1 and f1
     };
     for (const Case& c : cases) {
         ktBoard board = boardFromFen(c.fen);
@@ -266,10 +267,10 @@ TEST(ktLegalMoves, IsCheckedUsesThePlainAttackTest) {
 
     // Both kings attacked (as in the middle of a legality test).
     ktBoard::Squares squares{};
-    squares[0] = -6;   // black king a8
-    squares[56] = 2;   // white rook a1
-    squares[4] = -2;   // black rook e8
-    squares[60] = 6;   // white king e1
+    squares[0] = -6;  // black king a8
+    squares[56] = 2;  // white rook a1
+    squares[4] = -2;  // black rook e8
+    squares[60] = 6;  // white king e1
     ktBoard both(squares);
     EXPECT_TRUE(both.isChecked(true));
     EXPECT_TRUE(both.isChecked(false));

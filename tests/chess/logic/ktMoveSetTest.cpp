@@ -1,11 +1,12 @@
-#include "chess/logic/moves/ktMoveSet.h"
-
 #include <gtest/gtest.h>
 
+#include "chess/logic/moves/ktMoveSet.h"
 #include "ktBoardTestAccess.h"
 
 namespace {
-std::vector<int> entries(const ktMoveSet& set) { return {set.moves.begin(), set.moves.end()}; }
+std::vector<int> entries(const ktMoveSet& set) {
+    return {set.moves.begin(), set.moves.end()};
+}
 }  // namespace
 
 TEST(ktMoveSet, DictionaryHoldsSevenSetsPerSquareUnderTextKeys) {
@@ -27,8 +28,8 @@ TEST(ktMoveSet, DictionaryHoldsSevenSetsPerSquareUnderTextKeys) {
         {"14", 1, 4, {-2}},
         {"-115", -1, 15, {23, 31, -1, -2, 22}},
         {"-18", -1, 8, {16, 24, -1, -2, 17}},
-        {"50", 5, 0, {-1, -1, -1, -1, 1, 2, 3, 4, 5, 6, 7, -1, -1, 8, 16, 24, 32, 40, 48, 56, -1,
-                      9, 18, 27, 36, 45, 54, 63, -1}},
+        {"50", 5, 0, {-1, -1, -1, -1, 1,  2,  3, 4,  5,  6,  7,  -1, -1, 8, 16,
+                      24, 32, 40, 48, 56, -1, 9, 18, 27, 36, 45, 54, 63, -1}},
         {"40", 4, 0, {-1, -1, -1, 9, 18, 27, 36, 45, 54, 63, -1}},
     };
     for (const Case& c : cases) {
@@ -61,9 +62,9 @@ TEST(ktMoveSet, PositionalValuesAreTableGains) {
         ADD_FAILURE() << key << " has no entry " << to;
         return 0;
     };
-    EXPECT_EQ(valueOf("152", 36), 22);  // e2-e4
-    EXPECT_EQ(valueOf("152", 44), 15);  // e2-e3
-    EXPECT_EQ(valueOf("362", 45), 20);  // g1-f3
+    EXPECT_EQ(valueOf("152", 36), 22);   // e2-e4
+    EXPECT_EQ(valueOf("152", 44), 15);   // e2-e3
+    EXPECT_EQ(valueOf("362", 45), 20);   // g1-f3
     EXPECT_EQ(valueOf("-112", 28), 23);  // black e7-e5 reads the same unmirrored table
     for (int to : {51, 43, 35, 27, 19, 11, 3, 52, 45, 38, 31, 50, 41, 32}) {
         EXPECT_EQ(valueOf("559", to), -10) << to;  // every queen move from d1

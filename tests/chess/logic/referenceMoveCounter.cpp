@@ -16,11 +16,13 @@ enum : int { Empty = 0, P = 1, N, B, R, Q, K };
 struct Pos {
     std::array<int, 120> sq{};  // +kind white, -kind black, Off outside
     bool white = true;
-    bool castle[4] = {};        // K Q k q
-    int ep = 0;                 // mailbox square a pawn may capture onto, 0 for none
+    bool castle[4] = {};  // K Q k q
+    int ep = 0;           // mailbox square a pawn may capture onto, 0 for none
 };
 
-int mailbox(int file, int rankFromTop) { return 21 + rankFromTop * 10 + file; }
+int mailbox(int file, int rankFromTop) {
+    return 21 + rankFromTop * 10 + file;
+}
 
 Pos readFen(const std::string& fen) {
     Pos p;
@@ -32,8 +34,15 @@ Pos readFen(const std::string& fen) {
     in >> placement >> side >> castling >> ep;
     int r = 0, f = 0;
     for (char c : placement) {
-        if (c == '/') { ++r; f = 0; continue; }
-        if (std::isdigit(static_cast<unsigned char>(c))) { f += c - '0'; continue; }
+        if (c == '/') {
+            ++r;
+            f = 0;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            f += c - '0';
+            continue;
+        }
         const std::string kinds = "pnbrqk";
         const int kind = static_cast<int>(kinds.find(static_cast<char>(std::tolower(c)))) + 1;
         p.sq[mailbox(f++, r)] = std::isupper(static_cast<unsigned char>(c)) ? kind : -kind;
@@ -57,8 +66,10 @@ bool attacked(const Pos& p, int s, bool byWhite) {
     // A white pawn attacks upwards (towards smaller indices), so it stands below the square.
     const int pawnFrom = byWhite ? 10 : -10;
     if (p.sq[s + pawnFrom - 1] == sign * P || p.sq[s + pawnFrom + 1] == sign * P) return true;
-    for (int d : kKnight) if (p.sq[s + d] == sign * N) return true;
-    for (int d : kKing) if (p.sq[s + d] == sign * K) return true;
+    for (int d : kKnight)
+        if (p.sq[s + d] == sign * N) return true;
+    for (int d : kKing)
+        if (p.sq[s + d] == sign * K) return true;
     for (int d : kDiagonal) {
         int t = s + d;
         while (p.sq[t] == Empty) t += d;
@@ -87,7 +98,8 @@ struct Counter {
             q.ep = 0;
             change(q);
             int king = 0;
-            for (int s = 21; s <= 98; ++s) if (q.sq[s] == sign * K) king = s;
+            for (int s = 21; s <= 98; ++s)
+                if (q.sq[s] == sign * K) king = s;
             if (attacked(q, king, !p.white)) return;
             // Rights go with a king or rook leaving home, or a rook captured at home.
             for (int s : {from, to}) {
@@ -116,10 +128,13 @@ struct Counter {
                 const int fwd = p.white ? -10 : 10;
                 const bool lastRank = p.sq[from + 2 * fwd] == Off;
                 const int weight = lastRank && underPromotions ? 4 : 1;
-                auto promote = [&](Pos& q) { if (lastRank) q.sq[from + fwd] = sign * Q; };
+                auto promote = [&](Pos& q) {
+                    if (lastRank) q.sq[from + fwd] = sign * Q;
+                };
                 if (p.sq[from + fwd] == Empty) {
                     play(from, from + fwd, weight, promote);
-                    const bool startRow = p.white ? (from >= 81 && from <= 88) : (from >= 31 && from <= 38);
+                    const bool startRow =
+                        p.white ? (from >= 81 && from <= 88) : (from >= 31 && from <= 38);
                     if (startRow && p.sq[from + 2 * fwd] == Empty) {
                         play(from, from + 2 * fwd, 1, [&](Pos& q) { q.ep = from + fwd; });
                     }
@@ -128,7 +143,9 @@ struct Counter {
                     const int to = from + fwd + side;
                     const int target = p.sq[to];
                     if (target != Off && target * sign < 0) {
-                        play(from, to, weight, [&](Pos& q) { if (lastRank) q.sq[to] = sign * Q; });
+                        play(from, to, weight, [&](Pos& q) {
+                            if (lastRank) q.sq[to] = sign * Q;
+                        });
                     } else if (to == p.ep && target == Empty) {
                         play(from, to, 1, [&](Pos& q) { q.sq[to - fwd] = Empty; });
                     }
@@ -137,7 +154,8 @@ struct Counter {
             }
             auto steps = [&](const int* dirs, int count, bool slide) {
                 for (int i = 0; i < count; ++i) {
-                    for (int to = from + dirs[i]; p.sq[to] != Off && p.sq[to] * sign <= 0; to += dirs[i]) {
+                    for (int to = from + dirs[i]; p.sq[to] != Off && p.sq[to] * sign <= 0;
+                         to += dirs[i]) {
                         play(from, to, 1, nothing);
                         if (!slide || p.sq[to] != Empty) break;
                     }
@@ -151,13 +169,21 @@ struct Counter {
                 const int home = p.white ? 95 : 25;
                 const int rights = p.white ? 0 : 2;
                 const bool safe = from == home && !attacked(p, home, !p.white);
-                if (safe && p.castle[rights] && p.sq[home + 1] == Empty && p.sq[home + 2] == Empty &&
-                    p.sq[home + 3] == sign * R && !attacked(p, home + 1, !p.white)) {
-                    play(home, home + 2, 1, [&](Pos& q) { q.sq[home + 1] = sign * R; q.sq[home + 3] = Empty; });
+                if (safe && p.castle[rights] && p.sq[home + 1] == Empty &&
+                    p.sq[home + 2] == Empty && p.sq[home + 3] == sign * R &&
+                    !attacked(p, home + 1, !p.white)) {
+                    play(home, home + 2, 1, [&](Pos& q) {
+                        q.sq[home + 1] = sign * R;
+                        q.sq[home + 3] = Empty;
+                    });
                 }
-                if (safe && p.castle[rights + 1] && p.sq[home - 1] == Empty && p.sq[home - 2] == Empty &&
-                    p.sq[home - 3] == Empty && p.sq[home - 4] == sign * R && !attacked(p, home - 1, !p.white)) {
-                    play(home, home - 2, 1, [&](Pos& q) { q.sq[home - 1] = sign * R; q.sq[home - 4] = Empty; });
+                if (safe && p.castle[rights + 1] && p.sq[home - 1] == Empty &&
+                    p.sq[home - 2] == Empty && p.sq[home - 3] == Empty &&
+                    p.sq[home - 4] == sign * R && !attacked(p, home - 1, !p.white)) {
+                    play(home, home - 2, 1, [&](Pos& q) {
+                        q.sq[home - 1] = sign * R;
+                        q.sq[home - 4] = Empty;
+                    });
                 }
             }
         }

@@ -1,8 +1,8 @@
-#include "chess/ai/values/ktValueModifiers.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "chess/ai/values/ktValueModifiers.h"
 
 using V = ktValueModifiers;
 
@@ -26,7 +26,7 @@ TEST(ktValueModifiers, TablesReadBySquareIndexWithTheirAsymmetries) {
     EXPECT_EQ(V::Positions_Pawn[d5], 15);
     EXPECT_EQ(V::Positions_Bishop[0], -20);
     EXPECT_EQ(V::Positions_Bishop[63], -20);
-    EXPECT_EQ(V::Positions_Bishop[46], 10);  // h3
+    EXPECT_EQ(V::Positions_Bishop[47], 10);  // h3
     EXPECT_EQ(V::Positions_Bishop[17], 0);   // b6, where b3 reads 5
 }
 
