@@ -14,16 +14,16 @@ enum class ColliderShape { Box, Sphere };
 // A touchable shape. A press whose ray hits it first (and no user-interface control) goes to the
 // components of its object as onPointerDown, drags, onPointerUp and onPointerClick.
 class Collider : public ComponentOf<Collider> {
- public:
-  ColliderShape shape = ColliderShape::Box;
-  Vec3 center{0.0f};     // local space
-  Vec3 size{1.0f};       // box edge lengths, local space
-  float radius = 0.5f;   // sphere radius, local space
+  public:
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center{0.0f};    // local space
+    Vec3 size{1.0f};      // box edge lengths, local space
+    float radius = 0.5f;  // sphere radius, local space
 
-  // Distance along the ray to the first hit (world units), or nothing; also for disabled ones.
-  std::optional<float> raycast(const Ray& ray) const;
-  // The shape's centre in world space.
-  Vec3 worldCenter() const;
+    // Distance along the ray to the first hit (world units), or nothing; also for disabled ones.
+    std::optional<float> raycast(const Ray& ray) const;
+    // The shape's centre in world space.
+    Vec3 worldCenter() const;
 };
 
 }  // namespace platform

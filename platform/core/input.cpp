@@ -2,46 +2,52 @@
 
 namespace platform {
 
-void Input::pointerDown(Vec2 position) { queued_.push_back({Event::Kind::Down, position, {}, Key::Count, true}); }
+void Input::pointerDown(Vec2 position) {
+    queued_.push_back({Event::Kind::Down, position, {}, Key::Count, true});
+}
 
-void Input::pointerMove(Vec2 position) { queued_.push_back({Event::Kind::Move, position, {}, Key::Count, false}); }
+void Input::pointerMove(Vec2 position) {
+    queued_.push_back({Event::Kind::Move, position, {}, Key::Count, false});
+}
 
-void Input::pointerUp(Vec2 position) { queued_.push_back({Event::Kind::Up, position, {}, Key::Count, false}); }
+void Input::pointerUp(Vec2 position) {
+    queued_.push_back({Event::Kind::Up, position, {}, Key::Count, false});
+}
 
 void Input::text(std::string_view utf8) {
-  queued_.push_back({Event::Kind::Text, pointer_, std::string(utf8), Key::Count, false});
+    queued_.push_back({Event::Kind::Text, pointer_, std::string(utf8), Key::Count, false});
 }
 
 void Input::key(Key key, bool down) {
-  if (key == Key::Count) return;
-  queued_.push_back({Event::Kind::Key, pointer_, {}, key, down});
+    if (key == Key::Count) return;
+    queued_.push_back({Event::Kind::Key, pointer_, {}, key, down});
 }
 
 void Input::take(std::vector<Event>& out, std::uint64_t frame) {
-  out.clear();
-  out.swap(queued_);
-  frame_ = frame;
-  for (const Event& e : out) {
-    switch (e.kind) {
-      case Event::Kind::Down:
-        pointer_ = e.position;
-        pointerHeld_ = true;
-        break;
-      case Event::Kind::Move:
-        pointer_ = e.position;
-        break;
-      case Event::Kind::Up:
-        pointer_ = e.position;
-        pointerHeld_ = false;
-        break;
-      case Event::Kind::Key:
-        if (e.down && !held_[index(e.key)]) pressedFrame_[index(e.key)] = frame;
-        held_[index(e.key)] = e.down;
-        break;
-      case Event::Kind::Text:
-        break;
+    out.clear();
+    out.swap(queued_);
+    frame_ = frame;
+    for (const Event& e : out) {
+        switch (e.kind) {
+            case Event::Kind::Down:
+                pointer_ = e.position;
+                pointerHeld_ = true;
+                break;
+            case Event::Kind::Move:
+                pointer_ = e.position;
+                break;
+            case Event::Kind::Up:
+                pointer_ = e.position;
+                pointerHeld_ = false;
+                break;
+            case Event::Kind::Key:
+                if (e.down && !held_[index(e.key)]) pressedFrame_[index(e.key)] = frame;
+                held_[index(e.key)] = e.down;
+                break;
+            case Event::Kind::Text:
+                break;
+        }
     }
-  }
 }
 
 }  // namespace platform

@@ -8,13 +8,13 @@ namespace platform {
 
 // A directional light (like the sun); direction() is where the light travels.
 class Light : public ComponentOf<Light> {
- public:
-  Color color{1.0f, 0.96f, 0.9f, 1.0f};
-  float intensity = 1.0f;
-  bool castShadows = true;
+  public:
+    Color color{1.0f, 0.96f, 0.9f, 1.0f};
+    float intensity = 1.0f;
+    bool castShadows = true;
 
-  // Unit direction the light travels in, world space (the object's forward).
-  Vec3 direction() const;
+    // Unit direction the light travels in, world space (the object's forward).
+    Vec3 direction() const;
 };
 
 }  // namespace platform

@@ -15,14 +15,14 @@ using Mat4 = glm::mat4;
 
 // A colour: red, green, blue, alpha in 0..1.
 struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-  friend bool operator==(const Color&, const Color&) = default;
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(const Color&, const Color&) = default;
 };
 
 // A half-line in world space; `direction` has unit length.
 struct Ray {
-  Vec3 origin{0.0f};
-  Vec3 direction{0.0f, 0.0f, 1.0f};
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};
 };
 
 // Rotation from Euler angles in degrees, applied about z first, then x, then y.

@@ -11,19 +11,19 @@ namespace platform {
 
 // One corner of a triangle.
 struct Vertex {
-  Vec3 position{0.0f};
-  Vec3 normal{0.0f, 1.0f, 0.0f};
-  Vec2 uv{0.0f};
+    Vec3 position{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    Vec2 uv{0.0f};
 };
 
 // An indexed triangle list. Each triangle (a, b, c) is wound so that cross(b - a, c - a) points
 // out of the surface, the side its normals face.
 struct Mesh {
-  std::vector<Vertex> vertices;
-  std::vector<std::uint32_t> indices;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
 
-  // Appends `other`, moved by `offset`.
-  void append(const Mesh& other, Vec3 offset = Vec3(0.0f));
+    // Appends `other`, moved by `offset`.
+    void append(const Mesh& other, Vec3 offset = Vec3(0.0f));
 };
 
 // Builders; all meshes are centred as described and closed unless said otherwise.

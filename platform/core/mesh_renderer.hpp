@@ -10,20 +10,20 @@ namespace platform {
 
 // Surface look of a mesh renderer.
 struct Material {
-  Color color{1.0f, 1.0f, 1.0f, 1.0f};  // base colour; alpha below 1 blends
-  float smoothness = 0.5f;               // 0 matte .. 1 glossy
-  bool unlit = false;                    // drawn in its colour without lighting
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};  // base colour; alpha below 1 blends
+    float smoothness = 0.5f;              // 0 matte .. 1 glossy
+    bool unlit = false;                   // drawn in its colour without lighting
 };
 
 // Draws `mesh` with `material` at the object's world matrix.
 class MeshRenderer : public ComponentOf<MeshRenderer> {
- public:
-  std::shared_ptr<const Mesh> mesh;  // shared between renderers; never changed once made
-  Material material;
-  bool castShadows = true;
+  public:
+    std::shared_ptr<const Mesh> mesh;  // shared between renderers; never changed once made
+    Material material;
+    bool castShadows = true;
 
-  // Whether the renderer should be drawn: a mesh, enabled, object active.
-  bool visible() const { return mesh != nullptr && isActiveAndEnabled(); }
+    // Whether the renderer should be drawn: a mesh, enabled, object active.
+    bool visible() const { return mesh != nullptr && isActiveAndEnabled(); }
 };
 
 }  // namespace platform

@@ -27,126 +27,131 @@ using RoutineId = std::uint64_t;
 // The return type of a routine. Lazy: nothing runs until it is started or awaited.
 // Awaiting a Routine inside another runs it as a step of the awaiting one; its errors pass on.
 class [[nodiscard]] Routine {
- public:
-  struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
 
-  // Resumes the awaiting routine (if any) when a routine finishes.
-  struct FinalAwaiter {
-    bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
-    void await_resume() const noexcept {}
-  };
+    // Resumes the awaiting routine (if any) when a routine finishes.
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() const noexcept {}
+    };
 
-  struct promise_type {
-    RoutineScheduler* scheduler = nullptr;
-    RoutineId id = 0;
-    std::coroutine_handle<> continuation;
-    std::exception_ptr error;
+    // The coroutine protocol; scheduler and id tie a nested routine to the routine it runs in.
+    struct promise_type {
+        RoutineScheduler* scheduler = nullptr;
+        RoutineId id = 0;
+        std::coroutine_handle<> continuation;
+        std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() const noexcept { return {}; }
-    FinalAwaiter final_suspend() const noexcept { return {}; }
-    void return_void() const noexcept {}
-    void unhandled_exception() { error = std::current_exception(); }
-  };
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() const noexcept { return {}; }
+        FinalAwaiter final_suspend() const noexcept { return {}; }
+        void return_void() const noexcept {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
 
-  Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
-  Routine& operator=(Routine&& other) noexcept;
-  Routine(const Routine&) = delete;
-  Routine& operator=(const Routine&) = delete;
-  ~Routine();
+    Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
 
-  // Awaiting a routine runs it inside the awaiting one.
-  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-  void await_resume() const;
+    // Awaiting a routine runs it inside the awaiting one.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume() const;
 
- private:
-  friend class RoutineScheduler;
-  explicit Routine(Handle h) : handle_(h) {}
-  Handle release() {
-    Handle h = handle_;
-    handle_ = {};
-    return h;
-  }
-  Handle handle_;
+  private:
+    friend class RoutineScheduler;
+    explicit Routine(Handle h) : handle_(h) {}
+    Handle release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+    Handle handle_;
 };
 
 // Awaitable: resumes in the first frame after `seconds` of scaled time have passed; always at
 // least one frame later, also for 0.
 struct WaitSeconds {
-  double seconds;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
-  void await_resume() const noexcept {}
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
 };
 
 // Awaitable: resumes in the next frame's routine step.
 struct WaitFrame {
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
-  void await_resume() const noexcept {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
 };
 
 // Waits `seconds` of scaled frame time.
-inline WaitSeconds waitSeconds(double seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds waitSeconds(double seconds) {
+    return WaitSeconds{seconds};
+}
 // Waits one frame.
-inline WaitFrame waitFrame() { return WaitFrame{}; }
+inline WaitFrame waitFrame() {
+    return WaitFrame{};
+}
 
 // Keeps the running routines of a scene and resumes them once per frame (main thread only).
 class RoutineScheduler {
- public:
-  RoutineScheduler(const Clock& clock, Log& log) : clock_(clock), log_(log) {}
-  ~RoutineScheduler();
-  RoutineScheduler(const RoutineScheduler&) = delete;
-  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+  public:
+    RoutineScheduler(const Clock& clock, Log& log) : clock_(clock), log_(log) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-  // Runs `routine` to its first wait now, then keeps it; `owner` may be null (scene-owned).
-  // Returns its id, or 0 when it already finished in that first step.
-  RoutineId start(Routine routine, const Component* owner);
-  // Stops the routine; its frame is freed once it is not running.
-  void stop(RoutineId id);
-  // Stops every routine started with this owner.
-  void stopOwnedBy(const Component* owner);
-  // Whether the routine is still waiting to go on.
-  bool isRunning(RoutineId id) const;
-  // The owner the routine was started with (null when scene-owned or unknown).
-  const Component* ownerOf(RoutineId id) const;
-  // Number of routines waiting to go on.
-  std::size_t count() const;
+    // Runs `routine` to its first wait now, then keeps it; `owner` may be null (scene-owned).
+    // Returns its id, or 0 when it already finished in that first step.
+    RoutineId start(Routine routine, const Component* owner);
+    // Stops the routine; its frame is freed once it is not running.
+    void stop(RoutineId id);
+    // Stops every routine started with this owner.
+    void stopOwnedBy(const Component* owner);
+    // Whether the routine is still waiting to go on.
+    bool isRunning(RoutineId id) const;
+    // The owner the routine was started with (null when scene-owned or unknown).
+    const Component* ownerOf(RoutineId id) const;
+    // Number of routines waiting to go on.
+    std::size_t count() const;
 
-  // The frame's routine step: resumes every routine whose wait is over, in start order.
-  void resumeDue();
+    // The frame's routine step: resumes every routine whose wait is over, in start order.
+    void resumeDue();
 
-  // Internals of the awaitables (routine.cpp, async.hpp).
-  void sleep(RoutineId id, std::coroutine_handle<> leaf, double seconds);
-  void suspendUntilWoken(RoutineId id, std::coroutine_handle<> leaf);
-  void wake(RoutineId id);
+    // Internals of the awaitables (routine.cpp, async.hpp).
+    void sleep(RoutineId id, std::coroutine_handle<> leaf, double seconds);
+    void suspendUntilWoken(RoutineId id, std::coroutine_handle<> leaf);
+    void wake(RoutineId id);
 
- private:
-  enum class Wait { Time, External };
-  struct Slot {
-    RoutineId id;
-    const Component* owner;
-    Routine::Handle root;
-    std::coroutine_handle<> leaf;
-    Wait wait;
-    double wakeTime;
-    std::uint64_t notBeforeFrame;
-    bool stopped;
-    bool running;
-  };
-  Slot* find(RoutineId id);
-  const Slot* find(RoutineId id) const;
-  void resume(std::size_t index);
-  void collect();
+  private:
+    enum class Wait { Time, External };
+    struct Slot {
+        RoutineId id;
+        const Component* owner;
+        Routine::Handle root;
+        std::coroutine_handle<> leaf;
+        Wait wait;
+        double wakeTime;
+        std::uint64_t notBeforeFrame;
+        bool stopped;
+        bool running;
+    };
+    Slot* find(RoutineId id);
+    const Slot* find(RoutineId id) const;
+    void resume(std::size_t index);
+    void collect();
 
-  const Clock& clock_;
-  Log& log_;
-  std::vector<Slot> slots_;
-  RoutineId lastId_ = 0;
-  int depth_ = 0;  // nesting of resume calls; frames are freed only at depth 0
+    const Clock& clock_;
+    Log& log_;
+    std::vector<Slot> slots_;
+    RoutineId lastId_ = 0;
+    int depth_ = 0;  // nesting of resume calls; frames are freed only at depth 0
 };
 
 }  // namespace platform

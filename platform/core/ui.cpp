@@ -7,113 +7,115 @@
 namespace platform {
 
 namespace {
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte length of the first `limit` code points of `s` (all of it when shorter).
 std::size_t prefixOfCodePoints(std::string_view s, std::size_t limit) {
-  std::size_t points = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (isContinuation(s[i])) continue;
-    if (points == limit) return i;
-    ++points;
-  }
-  return s.size();
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (isContinuation(s[i])) continue;
+        if (points == limit) return i;
+        ++points;
+    }
+    return s.size();
 }
 }  // namespace
 
 void Text::setText(std::string text) {
-  if (text == text_) return;
-  text_ = std::move(text);
-  ++version_;
+    if (text == text_) return;
+    text_ = std::move(text);
+    ++version_;
 }
 
 void Text::setFontSize(float size) {
-  if (size == fontSize_) return;
-  fontSize_ = size;
-  ++version_;
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    ++version_;
 }
 
 void Button::click() {
-  if (interactable) onClick.emit();
+    if (interactable) onClick.emit();
 }
 
 void Toggle::onCreate() {
-  if (graphic != nullptr) graphic->setEnabled(on_);
+    if (graphic != nullptr) graphic->setEnabled(on_);
 }
 
 void Toggle::setIsOn(bool on, bool notify) {
-  if (on == on_) return;
-  on_ = on;
-  if (graphic != nullptr) graphic->setEnabled(on_);
-  if (notify) onValueChanged.emit(on_);
+    if (on == on_) return;
+    on_ = on;
+    if (graphic != nullptr) graphic->setEnabled(on_);
+    if (notify) onValueChanged.emit(on_);
 }
 
 void Toggle::onPointerClick(const PointerEvent&) {
-  if (interactable) setIsOn(!on_);
+    if (interactable) setIsOn(!on_);
 }
 
 void Slider::onCreate() {
-  value_ = glm::clamp(value_, minValue, maxValue);
-  place();
+    value_ = glm::clamp(value_, minValue, maxValue);
+    place();
 }
 
 void Slider::setValue(float value, bool notify) {
-  value = glm::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
-  if (wholeNumbers) value = std::round(value);
-  if (value == value_) return;
-  value_ = value;
-  place();
-  if (notify) onValueChanged.emit(value_);
+    value = glm::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (wholeNumbers) value = std::round(value);
+    if (value == value_) return;
+    value_ = value;
+    place();
+    if (notify) onValueChanged.emit(value_);
 }
 
 void Slider::setFromPointer(Vec2 screen) {
-  if (!interactable) return;
-  const UiRect* r = object().getComponent<UiRect>();
-  if (r == nullptr || r->screenRect().width <= 0.0f) return;
-  const float t = glm::clamp((screen.x - r->screenRect().x) / r->screenRect().width, 0.0f, 1.0f);
-  setValue(minValue + (maxValue - minValue) * t);
+    if (!interactable) return;
+    const UiRect* r = object().getComponent<UiRect>();
+    if (r == nullptr || r->screenRect().width <= 0.0f) return;
+    const float t = glm::clamp((screen.x - r->screenRect().x) / r->screenRect().width, 0.0f, 1.0f);
+    setValue(minValue + (maxValue - minValue) * t);
 }
 
 void Slider::place() {
-  const float span = maxValue - minValue;
-  const float t = span != 0.0f ? (value_ - minValue) / span : 0.0f;
-  if (fill != nullptr) fill->anchorMax.x = t;
-  if (handle != nullptr) handle->anchorMin.x = handle->anchorMax.x = t;
+    const float span = maxValue - minValue;
+    const float t = span != 0.0f ? (value_ - minValue) / span : 0.0f;
+    if (fill != nullptr) fill->anchorMax.x = t;
+    if (handle != nullptr) handle->anchorMin.x = handle->anchorMax.x = t;
 }
 
 void InputField::setText(std::string text) {
-  if (characterLimit > 0) text.resize(prefixOfCodePoints(text, characterLimit));
-  if (text == text_) return;
-  text_ = std::move(text);
-  refresh();
-  onValueChanged.emit(text_);
+    if (characterLimit > 0) text.resize(prefixOfCodePoints(text, characterLimit));
+    if (text == text_) return;
+    text_ = std::move(text);
+    refresh();
+    onValueChanged.emit(text_);
 }
 
 const std::string& InputField::displayedText() const {
-  static const std::string empty;
-  return textView != nullptr ? textView->text() : empty;
+    static const std::string empty;
+    return textView != nullptr ? textView->text() : empty;
 }
 
 void InputField::type(std::string_view utf8) {
-  if (interactable) setText(text_ + std::string(utf8));
+    if (interactable) setText(text_ + std::string(utf8));
 }
 
 void InputField::backspace() {
-  if (!interactable || text_.empty()) return;
-  std::size_t cut = text_.size() - 1;
-  while (cut > 0 && isContinuation(text_[cut])) --cut;
-  setText(text_.substr(0, cut));
+    if (!interactable || text_.empty()) return;
+    std::size_t cut = text_.size() - 1;
+    while (cut > 0 && isContinuation(text_[cut])) --cut;
+    setText(text_.substr(0, cut));
 }
 
 void InputField::setFocused(bool focused) {
-  if (focused == focused_) return;
-  focused_ = focused;
-  if (!focused_) onEndEdit.emit(text_);
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (!focused_) onEndEdit.emit(text_);
 }
 
 void InputField::refresh() {
-  if (textView != nullptr) textView->setText(text_);
-  if (placeholder != nullptr) placeholder->setEnabled(text_.empty());
+    if (textView != nullptr) textView->setText(text_);
+    if (placeholder != nullptr) placeholder->setEnabled(text_.empty());
 }
 
 }  // namespace platform

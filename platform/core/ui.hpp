@@ -16,47 +16,48 @@ namespace platform {
 
 // A picture for images: RGBA pixels, rows top to bottom. Shared; never changed once made.
 struct Sprite {
-  std::string name;
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 // Root of a user interface: covers the screen; scales canvas units to pixels so that a layout made
 // for `referenceSize` fits other screens (the scale follows width at match 0, height at match 1).
 class Canvas : public ComponentOf<Canvas> {
- public:
-  Vec2 referenceSize{1280.0f, 720.0f};  // the layout's design size in canvas units
-  float matchWidthOrHeight = 0.5f;      // 0 follows the width, 1 the height, between blends
-  int sortOrder = 0;                    // canvases with higher orders draw on top
-  // Pixels per canvas unit on a screen of `screen` pixels.
-  float scaleFactor(Vec2 screen) const;
+  public:
+    Vec2 referenceSize{1280.0f, 720.0f};  // the layout's design size in canvas units
+    float matchWidthOrHeight = 0.5f;      // 0 follows the width, 1 the height, between blends
+    int sortOrder = 0;                    // canvases with higher orders draw on top
+    // Pixels per canvas unit on a screen of `screen` pixels.
+    float scaleFactor(Vec2 screen) const;
 };
 
 // An anchored rectangle relative to the parent's rectangle (or the canvas).
 class UiRect : public ComponentOf<UiRect> {
- public:
-  Vec2 anchorMin{0.5f, 0.5f};         // parent-relative corner of the anchors, 0..1
-  Vec2 anchorMax{0.5f, 0.5f};         // opposite corner
-  Vec2 pivot{0.5f, 0.5f};             // own point that anchoredPosition places, 0..1
-  Vec2 anchoredPosition{0.0f, 0.0f};  // pivot offset from the anchor point, canvas units, y up
-  Vec2 sizeDelta{100.0f, 100.0f};     // size beyond the anchors' span, canvas units
+  public:
+    Vec2 anchorMin{0.5f, 0.5f};         // parent-relative corner of the anchors, 0..1
+    Vec2 anchorMax{0.5f, 0.5f};         // opposite corner
+    Vec2 pivot{0.5f, 0.5f};             // own point that anchoredPosition places, 0..1
+    Vec2 anchoredPosition{0.0f, 0.0f};  // pivot offset from the anchor point, canvas units, y up
+    Vec2 sizeDelta{100.0f, 100.0f};     // size beyond the anchors' span, canvas units
 
-  // The rectangle on screen at the last layout (the object's local scale applied about the pivot).
-  const Rect& screenRect() const { return screenRect_; }
+    // The rectangle on screen at the last layout (the object's local scale applied about the
+    // pivot).
+    const Rect& screenRect() const { return screenRect_; }
 
- private:
-  friend class Scene;
-  Rect screenRect_;
+  private:
+    friend class Scene;
+    Rect screenRect_;
 };
 
 // Something drawn in the user interface: an image or a text. Needs a UiRect on its object.
 class UiGraphic : public Component {
- public:
-  // Tint colour.
-  Color color{1.0f, 1.0f, 1.0f, 1.0f};
-  // Whether presses on it are caught (it then hides colliders and lower controls).
-  bool raycastTarget = true;
+  public:
+    // Tint colour.
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    // Whether presses on it are caught (it then hides colliders and lower controls).
+    bool raycastTarget = true;
 };
 
 // How an image is cut by its fill amount.
@@ -64,10 +65,10 @@ enum class FillMethod : std::uint8_t { None, Horizontal, Vertical, Radial };
 
 // A coloured rectangle, optionally with a sprite, optionally filled only in part.
 class Image : public ComponentOf<Image, UiGraphic> {
- public:
-  std::shared_ptr<const Sprite> sprite;  // null: a plain rectangle of `color`
-  FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1.0f;  // shown part, 0..1, when fillMethod is not None
+  public:
+    std::shared_ptr<const Sprite> sprite;  // null: a plain rectangle of `color`
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1.0f;  // shown part, 0..1, when fillMethod is not None
 };
 
 // Horizontal placement of text in its rectangle.
@@ -76,121 +77,123 @@ enum class TextAlign : std::uint8_t { Left, Center, Right };
 // A text. version() changes whenever what must be rasterised changes, so the renderer redoes
 // the text only then.
 class Text : public ComponentOf<Text, UiGraphic> {
- public:
-  Text() { raycastTarget = false; }
-  // The text, UTF-8.
-  const std::string& text() const { return text_; }
-  // Sets the text.
-  void setText(std::string text);
-  // Font size in canvas units.
-  float fontSize() const { return fontSize_; }
-  // Sets the font size.
-  void setFontSize(float size);
-  // Horizontal alignment.
-  TextAlign align = TextAlign::Center;
-  // Changes on every change of text or size.
-  std::uint64_t version() const { return version_; }
+  public:
+    Text() { raycastTarget = false; }
+    // The text, UTF-8.
+    const std::string& text() const { return text_; }
+    // Sets the text.
+    void setText(std::string text);
+    // Font size in canvas units.
+    float fontSize() const { return fontSize_; }
+    // Sets the font size.
+    void setFontSize(float size);
+    // Horizontal alignment.
+    TextAlign align = TextAlign::Center;
+    // Changes on every change of text or size.
+    std::uint64_t version() const { return version_; }
 
- private:
-  std::string text_;
-  float fontSize_ = 24.0f;
-  std::uint64_t version_ = 1;
+  private:
+    std::string text_;
+    float fontSize_ = 24.0f;
+    std::uint64_t version_ = 1;
 };
 
 // Base of the interactive controls.
 class Selectable : public Component {
- public:
-  // Whether the control reacts to the user.
-  bool interactable = true;
-  bool receivesPointer() const override { return true; }
+  public:
+    // Whether the control reacts to the user.
+    bool interactable = true;
+    bool receivesPointer() const override { return true; }
 };
 
 // A button: a press and release over it calls onClick.
 class Button : public ComponentOf<Button, Selectable> {
- public:
-  Signal<> onClick;
-  // Acts as if the user clicked it (when interactable).
-  void click();
+  public:
+    Signal<> onClick;
+    // Acts as if the user clicked it (when interactable).
+    void click();
 
- protected:
-  void onPointerClick(const PointerEvent&) override { click(); }
+  protected:
+    void onPointerClick(const PointerEvent&) override { click(); }
 };
 
 // An on/off switch; a click flips it. `graphic` (the check mark) is enabled while on.
 class Toggle : public ComponentOf<Toggle, Selectable> {
- public:
-  Signal<bool> onValueChanged;
-  UiGraphic* graphic = nullptr;
-  // Whether it is on.
-  bool isOn() const { return on_; }
-  // Switches it; raises onValueChanged when the value changes and `notify` is set.
-  void setIsOn(bool on, bool notify = true);
+  public:
+    Signal<bool> onValueChanged;
+    UiGraphic* graphic = nullptr;
+    // Whether it is on.
+    bool isOn() const { return on_; }
+    // Switches it; raises onValueChanged when the value changes and `notify` is set.
+    void setIsOn(bool on, bool notify = true);
 
- protected:
-  void onCreate() override;
-  void onPointerClick(const PointerEvent&) override;
+  protected:
+    void onCreate() override;
+    void onStart() override { onCreate(); }  // the graphic is usually set after creation
+    void onPointerClick(const PointerEvent&) override;
 
- private:
-  bool on_ = false;
+  private:
+    bool on_ = false;
 };
 
 // A horizontal slider between minValue and maxValue; pressing or dragging sets the value from the
 // pointer's position over its rectangle. `fill` spans up to the value, `handle` sits at it.
 class Slider : public ComponentOf<Slider, Selectable> {
- public:
-  Signal<float> onValueChanged;
-  float minValue = 0.0f;
-  float maxValue = 1.0f;
-  bool wholeNumbers = false;  // values are rounded to whole numbers
-  UiRect* fill = nullptr;
-  UiRect* handle = nullptr;
-  // The value.
-  float value() const { return value_; }
-  // Sets the value (limited and rounded as configured); raises onValueChanged when it changes.
-  void setValue(float value, bool notify = true);
+  public:
+    Signal<float> onValueChanged;
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;  // values are rounded to whole numbers
+    UiRect* fill = nullptr;
+    UiRect* handle = nullptr;
+    // The value.
+    float value() const { return value_; }
+    // Sets the value (limited and rounded as configured); raises onValueChanged when it changes.
+    void setValue(float value, bool notify = true);
 
- protected:
-  void onCreate() override;
-  void onPointerDown(const PointerEvent& e) override { setFromPointer(e.screenPosition); }
-  void onDrag(const PointerEvent& e) override { setFromPointer(e.screenPosition); }
+  protected:
+    void onCreate() override;
+    void onPointerDown(const PointerEvent& e) override { setFromPointer(e.screenPosition); }
+    void onDrag(const PointerEvent& e) override { setFromPointer(e.screenPosition); }
 
- private:
-  void setFromPointer(Vec2 screen);
-  void place();
-  float value_ = 0.0f;
+  private:
+    void setFromPointer(Vec2 screen);
+    void place();
+    float value_ = 0.0f;
 };
 
 // A one-line text entry. A click focuses it; typed text goes to the focused field. The `textView`
 // shows the text, the `placeholder` shows only while the text is empty.
 class InputField : public ComponentOf<InputField, Selectable> {
- public:
-  Signal<const std::string&> onValueChanged;  // after every change of the text
-  Signal<const std::string&> onEndEdit;        // Enter, or the focus went elsewhere
-  Text* textView = nullptr;
-  Text* placeholder = nullptr;
-  std::size_t characterLimit = 0;  // in characters (code points); 0 = no limit
+  public:
+    Signal<const std::string&> onValueChanged;  // after every change of the text
+    Signal<const std::string&> onEndEdit;       // Enter, or the focus went elsewhere
+    Text* textView = nullptr;
+    Text* placeholder = nullptr;
+    std::size_t characterLimit = 0;  // in characters (code points); 0 = no limit
 
-  // The text, UTF-8.
-  const std::string& text() const { return text_; }
-  // Sets the text (cut to the limit); raises onValueChanged when it changes.
-  void setText(std::string text);
-  // What the text view shows now.
-  const std::string& displayedText() const;
-  // Whether typed text goes here.
-  bool focused() const { return focused_; }
+    // The text, UTF-8.
+    const std::string& text() const { return text_; }
+    // Sets the text (cut to the limit); raises onValueChanged when it changes.
+    void setText(std::string text);
+    // What the text view shows now.
+    const std::string& displayedText() const;
+    // Whether typed text goes here.
+    bool focused() const { return focused_; }
 
-  // Typing and focus (the scene's input dispatch calls these).
-  void type(std::string_view utf8);
-  void backspace();
-  void setFocused(bool focused);
+    // Typing and focus (the scene's input dispatch calls these).
+    void type(std::string_view utf8);
+    void backspace();
+    void setFocused(bool focused);
 
- protected:
-  void onCreate() override { refresh(); }
+  protected:
+    void onCreate() override { refresh(); }
+    void onStart() override { refresh(); }  // the views are usually set after creation
 
- private:
-  void refresh();
-  std::string text_;
-  bool focused_ = false;
+  private:
+    void refresh();
+    std::string text_;
+    bool focused_ = false;
 };
 
 }  // namespace platform

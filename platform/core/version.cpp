@@ -2,6 +2,8 @@
 
 namespace platform {
 
-std::string_view applicationVersion() { return VARNEL_VERSION; }
+std::string_view applicationVersion() {
+    return VARNEL_VERSION;
+}
 
 }  // namespace platform
