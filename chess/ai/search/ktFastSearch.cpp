@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Ordering bands; within a band the larger score goes first.
 constexpr std::int32_t kTableMove = 1 << 30;
 constexpr std::int32_t kKingCapture = 1 << 29;
