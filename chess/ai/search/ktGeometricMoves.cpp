@@ -79,8 +79,10 @@ bool Attacked(int t, const Side& side, bool white, Bits occupied, bool withPawns
         return true;
     }
     for (int d = 0; d < 8; ++d) {
+        const Bits sliders = d < 4 ? side.straight : side.diagonal;
+        if (!(kGeo.line[d][t] & sliders)) continue;  // no slider of that kind on the line at all
         const int nearest = Nearest(t, d, occupied);
-        if (nearest >= 0 && (Bit(nearest) & (d < 4 ? side.straight : side.diagonal))) return true;
+        if (nearest >= 0 && (Bit(nearest) & sliders)) return true;
     }
     return false;
 }
@@ -108,25 +110,24 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
     const bool white = query.white;
     const int sign = white ? 1 : -1;
 
-    // 1. Both sides' pieces.
-    Side own, enemy;
-    Bits occupied = 0;
+    // 1. Both sides' pieces, gathered by piece code first.
+    Bits byCode[13] = {};
     for (int i = 0; i < 64; ++i) {
-        const int code = sq[i];
-        if (code == 0) continue;
-        Side& side = (code > 0) == white ? own : enemy;
-        switch (std::abs(code)) {
-            case 1: side.pawns |= Bit(i); break;
-            case 2: side.straight |= Bit(i); break;
-            case 3: side.knights |= Bit(i); break;
-            case 4: side.diagonal |= Bit(i); break;
-            case 5: side.straight |= Bit(i), side.diagonal |= Bit(i); break;
-            case 6: side.king |= Bit(i); break;
-            default: break;
-        }
-        side.all |= Bit(i);
-        occupied |= Bit(i);
+        const unsigned slot = static_cast<unsigned>(sq[i] + 6);
+        if (slot < 13) byCode[slot] |= Bit(i);
     }
+    auto sideOf = [&](int s) {  // s = 1 for White, -1 for Black
+        Side side;
+        side.pawns = byCode[6 + s];
+        side.straight = byCode[6 + 2 * s] | byCode[6 + 5 * s];
+        side.knights = byCode[6 + 3 * s];
+        side.diagonal = byCode[6 + 4 * s] | byCode[6 + 5 * s];
+        side.king = byCode[6 + 6 * s];
+        side.all = side.pawns | side.straight | side.knights | side.diagonal | side.king;
+        return side;
+    };
+    const Side own = sideOf(sign), enemy = sideOf(-sign);
+    const Bits occupied = own.all | enemy.all;
 
     // 2. Check, and which pieces could be pinned.
     const int kingSquare = own.king ? __builtin_ctzll(own.king) : -1;
