@@ -281,6 +281,16 @@ std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
 bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta, bool maximizing,
                                   std::int32_t& value) {
     constexpr std::int32_t None = ktGeometricSummary::None;
+    // No move, the pass move included, costs the mover more than a bishop's worst square change
+    // (45) plus what castling can cost (both rights, 37, and after a pass the castled bonus handed
+    // to the other side, 85). A mover that far beyond the window's far side needs no look.
+    constexpr std::int32_t kWorstMove = 45 + 37 + 85;
+    const std::int32_t now = _pieces + _castling;
+    if (maximizing ? now - kWorstMove > beta : now + kWorstMove < alpha) {
+        ++_nodes;
+        value = maximizing ? now - kWorstMove : now + kWorstMove;
+        return true;
+    }
     ktGeometricSummary summary;
     ktSummariseGeometricMoves(_board.squares, query, summary);
     ++_nodes;
