@@ -44,7 +44,8 @@ ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveLis
         nodes += search.nodes();
     };
 
-    const int helpers = std::clamp(threads, 1, std::max(total, 1)) - 1;
+    // Shallow searches take well under a millisecond: starting threads would cost more.
+    const int helpers = deepest <= 2 ? 0 : std::clamp(threads, 1, std::max(total, 1)) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
