@@ -51,7 +51,7 @@ bool UciSession::HandleLine(std::string_view line) {
         case CommandKind::Uci: HandleUci(); break;
         case CommandKind::IsReady: Reply("readyok"); break;
         case CommandKind::UciNewGame:
-            StopSearch();
+            WaitForSearch();
             _board = ktBoard();
             break;
         case CommandKind::Position: HandlePosition(command); break;
@@ -96,7 +96,9 @@ void UciSession::HandleSetOption(const UciCommand& command) {
 }
 
 void UciSession::HandlePosition(const UciCommand& command) {
-    StopSearch();
+    // A GUI stops a search before it sends a new position; a script may not, so the running
+    // search ends on its own and reports first.
+    WaitForSearch();
     ktBoard board;
     if (command.fen) {
         std::string error;
@@ -120,7 +122,7 @@ void UciSession::HandlePosition(const UciCommand& command) {
 }
 
 void UciSession::HandleGo(const UciCommand& command) {
-    StopSearch();
+    WaitForSearch();
     if (command.perft) {
         ktBoard board = _board;
         std::uint64_t total = 0;

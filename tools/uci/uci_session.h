@@ -16,7 +16,8 @@ namespace varnel::uci {
 
 // One conversation with a chess GUI: holds the position and the options, runs searches on a
 // thread of their own so that "stop" and "isready" are answered at once, and writes every reply
-// line through one sink, whole lines at a time.
+// line through one sink, whole lines at a time. Only "stop" and "quit" cut a search short; other
+// commands wait for it to report.
 class UciSession {
 public:
     using Output = std::function<void(std::string_view line)>;

@@ -132,17 +132,22 @@ void ktEngine::_showProgress(bool shown) {
 void ktEngine::_log(const std::string& line) { scene().log().write(line); }
 
 void ktEngine::TellLegals(int) {
+    if (!_board) return;
     _log("Legal moves for white: " + ktGlobal::ListToString(_board->findLegalMoves(true)));
 }
 
-void ktEngine::_debugReadBoard() { _log(_board->debugBoardText()); }
+void ktEngine::_debugReadBoard() {
+    if (_board) _log(_board->debugBoardText());
+}
 
 void ktEngine::_debug() {
+    if (!_board) return;
     _debugReadBoard();
     _log("Board moves:" + std::to_string(_board->moveCount) + " board reverts:" + std::to_string(_board->revertCount));
 }
 
 void ktEngine::_testBoard() {
+    if (!_board) return;
     _log("testing board..");
     int made = 0;
     bool white = true;

@@ -49,6 +49,7 @@ public:
     /// returns, and nothing it queued will run, so its callback is never called.
     void StopThreadIfRunning();
 
+    // The debugging operations work on the board of the last search and do nothing before one.
     /// Logs "Legal moves for white: " and white's generated moves; the argument is ignored.
     void TellLegals(int p);
     /// Logs the board dump.

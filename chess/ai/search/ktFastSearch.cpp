@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "chess/ai/search/ktEvalTerms.h"
-#include "chess/ai/search/ktFrontierBounds.h"
+#include "chess/ai/search/ktGeometricMoves.h"
 
 namespace {
 
@@ -37,11 +37,12 @@ ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, 
 std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
     if (static_cast<int>(_buffers.size()) < depth + 1) {
         _buffers.resize(depth + 1);
+        _geometric.resize(depth + 1);
         _killers.resize(depth + 1);
     }
     // The table assumes that a counter once above zero stays there below this position, which
     // holds unless an 8-bit counter could wrap around during the search.
-    _useTable = _historyBound + depth + 1 < 255;
+    _countersSafe = _historyBound + depth + 1 < 255;
     _board.move(node);
     ++_nodes;
     std::int32_t value;
@@ -60,22 +61,29 @@ std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bo
 std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
                                      const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
-
     const std::uint8_t enPassant = _enPassantAfter(last);
 
-    // 1. On the last ply, the best move is often settled by the geometric moves alone: exactly,
-    // or by a bound beyond the window (either is a value the window allows).
-    if (depth == 1 && _useTable) {
-        std::int32_t value;
-        if (_settleLastPly(alpha, beta, maximizing, enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to, value)) {
-            return value;
+    // 1. The geometric moves, and on the last ply what they settle: the exact value, or a bound
+    // beyond the window (either is a value the window allows).
+    ktGeometricMoves& geo = _geometric[ply];
+    if (_countersSafe) {
+        ktGeometricQuery query;
+        query.white = maximizing;
+        query.longRight = _board.longCastlingRights(maximizing);
+        query.shortRight = _board.shortCastlingRights(maximizing);
+        query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
+        if (depth == 1) {
+            std::int32_t value;
+            if (_settleLastPly(query, alpha, beta, maximizing, value)) return value;
+        } else {
+            ktFindGeometricMoves(_board.squares, query, geo);
         }
     }
 
     // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
-    if (_useTable) {
+    if (_countersSafe) {
         key = ktMakePositionKey(_board, maximizing, enPassant);
         if (const ktTableEntry* entry = _table.find(key)) {
             hint = entry->best;
@@ -91,57 +99,94 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
-    // 3. The moves; on the last ply they are only scored.
-    ktMoveBuffer& moves = _buffers[ply];
-    _board.findLegalMoves(maximizing, moves);
+    // 3. The children. Without check the geometric moves serve, the generator being asked only
+    // when a move it might not list could decide the value; otherwise the generator's list.
     ktPlainMove bestMove = ktPassMove;
     std::int32_t best;
-    if (depth == 1) {
-        best = _scoreLeaves(moves, alpha, beta, maximizing, bestMove);
+    if (depth >= 2 && _countersSafe && !geo.inCheck && geo.sureCount > 0) {
+        best = _searchGeometric(geo, depth, alpha, beta, maximizing, ply, hint, bestMove);
     } else {
-        // 4. The children, most promising first, with the strict cut-off of the plain search.
-        std::int32_t scores[ktMoveBuffer::Capacity];
-        _orderScores(moves, ply, hint, scores);
-        const std::size_t count = moves.size();
-        best = maximizing ? INT32_MIN : INT32_MAX;
-        for (std::size_t i = 0; i < count; ++i) {
-            // Selection sort as we go: a cut-off usually comes early and leaves the rest unsorted.
-            std::size_t pick = i;
-            for (std::size_t j = i + 1; j < count; ++j) {
-                if (scores[j] > scores[pick]) pick = j;
-            }
-            std::swap(moves[i], moves[pick]);
-            std::swap(scores[i], scores[pick]);
-            const ktPlainMove m = moves[i];
-
-            const std::int32_t pieces = _pieces;
-            const std::int32_t castling = _castling;
-            _make(m);
-            ++_nodes;
-            const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
-            _unmake(pieces, castling);
-
-            if (maximizing ? v > best : v < best) {
-                best = v;
-                bestMove = m;
-            }
-            if (maximizing && best > alpha) alpha = best;
-            if (!maximizing && best < beta) beta = best;
-            if (alpha > beta) {
-                _rememberCutoff(m, depth, ply);
-                break;
-            }
+        ktMoveBuffer& moves = _buffers[ply];
+        _board.findLegalMoves(maximizing, moves);
+        if (depth == 1) {
+            best = _scoreLeaves(moves, alpha, beta, maximizing, bestMove);
+        } else {
+            best = maximizing ? INT32_MIN : INT32_MAX;
+            _searchList(moves, nullptr, depth, alpha, beta, best, maximizing, ply, hint, bestMove);
         }
     }
 
-    // 5. Remember what was found: a value below the window is an upper bound, one above it a
+    // 4. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
-    if (_useTable && !_stop.load(std::memory_order_relaxed)) {
+    if (_countersSafe && !_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
         const B bound = best < alphaIn ? B::Upper : best > betaIn ? B::Lower : B::Exact;
         _table.store(key, best, depth, bound, bestMove);
     }
     return best;
+}
+
+std::int32_t ktFastSearch::_searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha, std::int32_t beta,
+                                            bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove) {
+    // 1. The moves the generator surely lists.
+    std::int32_t best = maximizing ? INT32_MIN : INT32_MAX;
+    if (_searchList(geo.moves, geo.sure.data(), depth, alpha, beta, best, maximizing, ply, hint, bestMove)) return best;
+    if (geo.sureCount == geo.moves.size() || _stop.load(std::memory_order_relaxed)) return best;
+
+    // 2. The others only as far as the generator lists them, in the same alpha-beta loop.
+    ktMoveBuffer& listed = _buffers[ply];
+    _board.findLegalMoves(maximizing, listed);
+    listed.removeIf([&](const ktPlainMove& l) {
+        for (std::size_t i = 0; i < geo.moves.size(); ++i) {
+            if (!geo.sure[i] && geo.moves[i].sameMove(l)) return false;
+        }
+        return true;
+    });
+    _searchList(listed, nullptr, depth, alpha, beta, best, maximizing, ply, hint, bestMove);
+    return best;
+}
+
+// Searches the children in moves (those with include[i] set, when include is given), best first,
+// going on from best, alpha and beta, with the strict cut-off of the plain search. Returns
+// whether it cut off.
+bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int depth, std::int32_t& alpha,
+                               std::int32_t& beta, std::int32_t& best, bool maximizing, int ply, const ktPlainMove& hint,
+                               ktPlainMove& bestMove) {
+    std::int32_t scores[ktMoveBuffer::Capacity];
+    std::size_t index[ktMoveBuffer::Capacity];
+    _orderScores(moves, ply, hint, scores);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (!include || include[i]) index[count++] = i;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        // Selection sort as we go: a cut-off usually comes early and leaves the rest unsorted.
+        std::size_t pick = i;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (scores[index[j]] > scores[index[pick]]) pick = j;
+        }
+        std::swap(index[i], index[pick]);
+        const ktPlainMove m = moves[index[i]];
+
+        const std::int32_t pieces = _pieces;
+        const std::int32_t castling = _castling;
+        _make(m);
+        ++_nodes;
+        const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
+        _unmake(pieces, castling);
+
+        if (maximizing ? v > best : v < best) {
+            best = v;
+            bestMove = m;
+        }
+        if (maximizing && best > alpha) alpha = best;
+        if (!maximizing && best < beta) beta = best;
+        if (alpha > beta) {
+            _rememberCutoff(m, depth, ply);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The last ply: every child is a leaf, scored as the running score plus the move's change.
@@ -233,49 +278,38 @@ std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
     return static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
 }
 
-bool ktFastSearch::_settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta, bool maximizing,
                                   std::int32_t& value) {
-    // The four castling records, as the generator makes them: white long and short, black long and short.
-    static constexpr ktPlainMove kCastlings[4] = {
-        {.from = 60, .to = 58, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 56, .secondTo = 59},
-        {.from = 60, .to = 62, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 63, .secondTo = 61},
-        {.from = 4, .to = 2, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 0, .secondTo = 3},
-        {.from = 4, .to = 6, .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = 7, .secondTo = 5}};
-    constexpr std::int32_t None = ktFrontierBounds::None;
-
-    ktFrontierQuery query;
-    query.white = maximizing;
-    query.longRight = _board.longCastlingRights(maximizing);
-    query.shortRight = _board.shortCastlingRights(maximizing);
-    query.enPassantVictim = enPassantVictim;
-    const ktFrontierBounds bounds = ktBoundFrontier(_board.squares, query);
+    constexpr std::int32_t None = ktGeometricSummary::None;
+    // No move, the pass move included, costs the mover more than a bishop's worst square change
+    // (45) plus what castling can cost (both rights, 37, and after a pass the castled bonus handed
+    // to the other side, 85). A mover that far beyond the window's far side needs no look.
+    constexpr std::int32_t kWorstMove = 45 + 37 + 85;
+    const std::int32_t now = _pieces + _castling;
+    if (maximizing ? now - kWorstMove > beta : now + kWorstMove < alpha) {
+        ++_nodes;
+        value = maximizing ? now - kWorstMove : now + kWorstMove;
+        return true;
+    }
+    ktGeometricSummary summary;
+    ktSummariseGeometricMoves(_board.squares, query, summary);
     ++_nodes;
 
+    // In the side's favour: the best geometric move, the best sure one, and the worst of all.
     const std::int32_t score = _pieces + _castling;
     const int sign = maximizing ? 1 : -1;
-    std::int32_t best = bounds.bestGain;
-    std::int32_t worst = bounds.worstGain;
-    if (bounds.castlingPossible) {
-        for (int i = maximizing ? 0 : 2, end = i + 2; i < end; ++i) {
-            const ktPlainMove& castle = kCastlings[i];
-            const bool right = castle.to % 8 == 2 ? query.longRight : query.shortRight;
-            const int between = castle.to % 8 == 2 ? castle.secondFrom + 1 : castle.from + 1;
-            if (!right || _board.squares[castle.secondFrom] != 2 * sign || _board.squares[between] != 0 ||
-                _board.squares[between + 1] != 0 || (castle.to % 8 == 2 && _board.squares[between + 2] != 0)) {
-                continue;
-            }
-            const std::int32_t gain = sign * (_leafValue(castle) - score);
-            best = std::max(best, gain);
-            worst = std::min(worst, gain);
-        }
+    std::int32_t best = summary.best, sure = summary.sure, worst = summary.worst;
+    for (std::size_t i = 0; i < summary.castlingCount; ++i) {
+        const std::int32_t gain = sign * (_leafValue(summary.castlings[i]) - score);
+        best = std::max(best, gain);
+        sure = std::max(sure, gain);
+        worst = std::min(worst, gain);
     }
-    // Without a move that is surely listed, the list may hold only the pass move.
-    const std::int32_t sure = bounds.sureGain;
     if (sure != None && sure == best) {
         value = score + sign * best;
         return true;
     }
-    // In the side's favour: the best move gains at most `most` and at least `least`.
+    // Without a sure move the generator may list only the pass move.
     const std::int32_t most = sure != None ? best : std::max(best, 0);
     const std::int32_t least = std::max(sure, worst);
     const std::int32_t high = maximizing ? score + most : score - least;

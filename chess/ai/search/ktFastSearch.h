@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chess/ai/search/ktGeometricMoves.h"
 #include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 
@@ -15,18 +16,23 @@
 // Why the values stay exact: with the full window at the root, alpha-beta with fail-soft
 // returns (strict cut-offs or not) returns the exact minimax value whatever order the children
 // are tried in; inside the tree a cut-off value is only a bound, but every bound it returns is
-// one the window allows, so the root value never changes. The shortcuts below keep to that:
-// - allocation-free generation into per-ply buffers on the board's plain face;
-// - the score kept up to date move by move instead of a full evaluation per leaf; at the last
-//   ply the leaves are scored from that running score without making the moves at all;
+// one the window allows, so the root value never changes. What the tree holds is fixed by the
+// generator's lists; the shortcuts below change only how the values are found:
+// - the children of a position away from check are its geometric moves (ktGeometricMoves),
+//   found with bit masks; those the generator lists for certain are searched first, and the
+//   generator is asked only about the rest (moves of a piece that might be pinned), and only if
+//   no cut-off came first. In check, the generator's own list, filled allocation-free;
+// - the score kept up to date move by move instead of a full evaluation per leaf; on the last
+//   ply the leaves are scored without making the moves, and the geometric moves often settle
+//   the position outright: exactly when the best of them is surely listed, or by a bound beyond
+//   the window;
 // - a transposition table per search object, kept across root moves: a position met again at
 //   the same remaining depth reuses its exact value or a bound that the window allows, and the
 //   move that was best there is tried first at any depth;
-// - on the last ply, the side's geometric moves, scored without making them, often settle the
-//   position without the generator (ktFrontierBounds): exactly when the best of them is surely
-//   listed, or by a bound beyond the window;
 // - then captures of the king, other captures by victim and attacker, killer moves, and quiet
 //   moves by history.
+// The table and the geometric shortcuts assume that the 8-bit castling counters cannot wrap
+// around during the search; in the (absurdly long) games where they could, both are left out.
 class ktFastSearch {
 public:
     /// Copies board; stop is polled at every node and ends the search early when set.
@@ -52,8 +58,12 @@ private:
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
                               ktPlainMove& best);
     std::int32_t _leafValue(const ktPlainMove& m);
-    bool _settleLastPly(std::int32_t alpha, std::int32_t beta, bool maximizing, std::uint8_t enPassantVictim,
+    bool _settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta, bool maximizing,
                         std::int32_t& value);
+    std::int32_t _searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha, std::int32_t beta,
+                                  bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove);
+    bool _searchList(ktMoveBuffer& moves, const bool* include, int depth, std::int32_t& alpha, std::int32_t& beta,
+                     std::int32_t& best, bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove);
     void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
     std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
     void _make(const ktPlainMove& m);
@@ -64,10 +74,11 @@ private:
     const std::atomic<bool>& _stop;
     ktTranspositionTable _table;
     std::int64_t _historyBound;  // no castling counter of the board can exceed this
-    bool _useTable = false;      // false when a counter might wrap within this search
+    bool _countersSafe = false;  // no castling counter can wrap around within this search
     std::int32_t _pieces = 0;    // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;  // castling part of Evaluate() for the current position
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
+    std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
     std::vector<Killers> _killers;       // per ply: quiet moves that caused a cut-off lately
     std::array<std::array<std::int32_t, 64>, 64> _history{};  // quiet cut-offs by from and to
     std::uint64_t _nodes = 0;

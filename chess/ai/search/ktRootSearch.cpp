@@ -25,8 +25,12 @@ ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveLis
 
     // Each worker takes the next unsearched root move until none is left; the values do not
     // depend on which worker searched which move.
+    // The table grows with the depth: small searches should not pay for clearing a big one.
+    int deepest = 0;
+    for (const auto& m : rootMoves) deepest = std::max(deepest, ktChooseDepth(rootMoves.size(), m->positionalVal, depths));
+    const int tableBits = std::clamp(8 + 2 * deepest, 10, 17);
     auto work = [&] {
-        ktFastSearch search(board, stop);
+        ktFastSearch search(board, stop, tableBits);
         for (int i = next++; i < total && !stop.load(); i = next++) {
             ktSimpleMove& root = *rootMoves[i];
             const int depth = ktChooseDepth(rootMoves.size(), root.positionalVal, depths);
@@ -40,7 +44,8 @@ ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveLis
         nodes += search.nodes();
     };
 
-    const int helpers = std::clamp(threads, 1, std::max(total, 1)) - 1;
+    // Shallow searches take well under a millisecond: starting threads would cost more.
+    const int helpers = deepest <= 2 ? 0 : std::clamp(threads, 1, std::max(total, 1)) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (int i = 0; i < helpers; ++i) pool.emplace_back(work);

@@ -84,7 +84,7 @@ TEST(UciSession, PlaysAGameAndReportsRootValues) {
         EXPECT_NE(reply[0].find(" time "), std::string::npos);
         EXPECT_NE(reply[0].find(" score cp "), std::string::npos);
         ASSERT_TRUE(StartsWith(reply[1], "bestmove "));
-        moves += " " + reply[1].substr(9);
+        moves.append(" ").append(reply[1], 9);
     }
     EXPECT_EQ(s.Send("position startpos moves" + moves).size(), 0u) << moves;
 

@@ -171,3 +171,21 @@ TEST_F(EngineScene, ThreadsQueuedCompletionIsDroppedByStop) {
     ASSERT_TRUE(RunToCompletion());
     EXPECT_EQ(chosen.size(), 1u);
 }
+
+TEST_F(EngineScene, DebugOperationsLogAndLeaveTheBoardAsItWas) {
+    ktBoard board;
+    engine->SearchDepthWeak = engine->SearchDepthStrong = 1;
+    Start(board, true);
+    ASSERT_TRUE(RunToCompletion());
+    const std::string fen = board.toFen();
+    engine->TellLegals(0);
+    engine->_debug();
+    engine->_testBoard();
+    EXPECT_TRUE(log.contains("Legal moves for white: [e2->e4 (0)(22)] "));
+    EXPECT_TRUE(log.contains("Board moves:"));
+    EXPECT_TRUE(log.contains("testing board.."));
+    EXPECT_TRUE(log.contains("trying move:"));
+    EXPECT_TRUE(log.contains("^^pre reversion."));
+    EXPECT_EQ(board.toFen(), fen);
+    EXPECT_TRUE(board.moves().empty());
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "chess/logic/ktBoard.h"
+
+// The moves a side's pieces can make on the board by geometry alone, found with bit masks and
+// without the generator: pawn steps, double steps and captures (en passant included), knight
+// and king steps, slider rays up to the first piece, and castling where the generator allows
+// it. King moves and castlings the generator is known to drop are left out. The generator's
+// list, the pass move aside, is always among them.
+//
+// When the side is not in check, the generator lists each of them for certain except the moves
+// of a piece that an enemy slider might pin; those, and every move in check, are marked
+// uncertain. The generator's rules used here: it drops exactly the king moves onto empty squares
+// that an enemy piece other than a pawn can move to; it drops castling in check and when an
+// enemy move reaches a square the king passes or lands on; it filters other moves only for pins
+// and checks.
+//
+// Each move also carries its change of the score in the mover's favour, computed without making
+// it; castling is left at 0 (the caller makes it to score it).
+struct ktGeometricMoves {
+    ktMoveBuffer moves;                                  ///< every geometric move
+    std::array<bool, ktMoveBuffer::Capacity> sure{};     ///< listed by the generator for certain
+    std::array<std::int32_t, ktMoveBuffer::Capacity> gain{};  ///< score change for the mover
+    bool inCheck = false;                                ///< the side's king is attacked
+    std::size_t sureCount = 0;                           ///< how many moves are sure
+};
+
+// The side and what the board knows beyond its squares.
+struct ktGeometricQuery {
+    bool white = true;        ///< the side to move
+    bool longRight = false;   ///< the side's long castling right
+    bool shortRight = false;  ///< the side's short castling right
+    std::uint8_t enPassantVictim = ktGlobal::NoSquare;  ///< a pawn that just stepped twice
+};
+
+/// Fills out with the side's geometric moves on squares.
+void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricMoves& out);
+
+// The same moves summed up for the last ply, all changes in the mover's favour. Castlings are
+// handed over to be scored by making them.
+struct ktGeometricSummary {
+    static constexpr std::int32_t None = INT32_MIN / 2;  ///< no such move
+    std::int32_t best = None;  ///< best change of any geometric move but castling
+    std::int32_t sure = None;  ///< best change among those surely listed
+    std::int32_t worst = 0;    ///< worst change, and no worse than the pass move's 0
+    std::array<ktPlainMove, 2> castlings{};  ///< the castlings the generator lists
+    std::size_t castlingCount = 0;           ///< how many of castlings are filled
+};
+
+/// Sums up the side's geometric moves on squares without listing them.
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricSummary& out);
