@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "app/models/arm_model.hpp"
 #include "app/models/table_geometry.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
@@ -96,6 +97,7 @@ void wireArms(game::Game& game, const TableScene& table) {
     arm.handOffset = {0.0f, kArmLift, 0.0f};
     arm.gameScript = &game;
     game.arm[player] = &arm;
+    followWithBoom(root);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/models/arm_boom.hpp"
 #include "app/models/table_geometry.hpp"
 #include "platform/core/animator.hpp"
 #include "platform/core/mesh.hpp"
@@ -23,6 +24,14 @@ namespace meshes = platform::meshes;
 constexpr float kPalmRadius = 0.0100f;
 constexpr float kFingerLength = 0.0240f;
 constexpr float kOpen = 14.0f;  // the fingers' idle spread, degrees
+
+// The shoulder stands low on the table beside the board, on the arm's side and nearer the player
+// than the board's edge: below the player's view, so that the boom rises into the picture in
+// front of the board instead of across the pieces.
+constexpr float kShoulderOut = 0.55f;    // |x|
+constexpr float kShoulderBack = 0.46f;   // |z|
+constexpr float kShoulderHeight = 0.03f;
+constexpr float kSleeveLength = 0.14f;   // shorter than the shoulder's nearest approach to the root
 
 // The upper arm's frame has its z axis pointing up, so that the forearm's local z angle turns
 // it about the vertical (root frame (x, y, z) is upper-arm frame (x, -z, y)).
@@ -137,6 +146,33 @@ void addStates(platform::Animator& animator) {
   animator.addState(win);
 }
 
+// The stand beside the board on the arm's side, out of the player's line of sight: a foot on the
+// table, a pillar up to the shoulder, and the boom (a sleeve and a piston) aimed at the root.
+void buildStand(platform::Scene& scene, const std::string& name, SceneObject& root, const ArmLook& look) {
+  const Vec3 rest = root.transform().position();
+  const Vec3 foot{std::copysign(kShoulderOut, rest.x), kTableTop, std::copysign(kShoulderBack, rest.z)};
+  const float height = kShoulderHeight - kTableTop;
+  SceneObject& stand = scene.createObject(name + "Stand");
+  stand.transform().setPosition(foot);
+  Mesh pillar = meshes::cylinder(0.045f, 0.012f, 28);
+  for (auto& v : pillar.vertices) v.position.y += 0.006f;
+  pillar.append(rod(Vec3(0), Vec3(0, height, 0), 0.015f));
+  pillar.append(meshes::torus(0.015f, 0.003f, 20, 6), Vec3(0, height * 0.5f, 0));
+  pillar.append(meshes::sphere(0.021f, 16, 10), Vec3(0, height, 0));
+  auto& renderer = stand.addComponent<platform::MeshRenderer>();
+  renderer.mesh = std::make_shared<const Mesh>(std::move(pillar));
+  renderer.material = {look.metal, 0.8f, false};
+
+  // The sleeve turns with the boom; the piston slides out of it to the root, which it enters.
+  Mesh sleeve = rod(Vec3(0, 0, -0.02f), Vec3(0, 0, kSleeveLength), 0.0105f);
+  sleeve.append(meshes::torus(0.0105f, 0.0022f, 16, 6), Vec3(0, 0, kSleeveLength));
+  SceneObject& boom = part(scene, (name + "Boom").c_str(), stand, Vec3(0, height, 0), Quat{1, 0, 0, 0},
+                           std::move(sleeve), look.accent, 0.6f);
+  SceneObject& piston = part(scene, "Piston", boom, Vec3(0), Quat{1, 0, 0, 0}, rod(Vec3(0), Vec3(0, 0, 1), 0.0058f),
+                             look.metal, 0.85f);
+  aimBoom(root.transform(), boom.transform(), piston.transform());
+}
+
 }  // namespace
 
 float gripAngle(const std::string& pieceName) {
@@ -156,25 +192,20 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
   root.transform().setRotation(platform::angleAxis(facingBack ? 180.0f : 0.0f, Vec3(0, 1, 0)));
   {
     auto& housing = root.addComponent<platform::MeshRenderer>();
-    Mesh mesh = meshes::cylinder(0.0165f, 0.034f, 20);
-    for (auto& v : mesh.vertices) v.position.y -= 0.017f;
-    mesh.append(meshes::torus(0.0165f, 0.0025f, 20, 6), Vec3(0, 0.017f, 0));
-    mesh.append(meshes::torus(0.0165f, 0.0025f, 20, 6), Vec3(0, -0.017f, 0));
+    Mesh mesh = meshes::cylinder(0.0125f, 0.026f, 20);
+    for (auto& v : mesh.vertices) v.position.y -= 0.013f;
+    mesh.append(meshes::torus(0.0125f, 0.002f, 20, 6), Vec3(0, 0.013f, 0));
+    mesh.append(meshes::torus(0.0125f, 0.002f, 20, 6), Vec3(0, -0.013f, 0));
     housing.mesh = std::make_shared<const Mesh>(std::move(mesh));
     housing.material = {look.accent, 0.65f, false};
   }
 
-  // Upper arm: from the elbow back and outward to the shoulder, and the column up to the ceiling.
-  const Vec3 shoulder{-0.16f, 0.04f, -0.05f};
-  Mesh upper = rod(Vec3(0, 0.01f, 0), shoulder, 0.0105f);
-  upper.append(meshes::sphere(0.019f, 16, 10), shoulder);
-  upper.append(rod(shoulder, shoulder + Vec3(0, 1.4f, 0), 0.013f));
-  SceneObject& upperArm = part(scene, "UpperArm", root, Vec3(0), kUpright, uprightFrame(std::move(upper)),
-                               look.metal, 0.8f);
+  // The upper arm is the forearm's turning frame; the boom from the shoulder carries it.
+  SceneObject& upperArm = part(scene, "UpperArm", root, Vec3(0), kUpright, Mesh{}, look.metal, 0.8f);
 
-  // Forearm: a tapered boom from the elbow forward to the wrist.
-  Mesh fore = rod(Vec3(0, 0, 0.005f), Vec3(0, 0, kReach - 0.004f), 0.0082f);
-  fore.append(rod(Vec3(0, 0.0065f, 0.02f), Vec3(0, 0.0065f, kReach - 0.03f), 0.0045f));
+  // Forearm: a slim boom from the elbow forward to the wrist, thin where it passes the camera.
+  Mesh fore = rod(Vec3(0, 0, 0.005f), Vec3(0, 0, kReach - 0.004f), 0.0062f);
+  fore.append(rod(Vec3(0, 0.0055f, 0.02f), Vec3(0, 0.0055f, kReach - 0.03f), 0.0032f));
   SceneObject& foreArm = part(scene, "ForeArm", upperArm, Vec3(0), Quat{1, 0, 0, 0},
                               uprightFrame(std::move(fore)), look.metal, 0.8f);
 
@@ -201,7 +232,17 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
   }
 
   addStates(root.addComponent<platform::Animator>());
+  buildStand(scene, name, root, look);
   return root;
+}
+
+ArmBoom& followWithBoom(SceneObject& armRoot) {
+  SceneObject* boom = armRoot.scene().find(armRoot.name() + "Boom");
+  auto& follower = armRoot.addComponent<ArmBoom>();
+  follower.root = &armRoot.transform();
+  follower.boom = &boom->transform();
+  follower.piston = &boom->findChild("Piston")->transform();
+  return follower;
 }
 
 }  // namespace varnel::app

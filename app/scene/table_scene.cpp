@@ -93,12 +93,15 @@ void buildPieces(platform::Scene& scene, TableScene& table) {
 void buildCameraAndLight(platform::Scene& scene, TableScene& table) {
   table.camParent = &scene.createObject("CameraParent");
   table.camera = &scene.createObject("Camera", table.camParent);
-  const Vec3 eye{0.0f, 0.44f, -0.50f};
+  // Far enough back that on a wide screen the captured pieces beside the board (x = ±0.6) stay
+  // in the picture; a tall screen widens the view until the board fits across.
+  const Vec3 eye{0.0f, 0.50f, -0.58f};
   const Vec3 target{0.0f, -0.03f, 0.035f};
   table.camera->transform().setLocalPosition(eye);
   table.camera->transform().setLocalRotation(glm::quatLookAtLH(glm::normalize(target - eye), Vec3(0, 1, 0)));
   auto& camera = table.camera->addComponent<platform::Camera>();
-  camera.fieldOfView = 42.0f;
+  camera.fieldOfView = 49.0f;
+  camera.minimumWidthFieldOfView = 44.0f;
   camera.nearClip = 0.02f;
   camera.farClip = 10.0f;
 

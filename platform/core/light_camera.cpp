@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/camera.hpp"
@@ -15,12 +18,18 @@ Mat4 Camera::viewMatrix() const {
     return glm::inverse(composeTrs(t.position(), t.rotation(), Vec3(1.0f)));
 }
 
+float Camera::verticalFieldOfView(float aspect) const {
+    if (minimumWidthFieldOfView <= 0.0f || aspect <= 0.0f) return fieldOfView;
+    const float fitting = 2.0f * std::atan(std::tan(glm::radians(minimumWidthFieldOfView) * 0.5f) / aspect);
+    return std::max(fieldOfView, glm::degrees(fitting));
+}
+
 Mat4 Camera::projectionMatrix(float aspect) const {
     if (orthographic) {
         const float h = orthographicSize, w = orthographicSize * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(aspect)), aspect, nearClip, farClip);
 }
 
 namespace {
@@ -28,7 +37,7 @@ namespace {
 Vec2 halfExtent(const Camera& camera, Vec2 screenSize) {
     const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
     const float h = camera.orthographic ? camera.orthographicSize
-                                        : std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+                                        : std::tan(glm::radians(camera.verticalFieldOfView(aspect)) * 0.5f);
     return {h * aspect, h};
 }
 
