@@ -141,7 +141,9 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
 
   SceneObject& box = scene.createObject("MessageBox", &canvas);
   rect(box, {0.5f, 0.5f}, {0, 0}, {520, 120});
-  box.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.85f};
+  auto& boxImage = box.addComponent<platform::Image>();
+  boxImage.color = {0.05f, 0.06f, 0.08f, 0.85f};
+  boxImage.raycastTarget = false;
   text(scene, "Label", box, 26);
   box.setActive(false);
   game.messageBox = &box;
@@ -154,7 +156,9 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
 
   SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
   rect(frame, {0.5f, 0.0f}, {0, 40}, {300, 18});
-  frame.addComponent<platform::Image>().color = {0, 0, 0, 0.6f};
+  auto& frameImage = frame.addComponent<platform::Image>();
+  frameImage.color = {0, 0, 0, 0.6f};
+  frameImage.raycastTarget = false;
   frame.setActive(false);
   SceneObject& bar = scene.createObject("ThinkingBar", &canvas);
   rect(bar, {0.5f, 0.0f}, {0, 40}, {292, 10});
@@ -162,6 +166,7 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
   fill.color = {0.95f, 0.55f, 0.12f, 1};
   fill.fillMethod = platform::FillMethod::Horizontal;
   fill.fillAmount = 0;
+  fill.raycastTarget = false;
   bar.setActive(false);
   game.thinkingFrame = &frame;
   game.thinkingBar = &bar;

@@ -157,7 +157,9 @@ void buildStartPanel(platform::Scene& scene) {
   canvasObject.addComponent<platform::Canvas>();
   SceneObject& panel = scene.createObject("StartPanel", &canvasObject);
   rect(panel, {0, 1}, {190, -120}, {340, 200});
-  panel.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.78f};
+  auto& backdrop = panel.addComponent<platform::Image>();
+  backdrop.color = {0.05f, 0.06f, 0.08f, 0.78f};
+  backdrop.raycastTarget = false;  // touches beside the controls go on to the table
 
   SceneObject& title = scene.createObject("Title", &panel);
   rect(title, {0.5f, 1}, {0, -32}, {320, 44});
