@@ -159,10 +159,10 @@ int runGame(const Options& options) {
   // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
   if (!options.script.empty()) scene.random().seed(1);
   scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-  // The system services. Game components cannot reach them yet: the engine layer has no
-  // interface for them, so for now the program only reports what they say.
-  const platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
-                                        platform::sdl::ServicesHost{}, options.launchAddress);
+  // The device's services, for the game's components through the scene.
+  platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
+                                  platform::sdl::ServicesHost{}, options.launchAddress);
+  scene.setSystem(&system);
   scene.log().write("language " + system.deviceLanguage() +
                     (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
   const TableScene table = buildGameScene(scene);
@@ -174,8 +174,10 @@ int runGame(const Options& options) {
     if (options.names.size() == 2) names = {options.names[0], options.names[1]};
     quickStart(scene, *match.game, one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
   }
-  return options.headless ? runHeadless(options, scene, std::move(commands))
-                          : runWindowed(options, scene, std::move(commands));
+  const int code = options.headless ? runHeadless(options, scene, std::move(commands))
+                                    : runWindowed(options, scene, std::move(commands));
+  scene.setSystem(nullptr);  // the services go before the scene
+  return code;
 }
 
 }  // namespace varnel::app
