@@ -59,12 +59,6 @@ int runHeadless(const Options& options, platform::Scene& scene, std::vector<Scri
   return 0;
 }
 
-void playSounds(platform::Scene& scene, platform::sdl::AudioOutput& audio, std::vector<platform::PlayedSound>& plays) {
-  scene.audio().takePending(plays);
-  audio.setMasterVolume(scene.audio().masterVolume());
-  for (const auto& play : plays) audio.play(play.clip, play.pitch, play.volume);
-}
-
 int runWindowed(const Options& options, platform::Scene& scene, std::vector<ScriptCommand> commands) {
   platform::sdl::WindowOptions windowOptions;
   windowOptions.width = options.width;
@@ -96,7 +90,6 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
     return true;
   });
 
-  std::vector<platform::PlayedSound> plays;
   // Real-time play adapts the 3D resolution to the GPU's speed; fixed steps (tests,
   // screenshots) always draw at full resolution so their pictures stay the same.
   platform::sdl::ResolutionGovernor governor;
@@ -120,7 +113,7 @@ int runWindowed(const Options& options, platform::Scene& scene, std::vector<Scri
     finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
     if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
     scene.step(step);
-    playSounds(scene, audio, plays);
+    audio.takeFrom(scene.audio());
     int width = 0, height = 0;
     window->drawableSize(width, height);
     renderer.draw(scene, width, height, scene.clock().time());

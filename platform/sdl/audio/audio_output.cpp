@@ -36,19 +36,27 @@ void AudioOutput::fill(void* self, unsigned char* stream, int bytes) {
   output->mixer_.mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-int AudioOutput::play(const SoundClip& clip, float pitch, float volume) {
+int AudioOutput::play(const SoundClip& clip, float pitch, float volume, std::uint64_t source) {
   if (device_ == 0) return -1;
   SDL_LockAudioDevice(device_);
-  const int voice = mixer_.play(clip, pitch, volume);
+  const int voice = mixer_.play(clip, pitch, volume, source);
   SDL_UnlockAudioDevice(device_);
   return voice;
 }
 
-void AudioOutput::stop(const SoundClip& clip) {
+void AudioOutput::stop(std::uint64_t source) {
   if (device_ == 0) return;
   SDL_LockAudioDevice(device_);
-  mixer_.stop(clip);
+  mixer_.stop(source);
   SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOutput::takeFrom(platform::Audio& audio) {
+  audio.takeStopped(stops_);
+  audio.takePending(plays_);
+  setMasterVolume(audio.masterVolume());
+  for (const std::uint64_t source : stops_) stop(source);
+  for (const auto& play : plays_) this->play(play.clip, play.pitch, play.volume, play.source);
 }
 
 void AudioOutput::setMasterVolume(float volume) {

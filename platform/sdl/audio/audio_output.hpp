@@ -1,6 +1,9 @@
 // The sound device: an SDL audio stream fed by the Mixer from SDL's audio thread.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/sdl/audio/mixer.hpp"
 
 namespace platform::sdl {
@@ -18,18 +21,23 @@ class AudioOutput {
   // Whether a device was opened.
   bool isOpen() const { return device_ != 0; }
   // See Mixer::play.
-  int play(const SoundClip& clip, float pitch, float volume);
+  int play(const SoundClip& clip, float pitch, float volume, std::uint64_t source = 0);
   // See Mixer::stop.
-  void stop(const SoundClip& clip);
+  void stop(std::uint64_t source);
   // See Mixer::setMasterVolume.
   void setMasterVolume(float volume);
   // See Mixer::activeVoices.
   int activeVoices();
+  // Carries out what the scene's sound sources asked for since the last call: the master volume,
+  // the stops, then the plays. Call once per frame.
+  void takeFrom(platform::Audio& audio);
 
  private:
   static void fill(void* self, unsigned char* stream, int bytes);
   Mixer mixer_;
   unsigned device_ = 0;
+  std::vector<std::uint64_t> stops_;         // reused every frame
+  std::vector<platform::PlayedSound> plays_;
 };
 
 }  // namespace platform::sdl

@@ -5,7 +5,7 @@
 
 namespace platform::sdl {
 
-int Mixer::play(const SoundClip& clip, float pitch, float volume) {
+int Mixer::play(const SoundClip& clip, float pitch, float volume, std::uint64_t source) {
   if (!clip || clip->samples.size() < 2 || clip->sampleRate <= 0 || pitch <= 0) return -1;
   int chosen = 0;
   double leastLeft = INFINITY;
@@ -21,13 +21,13 @@ int Mixer::play(const SoundClip& clip, float pitch, float volume) {
       chosen = i;
     }
   }
-  voices_[chosen] = Voice{clip, 0.0, pitch * static_cast<float>(clip->sampleRate) / kSampleRate, volume};
+  voices_[chosen] = Voice{clip, 0.0, pitch * static_cast<float>(clip->sampleRate) / kSampleRate, volume, source};
   return chosen;
 }
 
-void Mixer::stop(const SoundClip& clip) {
+void Mixer::stop(std::uint64_t source) {
   for (Voice& v : voices_) {
-    if (v.clip == clip) v.clip.reset();
+    if (v.clip && v.source == source) v.clip.reset();
   }
 }
 

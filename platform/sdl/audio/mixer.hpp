@@ -19,11 +19,12 @@ class Mixer {
   static constexpr int kSampleRate = 48000;
   static constexpr int kVoices = 24;
 
-  // Starts `clip`; pitch 1 plays it as recorded, 2 an octave up (and twice as fast). When all
-  // voices are busy the one nearest its end is taken. Returns the voice number.
-  int play(const SoundClip& clip, float pitch, float volume);
-  // Silences every voice playing `clip`.
-  void stop(const SoundClip& clip);
+  // Starts `clip` for the sound source `source` (0: none); pitch 1 plays it as recorded, 2 an
+  // octave up (and twice as fast). When all voices are busy the one nearest its end is taken.
+  // Returns the voice number.
+  int play(const SoundClip& clip, float pitch, float volume, std::uint64_t source = 0);
+  // Silences every voice that the sound source `source` started.
+  void stop(std::uint64_t source);
   // Volume applied to everything, 0..1.
   void setMasterVolume(float volume) { master_ = volume < 0 ? 0 : volume > 1 ? 1 : volume; }
   float masterVolume() const { return master_; }
@@ -38,6 +39,7 @@ class Mixer {
     double position = 0;
     float step = 1;
     float volume = 1;
+    std::uint64_t source = 0;
   };
   std::array<Voice, kVoices> voices_{};
   float master_ = 1;

@@ -1,9 +1,11 @@
-// The voice mixer: pitch, resampling, master volume and voice reuse.
+// The voice mixer (pitch, resampling, master volume, voice reuse) and the audio output that
+// carries out what the scene's sound sources play and stop.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "platform/core/scene.hpp"
 #include "platform/sdl/audio/audio_output.hpp"
 #include "platform/sdl/audio/mixer.hpp"
 
@@ -63,11 +65,14 @@ TEST(Mixer, BusyVoicesGiveWayToNewSoundsAndStopSilences) {
   Mixer mixer;
   const auto longClip = constantClip(48000, 48000);
   const auto shortClip = constantClip(48000, 100);
-  for (int i = 0; i < Mixer::kVoices; ++i) mixer.play(longClip, 1.0f, 0.01f);
+  for (int i = 0; i < Mixer::kVoices; ++i) mixer.play(longClip, 1.0f, 0.01f, 1 + i % 2);
   EXPECT_EQ(mixer.activeVoices(), Mixer::kVoices);
-  EXPECT_GE(mixer.play(shortClip, 1.0f, 1.0f), 0);
+  EXPECT_GE(mixer.play(shortClip, 1.0f, 1.0f, 3), 0);
   EXPECT_EQ(mixer.activeVoices(), Mixer::kVoices);
-  mixer.stop(longClip);
+  // Stopping a source silences its voices only, whatever clip the others play.
+  mixer.stop(1);
+  EXPECT_EQ(mixer.activeVoices(), Mixer::kVoices / 2 + 1);  // the short clip took a voice of source 1
+  mixer.stop(2);
   EXPECT_EQ(mixer.activeVoices(), 1);
   EXPECT_EQ(mixer.play(nullptr, 1.0f, 1.0f), -1);
 }
@@ -83,10 +88,35 @@ TEST(AudioOutput, OpensTheDummyDeviceAndPlays) {
   AudioOutput output;
   ASSERT_TRUE(output.isOpen());
   const auto clip = constantClip(48000, 96000);  // two seconds: still playing when asked below
-  EXPECT_GE(output.play(clip, 1.0f, 0.5f), 0);
+  EXPECT_GE(output.play(clip, 1.0f, 0.5f, 7), 0);
   EXPECT_EQ(output.activeVoices(), 1);
-  output.stop(clip);
+  output.stop(7);
   EXPECT_EQ(output.activeVoices(), 0);
+}
+
+TEST(AudioOutput, WhatASceneStopsFallsSilent) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioOutput output;
+  ASSERT_TRUE(output.isOpen());
+  platform::Log log(nullptr);
+  platform::Scene scene(&log);
+  auto& source = scene.createObject("arm").addComponent<platform::SoundSource>();
+  auto& other = scene.createObject("game").addComponent<platform::SoundSource>();
+  source.clip = other.clip = constantClip(48000, 96000);
+
+  source.play();
+  other.play();
+  output.takeFrom(scene.audio());
+  EXPECT_EQ(output.activeVoices(), 2);
+  source.stop();
+  output.takeFrom(scene.audio());
+  EXPECT_EQ(output.activeVoices(), 1);  // the other source's play of the same clip goes on
+
+  // Stopped within the frame it was played in: it never sounds.
+  source.play();
+  source.stop();
+  output.takeFrom(scene.audio());
+  EXPECT_EQ(output.activeVoices(), 1);
 }
 
 }  // namespace
