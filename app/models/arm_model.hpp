@@ -18,16 +18,17 @@ class ArmBoom;
 
 // Colours of one arm.
 struct ArmLook {
-  platform::Color metal;
-  platform::Color accent;
+    platform::Color metal;
+    platform::Color accent;
 };
 
 // Builds an arm named `name` with its root at `restPosition`, facing +z (white's arm) or -z
 // (`facingBack`, black's arm). Children: "UpperArm" > "ForeArm" > "Wrist" > "Hand" >
 // "Finger1".."Finger3". Its stand `name` + "Stand", with the boom `name` + "Boom", stands beside
-// the board on the side of the rest position. The root carries an Animator with the states "Idle", "Hold" + each
-// piece name, "Tap", "Wrist" and "Win". The forearm turns about the vertical through the root
-// when its local z angle changes, so the hand ends kReach from the root, kArmLift below it.
+// the board on the side of the rest position. The root carries an Animator with the states "Idle",
+// "Hold" + each piece name, "Tap", "Wrist" and "Win". The forearm turns about the vertical through
+// the root when its local z angle changes, so the hand ends kReach from the root, kArmLift below
+// it.
 platform::SceneObject& buildArm(platform::Scene& scene, const std::string& name,
                                 platform::Vec3 restPosition, bool facingBack, const ArmLook& look);
 

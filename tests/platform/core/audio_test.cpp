@@ -49,7 +49,8 @@ TEST(Audio, StoppingASourceReachesTheOutputAndLeavesOtherSourcesSounding) {
     SceneObject& arm = scene.createObject("arm1");
     SoundSource& first = arm.addComponent<SoundSource>();
     first.clip = clip;
-    SoundSource& second = *scene.instantiate(arm, Vec3(0), Quat{1, 0, 0, 0}).getComponent<SoundSource>();
+    SoundSource& second =
+        *scene.instantiate(arm, Vec3(0), Quat{1, 0, 0, 0}).getComponent<SoundSource>();
     first.play();
     second.play();
     std::vector<PlayedSound> plays;

@@ -88,7 +88,8 @@ TEST_F(CameraTest, NarrowScreensWidenTheViewToKeepTheMinimumWidth) {
     const Vec3 right = camObject.transform().rotation() * Vec3(1, 0, 0);
     const Vec3 forward = camObject.transform().forward();
     const Vec3 edge = cam.screenPointToRay({tall.x, tall.y * 0.5f}, tall).direction;
-    EXPECT_NEAR(glm::degrees(std::atan2(glm::dot(edge, right), glm::dot(edge, forward))), 30.0f, 1e-3f);
+    EXPECT_NEAR(glm::degrees(std::atan2(glm::dot(edge, right), glm::dot(edge, forward))), 30.0f,
+                1e-3f);
     // The projection agrees with the rays: the screen's right edge is clip x = 1.
     const Mat4 vp = cam.projectionMatrix(tall.x / tall.y) * cam.viewMatrix();
     const Vec4 c = vp * Vec4(cam.screenToWorldPoint({tall.x, tall.y * 0.25f}, 2.0f, tall), 1.0f);
