@@ -166,7 +166,7 @@ void buildStartPanel(platform::Scene& scene) {
     SceneObject& canvasObject = scene.createObject("Canvas");
     canvasObject.addComponent<platform::Canvas>();
     SceneObject& panel = scene.createObject("StartPanel", &canvasObject);
-    rect(panel, {0, 1}, {190, -120}, {340, 200});
+    rect(panel, {0, 1}, {190, -180}, {340, 200});  // below the match's back control
     auto& backdrop = panel.addComponent<platform::Image>();
     backdrop.color = {0.05f, 0.06f, 0.08f, 0.78f};
     backdrop.raycastTarget = false;  // touches beside the controls go on to the table
