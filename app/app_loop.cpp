@@ -27,155 +27,163 @@ constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
 
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "varnel: cannot read script %s\n", path.c_str());
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string error;
-  auto commands = parseScript(text.str(), error);
-  if (!commands) std::fprintf(stderr, "varnel: script %s, %s\n", path.c_str(), error.c_str());
-  return commands;
-}
-
-int runHeadless(const Options& options, platform::Scene& scene, std::vector<ScriptCommand> commands) {
-  const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
-  platform::HeadlessRunner runner(scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
-  ScriptPlayer player(std::move(commands), scene, [&scene](const std::string&) {
-    scene.log().write("screenshots need a window; run without --headless");
-    return false;
-  });
-  while (!scene.quitRequested()) {
-    const auto status = player.advance(step);
-    if (status == ScriptPlayer::Status::Failed) {
-      std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
-      return kExitScript;
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "varnel: cannot read script %s\n", path.c_str());
+        return std::nullopt;
     }
-    if (status == ScriptPlayer::Status::Finished && !options.script.empty()) break;
-    runner.step();
-  }
-  return 0;
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    auto commands = parseScript(text.str(), error);
+    if (!commands) std::fprintf(stderr, "varnel: script %s, %s\n", path.c_str(), error.c_str());
+    return commands;
 }
 
-void playSounds(platform::Scene& scene, platform::sdl::AudioOutput& audio, std::vector<platform::PlayedSound>& plays) {
-  scene.audio().takePending(plays);
-  audio.setMasterVolume(scene.audio().masterVolume());
-  for (const auto& play : plays) audio.play(play.clip, play.pitch, play.volume);
-}
-
-int runWindowed(const Options& options, platform::Scene& scene, std::vector<ScriptCommand> commands) {
-  platform::sdl::WindowOptions windowOptions;
-  windowOptions.width = options.width;
-  windowOptions.height = options.height;
-  windowOptions.preferEs = options.preferEs;
-  windowOptions.hidden = !options.screenshot.empty();
-  std::unique_ptr<platform::sdl::GlWindow> window;
-  try {
-    window = std::make_unique<platform::sdl::GlWindow>(windowOptions);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "varnel: %s\n", e.what());
-    return kExitFailure;
-  }
-  scene.log().write("OpenGL " + window->description());
-  platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
-                               platform::sdl::cjkFaceIndexFor(platform::sdl::deviceLanguage()));
-  platform::sdl::Renderer renderer(*window, fonts);
-  platform::sdl::AudioOutput audio;
-  platform::sdl::EventPump events;
-
-  std::vector<std::string> pendingShots;
-  if (!options.screenshot.empty()) {
-    // Two frames: the first lets every component start, the second is the picture.
-    commands = {{0, "frames", "", "", 1}, {0, "screenshot", options.screenshot, "", 0}, {0, "quit", "", "", 0}};
-  }
-  const bool scripted = !commands.empty();
-  ScriptPlayer player(std::move(commands), scene, [&pendingShots](const std::string& path) {
-    pendingShots.push_back(path);
-    return true;
-  });
-
-  std::vector<platform::PlayedSound> plays;
-  // Real-time play adapts the 3D resolution to the GPU's speed; fixed steps (tests,
-  // screenshots) always draw at full resolution so their pictures stay the same.
-  platform::sdl::ResolutionGovernor governor;
-  const bool adaptive = options.fixedStep <= 0;
-  auto last = std::chrono::steady_clock::now();
-  long frames = 0;
-  double realSeconds = 0;
-  bool finished = false;
-  while (!finished) {
-    const auto now = std::chrono::steady_clock::now();
-    const double frameSeconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    // Game time: fixed steps when asked, else real time (held back after a long stall).
-    const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
-    if (!events.pump(*window, scene)) break;
-    const auto status = player.advance(step);
-    if (status == ScriptPlayer::Status::Failed) {
-      std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
-      return kExitScript;
+int runHeadless(const Options& options, platform::Scene& scene,
+                std::vector<ScriptCommand> commands) {
+    const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
+    platform::HeadlessRunner runner(
+        scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
+    ScriptPlayer player(std::move(commands), scene, [&scene](const std::string&) {
+        scene.log().write("screenshots need a window; run without --headless");
+        return false;
+    });
+    while (!scene.quitRequested()) {
+        const auto status = player.advance(step);
+        if (status == ScriptPlayer::Status::Failed) {
+            std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(),
+                         player.error().c_str());
+            return kExitScript;
+        }
+        if (status == ScriptPlayer::Status::Finished && !options.script.empty()) break;
+        runner.step();
     }
-    finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
-    if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
-    scene.step(step);
-    playSounds(scene, audio, plays);
-    int width = 0, height = 0;
-    window->drawableSize(width, height);
-    renderer.draw(scene, width, height, scene.clock().time());
-    for (const std::string& path : pendingShots) {
-      if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path)) {
-        std::fprintf(stderr, "varnel: cannot write %s\n", path.c_str());
+    return 0;
+}
+
+int runWindowed(const Options& options, platform::Scene& scene,
+                std::vector<ScriptCommand> commands) {
+    platform::sdl::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.preferEs = options.preferEs;
+    windowOptions.hidden = !options.screenshot.empty();
+    std::unique_ptr<platform::sdl::GlWindow> window;
+    try {
+        window = std::make_unique<platform::sdl::GlWindow>(windowOptions);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "varnel: %s\n", e.what());
         return kExitFailure;
-      }
-      scene.log().write("saved " + path);
     }
-    pendingShots.clear();
-    window->swap();
-    ++frames;
-    realSeconds += frameSeconds;
-  }
-  if (adaptive && frames > 1) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%ld frames, %.1f ms each on average; 3D drawn at %.0f%% resolution",
-                  frames, 1000.0 * realSeconds / static_cast<double>(frames), 100.0 * renderer.stats().renderScale);
-    scene.log().write(line);
-  }
-  scene.quitApplication();
-  return 0;
+    scene.log().write("OpenGL " + window->description());
+    platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
+                                 platform::sdl::cjkFaceIndexFor(platform::sdl::deviceLanguage()));
+    platform::sdl::Renderer renderer(*window, fonts);
+    platform::sdl::AudioOutput audio;
+    platform::sdl::EventPump events;
+
+    std::vector<std::string> pendingShots;
+    if (!options.screenshot.empty()) {
+        // Two frames: the first lets every component start, the second is the picture.
+        commands = {{0, "frames", "", "", 1},
+                    {0, "screenshot", options.screenshot, "", 0},
+                    {0, "quit", "", "", 0}};
+    }
+    const bool scripted = !commands.empty();
+    ScriptPlayer player(std::move(commands), scene, [&pendingShots](const std::string& path) {
+        pendingShots.push_back(path);
+        return true;
+    });
+
+    // Real-time play adapts the 3D resolution to the GPU's speed; fixed steps (tests,
+    // screenshots) always draw at full resolution so their pictures stay the same.
+    platform::sdl::ResolutionGovernor governor;
+    const bool adaptive = options.fixedStep <= 0;
+    auto last = std::chrono::steady_clock::now();
+    long frames = 0;
+    double realSeconds = 0;
+    bool finished = false;
+    while (!finished) {
+        const auto now = std::chrono::steady_clock::now();
+        const double frameSeconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // Game time: fixed steps when asked, else real time (held back after a long stall).
+        const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
+        if (!events.pump(*window, scene)) break;
+        const auto status = player.advance(step);
+        if (status == ScriptPlayer::Status::Failed) {
+            std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(),
+                         player.error().c_str());
+            return kExitScript;
+        }
+        finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
+        if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
+        scene.step(step);
+        audio.takeFrom(scene.audio());
+        int width = 0, height = 0;
+        window->drawableSize(width, height);
+        renderer.draw(scene, width, height, scene.clock().time());
+        for (const std::string& path : pendingShots) {
+            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path)) {
+                std::fprintf(stderr, "varnel: cannot write %s\n", path.c_str());
+                return kExitFailure;
+            }
+            scene.log().write("saved " + path);
+        }
+        pendingShots.clear();
+        window->swap();
+        ++frames;
+        realSeconds += frameSeconds;
+    }
+    if (adaptive && frames > 1) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "%ld frames, %.1f ms each on average; 3D drawn at %.0f%% resolution", frames,
+                      1000.0 * realSeconds / static_cast<double>(frames),
+                      100.0 * renderer.stats().renderScale);
+        scene.log().write(line);
+    }
+    scene.quitApplication();
+    return 0;
 }
 
 }  // namespace
 
 int runGame(const Options& options) {
-  std::vector<ScriptCommand> commands;
-  if (!options.script.empty()) {
-    auto loaded = loadScript(options.script);
-    if (!loaded) return kExitScript;
-    commands = std::move(*loaded);
-  }
-  platform::Scene scene;
-  // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
-  if (!options.script.empty()) scene.random().seed(1);
-  scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-  // The system services. Game components cannot reach them yet: the engine layer has no
-  // interface for them, so for now the program only reports what they say.
-  const platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
-                                        platform::sdl::ServicesHost{}, options.launchAddress);
-  scene.log().write("language " + system.deviceLanguage() +
-                    (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
-  const TableScene table = buildGameScene(scene);
-  const MatchScene match = wireMatch(
-      scene, table, std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
-  if (!options.quickStart.empty()) {
-    const bool one = options.quickStart == "one-player";
-    std::array<std::string, 2> names{one ? "Player" : "Player 1", one ? "Computer" : "Player 2"};
-    if (options.names.size() == 2) names = {options.names[0], options.names[1]};
-    quickStart(scene, *match.game, one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
-  }
-  return options.headless ? runHeadless(options, scene, std::move(commands))
-                          : runWindowed(options, scene, std::move(commands));
+    std::vector<ScriptCommand> commands;
+    if (!options.script.empty()) {
+        auto loaded = loadScript(options.script);
+        if (!loaded) return kExitScript;
+        commands = std::move(*loaded);
+    }
+    platform::Scene scene;
+    // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
+    if (!options.script.empty()) scene.random().seed(1);
+    scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    // The device's services, for the game's components through the scene.
+    platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
+                                    platform::sdl::ServicesHost{}, options.launchAddress);
+    scene.setSystem(&system);
+    scene.log().write(
+        "language " + system.deviceLanguage() +
+        (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
+    const TableScene table = buildGameScene(scene);
+    const MatchScene match = wireMatch(
+        scene, table,
+        std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+    if (!options.quickStart.empty()) {
+        const bool one = options.quickStart == "one-player";
+        std::array<std::string, 2> names{one ? "Player" : "Player 1",
+                                         one ? "Computer" : "Player 2"};
+        if (options.names.size() == 2) names = {options.names[0], options.names[1]};
+        quickStart(scene, *match.game,
+                   one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
+    }
+    const int code = options.headless ? runHeadless(options, scene, std::move(commands))
+                                      : runWindowed(options, scene, std::move(commands));
+    scene.setSystem(nullptr);  // the services go before the scene
+    return code;
 }
 
 }  // namespace varnel::app

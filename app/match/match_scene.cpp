@@ -1,10 +1,11 @@
 #include "app/match/match_scene.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <thread>
 
+#include "app/models/arm_model.hpp"
 #include "app/models/table_geometry.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
@@ -31,217 +32,229 @@ constexpr Color kGold{0.95f, 0.72f, 0.22f, 1.0f};
 constexpr Color kSkin{0.86f, 0.66f, 0.50f, 1.0f};
 
 platform::UiRect& rect(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto& r = object.addComponent<platform::UiRect>();
-  r.anchorMin = r.anchorMax = anchor;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
-  return r;
+    auto& r = object.addComponent<platform::UiRect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return r;
 }
 
 platform::Text& text(platform::Scene& scene, const char* name, SceneObject& parent, float size) {
-  SceneObject& object = scene.createObject(name, &parent);
-  auto& r = object.addComponent<platform::UiRect>();
-  r.anchorMin = {0, 0};
-  r.anchorMax = {1, 1};
-  r.sizeDelta = {-16, 0};
-  auto& t = object.addComponent<platform::Text>();
-  t.setFontSize(size);
-  return t;
+    SceneObject& object = scene.createObject(name, &parent);
+    auto& r = object.addComponent<platform::UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = {-16, 0};
+    auto& t = object.addComponent<platform::Text>();
+    t.setFontSize(size);
+    return t;
 }
 
 // The square a piece model stands on at start-up: the nearest square centre.
 game::Square* squareUnder(const std::vector<game::Square*>& squares, const SceneObject& piece) {
-  game::Square* nearest = nullptr;
-  float best = std::numeric_limits<float>::max();
-  for (game::Square* s : squares) {
-    const Vec3 d = s->Position() - piece.transform().position();
-    const float distance = d.x * d.x + d.z * d.z;
-    if (distance < best) {
-      best = distance;
-      nearest = s;
+    game::Square* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (game::Square* s : squares) {
+        const Vec3 d = s->Position() - piece.transform().position();
+        const float distance = d.x * d.x + d.z * d.z;
+        if (distance < best) {
+            best = distance;
+            nearest = s;
+        }
     }
-  }
-  return nearest;
+    return nearest;
 }
 
 void wireSquares(game::Game& game, const TableScene& table) {
-  platform::Material checkmate;
-  checkmate.color = {1, 0, 0, 1};
-  checkmate.unlit = true;
-  for (SceneObject* o : table.squares) {
-    auto& square = o->addComponent<game::Square>();
-    square.col = o->getComponent<platform::Collider>();
-    square.col->setEnabled(false);
-    square.circle = o->findChild("Circle");
-    square.meshRenderer = square.circle->getComponent<platform::MeshRenderer>();
-    square.circleMat = square.meshRenderer->material;
-    square.checkmateMat = checkmate;
-    square.gameScript = &game;
-    game.allSquares.push_back(&square);
-  }
-  for (const auto* pieces : {&table.whitePieces, &table.blackPieces}) {
-    for (SceneObject* piece : *pieces) squareUnder(game.allSquares, *piece)->defaultPiece = piece;
-  }
+    platform::Material checkmate;
+    checkmate.color = {1, 0, 0, 1};
+    checkmate.unlit = true;
+    for (SceneObject* o : table.squares) {
+        auto& square = o->addComponent<game::Square>();
+        square.col = o->getComponent<platform::Collider>();
+        square.col->setEnabled(false);
+        square.circle = o->findChild("Circle");
+        square.meshRenderer = square.circle->getComponent<platform::MeshRenderer>();
+        square.circleMat = square.meshRenderer->material;
+        square.checkmateMat = checkmate;
+        square.gameScript = &game;
+        game.allSquares.push_back(&square);
+    }
+    for (const auto* pieces : {&table.whitePieces, &table.blackPieces}) {
+        for (SceneObject* piece : *pieces)
+            squareUnder(game.allSquares, *piece)->defaultPiece = piece;
+    }
 }
 
 void wireArms(game::Game& game, const TableScene& table) {
-  for (int player = 0; player < 2; ++player) {
-    SceneObject& root = *table.arms[player];
-    auto& arm = root.addComponent<game::Arm>();
-    arm.anim = root.getComponent<platform::Animator>();
-    arm.isPlayer1 = player == 0;
-    arm.hand = root.findDescendant("Hand");
-    arm.foreArm = root.findDescendant("ForeArm");
-    // The hand hangs kArmLift below the forearm's level, which the root carries.
-    arm.handOffset = {0.0f, kArmLift, 0.0f};
-    arm.gameScript = &game;
-    game.arm[player] = &arm;
-  }
+    for (int player = 0; player < 2; ++player) {
+        SceneObject& root = *table.arms[player];
+        auto& arm = root.addComponent<game::Arm>();
+        arm.anim = root.getComponent<platform::Animator>();
+        arm.isPlayer1 = player == 0;
+        arm.hand = root.findDescendant("Hand");
+        arm.foreArm = root.findDescendant("ForeArm");
+        // The hand hangs kArmLift below the forearm's level, which the root carries.
+        arm.handOffset = {0.0f, kArmLift, 0.0f};
+        arm.gameScript = &game;
+        game.arm[player] = &arm;
+        followWithBoom(root);
+    }
 }
 
 // A name banner at the top of the screen, sliding down to `on`.
 game::PlayerName& banner(platform::Scene& scene, SceneObject& canvas, int index) {
-  SceneObject& o = scene.createObject("PlayerName" + std::to_string(index + 1), &canvas);
-  auto& r = rect(o, {0.5f, 1.0f}, {0, 60}, {360, 56});
-  o.addComponent<platform::Image>().raycastTarget = false;
-  auto& b = o.addComponent<game::PlayerName>();
-  b.rect = &r;
-  b.text = &text(scene, "Text", o, 28);
-  b.on = -48;
-  b.off = 60;
-  return b;
+    SceneObject& o = scene.createObject("PlayerName" + std::to_string(index + 1), &canvas);
+    auto& r = rect(o, {0.5f, 1.0f}, {0, 60}, {360, 56});
+    o.addComponent<platform::Image>().raycastTarget = false;
+    auto& b = o.addComponent<game::PlayerName>();
+    b.rect = &r;
+    b.text = &text(scene, "Text", o, 28);
+    b.on = -48;
+    b.off = 60;
+    return b;
 }
 
-platform::UiRect& promotionButton(platform::Scene& scene, SceneObject& canvas, game::Game& game, int option) {
-  SceneObject& o = scene.createObject(option == 0 ? "KnightButton" : "QueenButton", &canvas);
-  auto& r = rect(o, {0.5f, 0.5f}, {option == 0 ? -70.0f : 70.0f, 0}, {120, 120});
-  o.addComponent<platform::Image>();
-  o.addComponent<platform::Button>().onClick.add([&game, option] { game.OptionChosen(option); });
-  SceneObject& icon = scene.createObject("Icon", &o);
-  rect(icon, {0.5f, 0.5f}, {0, 0}, {64, 64});
-  icon.addComponent<platform::Image>().raycastTarget = false;
-  text(scene, "Label", icon, 40).setText(option == 0 ? "N" : "Q");
-  o.setActive(false);
-  return r;
+platform::UiRect& promotionButton(platform::Scene& scene, SceneObject& canvas, game::Game& game,
+                                  int option) {
+    SceneObject& o = scene.createObject(option == 0 ? "KnightButton" : "QueenButton", &canvas);
+    auto& r = rect(o, {0.5f, 0.5f}, {option == 0 ? -70.0f : 70.0f, 0}, {120, 120});
+    o.addComponent<platform::Image>();
+    o.addComponent<platform::Button>().onClick.add([&game, option] { game.OptionChosen(option); });
+    SceneObject& icon = scene.createObject("Icon", &o);
+    rect(icon, {0.5f, 0.5f}, {0, 0}, {64, 64});
+    icon.addComponent<platform::Image>().raycastTarget = false;
+    text(scene, "Label", icon, 40).setText(option == 0 ? "N" : "Q");
+    o.setActive(false);
+    return r;
 }
 
 void wireScreen(platform::Scene& scene, game::Game& game) {
-  SceneObject& canvas = scene.createObject("MatchCanvas");
-  canvas.addComponent<platform::Canvas>().sortOrder = 1;
-  game.playerNames = {&banner(scene, canvas, 0), &banner(scene, canvas, 1)};
-  game.optionButtons = {&promotionButton(scene, canvas, game, 0), &promotionButton(scene, canvas, game, 1)};
+    SceneObject& canvas = scene.createObject("MatchCanvas");
+    canvas.addComponent<platform::Canvas>().sortOrder = 1;
+    game.playerNames = {&banner(scene, canvas, 0), &banner(scene, canvas, 1)};
+    game.optionButtons = {&promotionButton(scene, canvas, game, 0),
+                          &promotionButton(scene, canvas, game, 1)};
 
-  SceneObject& plate = scene.createObject("WinnerName", &canvas);
-  game.winnerName = &rect(plate, {0.5f, 0.0f}, {0, 110}, {420, 70});
-  plate.addComponent<platform::Image>().raycastTarget = false;
-  text(scene, "Text", plate, 34);
-  plate.setActive(false);
+    SceneObject& plate = scene.createObject("WinnerName", &canvas);
+    game.winnerName = &rect(plate, {0.5f, 0.0f}, {0, 110}, {420, 70});
+    plate.addComponent<platform::Image>().raycastTarget = false;
+    text(scene, "Text", plate, 34);
+    plate.setActive(false);
 
-  SceneObject& box = scene.createObject("MessageBox", &canvas);
-  rect(box, {0.5f, 0.5f}, {0, 0}, {520, 120});
-  box.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.85f};
-  text(scene, "Label", box, 26);
-  box.setActive(false);
-  game.messageBox = &box;
+    SceneObject& box = scene.createObject("MessageBox", &canvas);
+    rect(box, {0.5f, 0.5f}, {0, 0}, {520, 120});
+    auto& boxImage = box.addComponent<platform::Image>();
+    boxImage.color = {0.05f, 0.06f, 0.08f, 0.85f};
+    boxImage.raycastTarget = false;
+    text(scene, "Label", box, 26);
+    box.setActive(false);
+    game.messageBox = &box;
 
-  SceneObject& back = scene.createObject("BackButton", &canvas);
-  rect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});
-  back.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.7f};
-  text(scene, "Label", back, 22).setText("Back");
-  back.addComponent<platform::Button>().onClick.add([&game] { game.BackButtonPressed(); });
+    SceneObject& back = scene.createObject("BackButton", &canvas);
+    rect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});
+    back.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.7f};
+    text(scene, "Label", back, 22).setText("Back");
+    back.addComponent<platform::Button>().onClick.add([&game] { game.BackButtonPressed(); });
 
-  SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
-  rect(frame, {0.5f, 0.0f}, {0, 40}, {300, 18});
-  frame.addComponent<platform::Image>().color = {0, 0, 0, 0.6f};
-  frame.setActive(false);
-  SceneObject& bar = scene.createObject("ThinkingBar", &canvas);
-  rect(bar, {0.5f, 0.0f}, {0, 40}, {292, 10});
-  auto& fill = bar.addComponent<platform::Image>();
-  fill.color = {0.95f, 0.55f, 0.12f, 1};
-  fill.fillMethod = platform::FillMethod::Horizontal;
-  fill.fillAmount = 0;
-  bar.setActive(false);
-  game.thinkingFrame = &frame;
-  game.thinkingBar = &bar;
+    SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
+    rect(frame, {0.5f, 0.0f}, {0, 40}, {300, 18});
+    auto& frameImage = frame.addComponent<platform::Image>();
+    frameImage.color = {0, 0, 0, 0.6f};
+    frameImage.raycastTarget = false;
+    frame.setActive(false);
+    SceneObject& bar = scene.createObject("ThinkingBar", &canvas);
+    rect(bar, {0.5f, 0.0f}, {0, 40}, {292, 10});
+    auto& fill = bar.addComponent<platform::Image>();
+    fill.color = {0.95f, 0.55f, 0.12f, 1};
+    fill.fillMethod = platform::FillMethod::Horizontal;
+    fill.fillAmount = 0;
+    fill.raycastTarget = false;
+    bar.setActive(false);
+    game.thinkingFrame = &frame;
+    game.thinkingBar = &bar;
 
-  SceneObject& engineObject = scene.createObject("ChessEngine");
-  auto& engine = engineObject.addComponent<ktEngine>();
-  // One core stays with the main thread, so that frames keep coming while the computer thinks.
-  engine.SearchThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()) - 1);
-  if (engine.SearchThreads == 0) engine.SearchThreads = 1;
-  engine.thinkingBar = &fill;
-  engine.thinkingFrame = &frame;
-  auto& opponent = engineObject.addComponent<game::EngineOpponent>();
-  opponent.engine = &engine;
-  game.chessEngine = &opponent;
+    SceneObject& engineObject = scene.createObject("ChessEngine");
+    auto& engine = engineObject.addComponent<ktEngine>();
+    // One core stays with the main thread, so that frames keep coming while the computer thinks.
+    engine.SearchThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    if (engine.SearchThreads == 0) engine.SearchThreads = 1;
+    engine.thinkingBar = &fill;
+    engine.thinkingFrame = &frame;
+    auto& opponent = engineObject.addComponent<game::EngineOpponent>();
+    opponent.engine = &engine;
+    game.chessEngine = &opponent;
 }
 
-SceneObject& meshObject(platform::Scene& scene, const char* name, SceneObject* parent, platform::Mesh mesh, Color c) {
-  SceneObject& o = scene.createObject(name, parent);
-  auto& r = o.addComponent<platform::MeshRenderer>();
-  r.mesh = std::make_shared<const platform::Mesh>(std::move(mesh));
-  r.material.color = c;
-  r.material.smoothness = 0.8f;
-  return o;
+SceneObject& meshObject(platform::Scene& scene, const char* name, SceneObject* parent,
+                        platform::Mesh mesh, Color c) {
+    SceneObject& o = scene.createObject(name, parent);
+    auto& r = o.addComponent<platform::MeshRenderer>();
+    r.mesh = std::make_shared<const platform::Mesh>(std::move(mesh));
+    r.material.color = c;
+    r.material.smoothness = 0.8f;
+    return o;
 }
 
 // The trophy (a lathed cup that spins) and the handshake (two clasped hands that bob),
 // both standing over the middle of the board.
 void wireProps(platform::Scene& scene, game::Game& game) {
-  SceneObject& trophy = scene.createObject("Trophy");
-  trophy.transform().setPosition({0.0f, 0.06f, 0.0f});
-  const std::vector<Vec2> profile{{0.0f, 0.0f},    {0.024f, 0.0f},  {0.024f, 0.006f}, {0.006f, 0.011f},
-                                  {0.005f, 0.032f}, {0.024f, 0.048f}, {0.031f, 0.08f}, {0.028f, 0.08f},
-                                  {0.0f, 0.054f}};
-  SceneObject& cup = meshObject(scene, "Cup", &trophy, platform::meshes::lathe(profile, 40), kGold);
-  trophy.addComponent<game::Trophy>().trophy = &cup;
-  trophy.setActive(false);
-  game.trophy = &trophy;
+    SceneObject& trophy = scene.createObject("Trophy");
+    trophy.transform().setPosition({0.0f, 0.06f, 0.0f});
+    const std::vector<Vec2> profile{{0.0f, 0.0f},     {0.024f, 0.0f},   {0.024f, 0.006f},
+                                    {0.006f, 0.011f}, {0.005f, 0.032f}, {0.024f, 0.048f},
+                                    {0.031f, 0.08f},  {0.028f, 0.08f},  {0.0f, 0.054f}};
+    SceneObject& cup =
+        meshObject(scene, "Cup", &trophy, platform::meshes::lathe(profile, 40), kGold);
+    trophy.addComponent<game::Trophy>().trophy = &cup;
+    trophy.setActive(false);
+    game.trophy = &trophy;
 
-  SceneObject& holder = scene.createObject("HandShakeHolder");
-  holder.transform().setPosition({0.0f, 0.09f, 0.0f});
-  SceneObject& hands = scene.createObject("HandShake", &holder);
-  platform::Mesh clasp = platform::meshes::box({0.09f, 0.03f, 0.035f});
-  clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {-0.07f, 0.0f, 0.0f});
-  clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {0.07f, 0.0f, 0.0f});
-  meshObject(scene, "Hands", &hands, std::move(clasp), kSkin);
-  hands.addComponent<game::HandShake>();
-  hands.setActive(false);
-  game.handShake = &hands;
+    SceneObject& holder = scene.createObject("HandShakeHolder");
+    holder.transform().setPosition({0.0f, 0.09f, 0.0f});
+    SceneObject& hands = scene.createObject("HandShake", &holder);
+    platform::Mesh clasp = platform::meshes::box({0.09f, 0.03f, 0.035f});
+    clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {-0.07f, 0.0f, 0.0f});
+    clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {0.07f, 0.0f, 0.0f});
+    meshObject(scene, "Hands", &hands, std::move(clasp), kSkin);
+    hands.addComponent<game::HandShake>();
+    hands.setActive(false);
+    game.handShake = &hands;
 }
 
 platform::Routine startNextFrame(game::Game* game) {
-  co_await platform::waitFrame();
-  game->StartGame();
+    co_await platform::waitFrame();
+    game->StartGame();
 }
 
 }  // namespace
 
-MatchScene wireMatch(platform::Scene& scene, const TableScene& table, std::unique_ptr<platform::Settings> settings) {
-  MatchScene match;
-  SceneObject* gameObject = scene.find("Game");
-  match.game = &gameObject->addComponent<game::Game>();
-  game::Game& game = *match.game;
-  game.whitePieces.assign(table.whitePieces.begin(), table.whitePieces.end());
-  game.blackPieces.assign(table.blackPieces.begin(), table.blackPieces.end());
-  game.cam = table.camera;
-  game.camParent = table.camParent;
-  wireSquares(game, table);
-  wireArms(game, table);
-  wireScreen(scene, game);
-  wireProps(scene, game);
-  match.settings = std::move(settings);
-  game.settings = match.settings.get();
-  return match;
+MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
+                     std::unique_ptr<platform::Settings> settings) {
+    MatchScene match;
+    SceneObject* gameObject = scene.find("Game");
+    match.game = &gameObject->addComponent<game::Game>();
+    game::Game& game = *match.game;
+    game.whitePieces.assign(table.whitePieces.begin(), table.whitePieces.end());
+    game.blackPieces.assign(table.blackPieces.begin(), table.blackPieces.end());
+    game.cam = table.camera;
+    game.camParent = table.camParent;
+    wireSquares(game, table);
+    wireArms(game, table);
+    wireScreen(scene, game);
+    wireProps(scene, game);
+    match.settings = std::move(settings);
+    game.settings = match.settings.get();
+    return match;
 }
 
 void quickStart(platform::Scene& scene, game::Game& game, game::Game::GameMode mode,
                 const std::array<std::string, 2>& names) {
-  game.gameMode = mode;
-  game.playerNameStrings = names;
-  // The start panel stands in for the menu, which a quick start skips.
-  if (SceneObject* panel = scene.find("StartPanel")) panel->setActive(false);
-  scene.routines().start(startNextFrame(&game), nullptr);
+    game.gameMode = mode;
+    game.playerNameStrings = names;
+    // The start panel stands in for the menu, which a quick start skips.
+    if (SceneObject* panel = scene.find("StartPanel")) panel->setActive(false);
+    scene.routines().start(startNextFrame(&game), nullptr);
 }
 
 }  // namespace varnel::app

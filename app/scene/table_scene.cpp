@@ -28,151 +28,166 @@ constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
 SceneObject& meshObject(platform::Scene& scene, std::string name, SceneObject* parent,
                         std::shared_ptr<const platform::Mesh> mesh, platform::Material material,
                         bool castShadows = true) {
-  SceneObject& object = scene.createObject(std::move(name), parent);
-  auto& renderer = object.addComponent<platform::MeshRenderer>();
-  renderer.mesh = std::move(mesh);
-  renderer.material = material;
-  renderer.castShadows = castShadows;
-  return object;
+    SceneObject& object = scene.createObject(std::move(name), parent);
+    auto& renderer = object.addComponent<platform::MeshRenderer>();
+    renderer.mesh = std::move(mesh);
+    renderer.material = material;
+    renderer.castShadows = castShadows;
+    return object;
 }
 
 Vec3 squareCentre(int file, int rank) {
-  return {-kEdge + kSquare * (file + 0.5f), 0.0f, -kEdge + kSquare * (rank + 0.5f)};
+    return {-kEdge + kSquare * (file + 0.5f), 0.0f, -kEdge + kSquare * (rank + 0.5f)};
 }
 
 void buildBoard(platform::Scene& scene, TableScene& table) {
-  // The flat surfaces only receive shadows: nothing stands under them to be shaded.
-  SceneObject& board = meshObject(scene, "Board", nullptr, boardFrameMesh(), {{0.30f, 0.17f, 0.09f, 1}, 0.55f, false}, false);
-  meshObject(scene, "LightSquares", &board, lightSquaresMesh(), {{0.87f, 0.78f, 0.62f, 1}, 0.45f, false}, false);
-  meshObject(scene, "DarkSquares", &board, darkSquaresMesh(), {{0.45f, 0.28f, 0.16f, 1}, 0.45f, false}, false);
-  meshObject(scene, "Table", nullptr, tableMesh(), {{0.16f, 0.19f, 0.22f, 1}, 0.25f, false}, false);
+    // The flat surfaces only receive shadows: nothing stands under them to be shaded.
+    SceneObject& board = meshObject(scene, "Board", nullptr, boardFrameMesh(),
+                                    {{0.30f, 0.17f, 0.09f, 1}, 0.55f, false}, false);
+    meshObject(scene, "LightSquares", &board, lightSquaresMesh(),
+               {{0.87f, 0.78f, 0.62f, 1}, 0.45f, false}, false);
+    meshObject(scene, "DarkSquares", &board, darkSquaresMesh(),
+               {{0.45f, 0.28f, 0.16f, 1}, 0.45f, false}, false);
+    meshObject(scene, "Table", nullptr, tableMesh(), {{0.16f, 0.19f, 0.22f, 1}, 0.25f, false},
+               false);
 
-  SceneObject& squares = scene.createObject("Squares");
-  const auto ring = ringMesh();
-  for (int i = 0; i < 8; ++i) {
-    for (int j = 0; j < 8; ++j) {
-      const int rank = 7 - i;
-      const std::string name = std::string(1, static_cast<char>('a' + j)) + std::to_string(rank + 1);
-      SceneObject& square = scene.createObject(name, &squares);
-      square.transform().setPosition(squareCentre(j, rank));
-      auto& collider = square.addComponent<platform::Collider>();
-      collider.size = Vec3(kSquare, 0.004f, kSquare);
-      SceneObject& circle = meshObject(scene, "Circle", &square, ring, {kRingOrange, 0.0f, true}, false);
-      circle.setActive(false);
-      table.squares[8 * i + j] = &square;
+    SceneObject& squares = scene.createObject("Squares");
+    const auto ring = ringMesh();
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            const int rank = 7 - i;
+            const std::string name =
+                std::string(1, static_cast<char>('a' + j)) + std::to_string(rank + 1);
+            SceneObject& square = scene.createObject(name, &squares);
+            square.transform().setPosition(squareCentre(j, rank));
+            auto& collider = square.addComponent<platform::Collider>();
+            collider.size = Vec3(kSquare, 0.004f, kSquare);
+            SceneObject& circle =
+                meshObject(scene, "Circle", &square, ring, {kRingOrange, 0.0f, true}, false);
+            circle.setActive(false);
+            table.squares[8 * i + j] = &square;
+        }
     }
-  }
 }
 
 void buildPieces(platform::Scene& scene, TableScene& table) {
-  // Back-rank layout by element: castles 8 and 11, bishops 9 and 10, king 12, knights 13 and
-  // 14, queen 15 (elements 14 and 15 are the models promotion copies).
-  struct Placed {
-    const char* name;
-    int file;
-  };
-  const Placed backRank[8] = {{"Castle", 0}, {"Bishop", 2}, {"Bishop", 5}, {"Castle", 7},
-                              {"King", 4},   {"Knight", 1}, {"Knight", 6}, {"Queen", 3}};
-  for (int side = 0; side < 2; ++side) {
-    const bool white = side == 0;
-    auto& pieces = white ? table.whitePieces : table.blackPieces;
-    SceneObject& group = scene.createObject(white ? "WhitePieces" : "BlackPieces");
-    const platform::Material material{white ? kIvory : kEbony, white ? 0.55f : 0.7f, false};
-    const float yaw = white ? 0.0f : 180.0f;
-    auto place = [&](int element, const char* name, int file, int rank) {
-      SceneObject& piece = meshObject(scene, name, &group, pieceMesh(name), material);
-      piece.transform().setPosition(squareCentre(file, rank));
-      piece.transform().setRotation(platform::angleAxis(yaw, Vec3(0, 1, 0)));
-      pieces[element] = &piece;
+    // Back-rank layout by element: castles 8 and 11, bishops 9 and 10, king 12, knights 13 and
+    // 14, queen 15 (elements 14 and 15 are the models promotion copies).
+    struct Placed {
+        const char* name;
+        int file;
     };
-    for (int file = 0; file < 8; ++file) place(file, "Pawn", file, white ? 1 : 6);
-    for (int k = 0; k < 8; ++k) place(8 + k, backRank[k].name, backRank[k].file, white ? 0 : 7);
-  }
+    const Placed backRank[8] = {{"Castle", 0}, {"Bishop", 2}, {"Bishop", 5}, {"Castle", 7},
+                                {"King", 4},   {"Knight", 1}, {"Knight", 6}, {"Queen", 3}};
+    for (int side = 0; side < 2; ++side) {
+        const bool white = side == 0;
+        auto& pieces = white ? table.whitePieces : table.blackPieces;
+        SceneObject& group = scene.createObject(white ? "WhitePieces" : "BlackPieces");
+        const platform::Material material{white ? kIvory : kEbony, white ? 0.55f : 0.7f, false};
+        const float yaw = white ? 0.0f : 180.0f;
+        auto place = [&](int element, const char* name, int file, int rank) {
+            SceneObject& piece = meshObject(scene, name, &group, pieceMesh(name), material);
+            piece.transform().setPosition(squareCentre(file, rank));
+            piece.transform().setRotation(platform::angleAxis(yaw, Vec3(0, 1, 0)));
+            pieces[element] = &piece;
+        };
+        for (int file = 0; file < 8; ++file) place(file, "Pawn", file, white ? 1 : 6);
+        for (int k = 0; k < 8; ++k) place(8 + k, backRank[k].name, backRank[k].file, white ? 0 : 7);
+    }
 }
 
 void buildCameraAndLight(platform::Scene& scene, TableScene& table) {
-  table.camParent = &scene.createObject("CameraParent");
-  table.camera = &scene.createObject("Camera", table.camParent);
-  const Vec3 eye{0.0f, 0.44f, -0.50f};
-  const Vec3 target{0.0f, -0.03f, 0.035f};
-  table.camera->transform().setLocalPosition(eye);
-  table.camera->transform().setLocalRotation(glm::quatLookAtLH(glm::normalize(target - eye), Vec3(0, 1, 0)));
-  auto& camera = table.camera->addComponent<platform::Camera>();
-  camera.fieldOfView = 42.0f;
-  camera.nearClip = 0.02f;
-  camera.farClip = 10.0f;
+    table.camParent = &scene.createObject("CameraParent");
+    table.camera = &scene.createObject("Camera", table.camParent);
+    // Far enough back that on a wide screen the captured pieces beside the board (x = ±0.6) stay
+    // in the picture; a tall screen widens the view until the board fits across.
+    const Vec3 eye{0.0f, 0.50f, -0.58f};
+    const Vec3 target{0.0f, -0.03f, 0.035f};
+    table.camera->transform().setLocalPosition(eye);
+    table.camera->transform().setLocalRotation(
+        glm::quatLookAtLH(glm::normalize(target - eye), Vec3(0, 1, 0)));
+    auto& camera = table.camera->addComponent<platform::Camera>();
+    camera.fieldOfView = 49.0f;
+    camera.minimumWidthFieldOfView = 44.0f;
+    camera.nearClip = 0.02f;
+    camera.farClip = 10.0f;
 
-  SceneObject& light = scene.createObject("KeyLight");
-  light.transform().setRotation(glm::quatLookAtLH(glm::normalize(Vec3(0.45f, -1.0f, 0.6f)), Vec3(0, 1, 0)));
-  auto& key = light.addComponent<platform::Light>();
-  key.color = {1.0f, 0.95f, 0.86f, 1.0f};
-  key.intensity = 1.05f;
-  scene.environment().ambient = {0.40f, 0.42f, 0.48f, 1.0f};
-  scene.environment().background = {0.07f, 0.08f, 0.10f, 1.0f};
+    SceneObject& light = scene.createObject("KeyLight");
+    light.transform().setRotation(
+        glm::quatLookAtLH(glm::normalize(Vec3(0.45f, -1.0f, 0.6f)), Vec3(0, 1, 0)));
+    auto& key = light.addComponent<platform::Light>();
+    key.color = {1.0f, 0.95f, 0.86f, 1.0f};
+    key.intensity = 1.05f;
+    scene.environment().ambient = {0.40f, 0.42f, 0.48f, 1.0f};
+    scene.environment().background = {0.07f, 0.08f, 0.10f, 1.0f};
 }
 
 // A rectangle under `parent` anchored at a point of it.
 platform::UiRect& rect(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto& r = object.addComponent<platform::UiRect>();
-  r.anchorMin = r.anchorMax = anchor;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
-  return r;
+    auto& r = object.addComponent<platform::UiRect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return r;
 }
 
-platform::Text& label(platform::Scene& scene, const char* name, SceneObject& parent, const std::string& text,
-                      float size, Color color) {
-  SceneObject& object = scene.createObject(name, &parent);
-  auto& r = object.addComponent<platform::UiRect>();
-  r.anchorMin = {0, 0};
-  r.anchorMax = {1, 1};
-  r.sizeDelta = {-24, 0};
-  auto& t = object.addComponent<platform::Text>();
-  t.setText(text);
-  t.setFontSize(size);
-  t.color = color;
-  return t;
+platform::Text& label(platform::Scene& scene, const char* name, SceneObject& parent,
+                      const std::string& text, float size, Color color) {
+    SceneObject& object = scene.createObject(name, &parent);
+    auto& r = object.addComponent<platform::UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = {-24, 0};
+    auto& t = object.addComponent<platform::Text>();
+    t.setText(text);
+    t.setFontSize(size);
+    t.color = color;
+    return t;
 }
 
 }  // namespace
 
 TableScene buildTable(platform::Scene& scene) {
-  TableScene table;
-  buildBoard(scene, table);
-  buildPieces(scene, table);
-  buildCameraAndLight(scene, table);
-  const ArmLook whiteLook{{0.80f, 0.82f, 0.85f, 1}, {0.95f, 0.52f, 0.12f, 1}};
-  const ArmLook blackLook{{0.30f, 0.32f, 0.36f, 1}, {0.20f, 0.55f, 0.90f, 1}};
-  const float restHeight = 0.11f + kArmLift;
-  table.arms[0] = &buildArm(scene, "Arm1", Vec3(-0.30f, restHeight, -0.05f - kReach), false, whiteLook);
-  table.arms[1] = &buildArm(scene, "Arm2", Vec3(0.30f, restHeight, 0.05f + kReach), true, blackLook);
-  return table;
+    TableScene table;
+    buildBoard(scene, table);
+    buildPieces(scene, table);
+    buildCameraAndLight(scene, table);
+    const ArmLook whiteLook{{0.80f, 0.82f, 0.85f, 1}, {0.95f, 0.52f, 0.12f, 1}};
+    const ArmLook blackLook{{0.30f, 0.32f, 0.36f, 1}, {0.20f, 0.55f, 0.90f, 1}};
+    const float restHeight = 0.11f + kArmLift;
+    table.arms[0] =
+        &buildArm(scene, "Arm1", Vec3(-0.30f, restHeight, -0.05f - kReach), false, whiteLook);
+    table.arms[1] =
+        &buildArm(scene, "Arm2", Vec3(0.30f, restHeight, 0.05f + kReach), true, blackLook);
+    return table;
 }
 
 void buildStartPanel(platform::Scene& scene) {
-  SceneObject& canvasObject = scene.createObject("Canvas");
-  canvasObject.addComponent<platform::Canvas>();
-  SceneObject& panel = scene.createObject("StartPanel", &canvasObject);
-  rect(panel, {0, 1}, {190, -120}, {340, 200});
-  panel.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.78f};
+    SceneObject& canvasObject = scene.createObject("Canvas");
+    canvasObject.addComponent<platform::Canvas>();
+    SceneObject& panel = scene.createObject("StartPanel", &canvasObject);
+    rect(panel, {0, 1}, {190, -180}, {340, 200});  // below the match's back control
+    auto& backdrop = panel.addComponent<platform::Image>();
+    backdrop.color = {0.05f, 0.06f, 0.08f, 0.78f};
+    backdrop.raycastTarget = false;  // touches beside the controls go on to the table
 
-  SceneObject& title = scene.createObject("Title", &panel);
-  rect(title, {0.5f, 1}, {0, -32}, {320, 44});
-  label(scene, "TitleText", title, "Varnel", 34, {1, 0.85f, 0.55f, 1});
+    SceneObject& title = scene.createObject("Title", &panel);
+    rect(title, {0.5f, 1}, {0, -32}, {320, 44});
+    label(scene, "TitleText", title, "Varnel", 34, {1, 0.85f, 0.55f, 1});
 
-  SceneObject& field = scene.createObject("Player1Input", &panel);
-  rect(field, {0.5f, 0.5f}, {0, 4}, {296, 44});
-  field.addComponent<platform::Image>().color = {1, 1, 1, 0.12f};
-  auto& input = field.addComponent<platform::InputField>();
-  input.characterLimit = 16;
-  input.placeholder = &label(scene, "Placeholder", field, "player 1...", 22, {1, 1, 1, 0.45f});
-  input.textView = &label(scene, "Text", field, "", 22, {1, 1, 1, 1});
+    SceneObject& field = scene.createObject("Player1Input", &panel);
+    rect(field, {0.5f, 0.5f}, {0, 4}, {296, 44});
+    field.addComponent<platform::Image>().color = {1, 1, 1, 0.12f};
+    auto& input = field.addComponent<platform::InputField>();
+    input.characterLimit = 16;
+    input.placeholder = &label(scene, "Placeholder", field, "player 1...", 22, {1, 1, 1, 0.45f});
+    input.textView = &label(scene, "Text", field, "", 22, {1, 1, 1, 1});
 
-  SceneObject& button = scene.createObject("PlayButton", &panel);
-  rect(button, {0.5f, 0}, {0, 38}, {160, 46});
-  button.addComponent<platform::Image>().color = {0.95f, 0.55f, 0.12f, 1};
-  label(scene, "Label", button, "Play", 24, {0.08f, 0.05f, 0.02f, 1});
-  button.addComponent<platform::Button>().onClick.add([&panel] { panel.setActive(false); });
+    SceneObject& button = scene.createObject("PlayButton", &panel);
+    rect(button, {0.5f, 0}, {0, 38}, {160, 46});
+    button.addComponent<platform::Image>().color = {0.95f, 0.55f, 0.12f, 1};
+    label(scene, "Label", button, "Play", 24, {0.08f, 0.05f, 0.02f, 1});
+    button.addComponent<platform::Button>().onClick.add([&panel] { panel.setActive(false); });
 }
 
 }  // namespace varnel::app

@@ -28,9 +28,11 @@ struct PlayedSound {
     float pitch = 1.0f;
     float volume = 1.0f;  // the source's volume; the master volume applies on output
     std::uint64_t frame = 0;
+    std::uint64_t source = 0;  // the id of the SoundSource that played it (0: none)
 };
 
-// The listener: master volume, sounds waiting for the output and a record of recent plays.
+// The listener: master volume, sounds and stops waiting for the output, and a record of recent
+// plays. The backend applies the stops it takes before the plays it takes in the same frame.
 class Audio {
   public:
     // Volume applied to everything, 0..1.
@@ -42,12 +44,22 @@ class Audio {
     void play(PlayedSound sound);
     // Moves the plays queued since the last call into `out` (the audio backend calls this).
     void takePending(std::vector<PlayedSound>& out);
+    // Silences what `source` played: its plays still queued are dropped, and the output is asked
+    // to stop those it already took (called by SoundSource).
+    void stop(std::uint64_t source);
+    // Moves the ids of the sources to silence since the last call into `out` (the backend calls
+    // this before takePending).
+    void takeStopped(std::vector<std::uint64_t>& out);
+    // A new id for a sound source, never 0.
+    std::uint64_t newSourceId() { return ++lastSourceId_; }
     // The most recent plays (up to 256), oldest first, for tests.
     const std::deque<PlayedSound>& history() const { return history_; }
 
   private:
     float masterVolume_ = 1.0f;
     std::vector<PlayedSound> pending_;
+    std::vector<std::uint64_t> stopped_;
+    std::uint64_t lastSourceId_ = 0;
     std::deque<PlayedSound> history_;
 };
 
@@ -63,13 +75,18 @@ class SoundSource : public ComponentOf<SoundSource> {
 
     // Starts the clip from the beginning.
     void play();
-    // Stops the clip.
-    void stop() { playingUntil_ = -1.0; }
+    // Stops the clip, at the output too.
+    void stop();
     // Whether the clip is still sounding, judged by the scene's clock.
     bool isPlaying() const;
 
+  protected:
+    // Each source, copies too, gets its own id, so that stopping one leaves the others sounding.
+    void onCreate() override;
+
   private:
     double playingUntil_ = -1.0;
+    std::uint64_t id_ = 0;
 };
 
 }  // namespace platform

@@ -11,11 +11,16 @@ namespace platform {
 class Camera : public ComponentOf<Camera> {
   public:
     float fieldOfView = 60.0f;  // vertical, degrees (perspective)
+    // Horizontal, degrees (perspective): on a screen too narrow to show this much across at
+    // fieldOfView, the vertical view widens until it does (0: never).
+    float minimumWidthFieldOfView = 0.0f;
     float nearClip = 0.01f;
     float farClip = 100.0f;
     bool orthographic = false;      // parallel projection instead of perspective (the 2D board)
     float orthographicSize = 5.0f;  // half the view's height in world units (orthographic)
 
+    // The vertical field of view (degrees) used on a screen of `aspect` (width / height).
+    float verticalFieldOfView(float aspect) const;
     // World-to-view matrix (view space: +x right, +y up, +z forward; left-handed).
     Mat4 viewMatrix() const;
     // View-to-clip matrix for OpenGL clip space (depth -1..1) and the screen's aspect (width /

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/camera.hpp"
@@ -15,20 +17,29 @@ Mat4 Camera::viewMatrix() const {
     return glm::inverse(composeTrs(t.position(), t.rotation(), Vec3(1.0f)));
 }
 
+float Camera::verticalFieldOfView(float aspect) const {
+    if (minimumWidthFieldOfView <= 0.0f || aspect <= 0.0f) return fieldOfView;
+    const float fitting =
+        2.0f * std::atan(std::tan(glm::radians(minimumWidthFieldOfView) * 0.5f) / aspect);
+    return std::max(fieldOfView, glm::degrees(fitting));
+}
+
 Mat4 Camera::projectionMatrix(float aspect) const {
     if (orthographic) {
         const float h = orthographicSize, w = orthographicSize * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(aspect)), aspect, nearClip,
+                                 farClip);
 }
 
 namespace {
 // Half the view's width and height: at depth 1 for perspective, in world units for orthographic.
 Vec2 halfExtent(const Camera& camera, Vec2 screenSize) {
     const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
-    const float h = camera.orthographic ? camera.orthographicSize
-                                        : std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float h = camera.orthographic
+                        ? camera.orthographicSize
+                        : std::tan(glm::radians(camera.verticalFieldOfView(aspect)) * 0.5f);
     return {h * aspect, h};
 }
 

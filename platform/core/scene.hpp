@@ -1,5 +1,6 @@
 // The scene: owns the objects, runs the frame loop and holds the services components use
-// (clock, random numbers, log, routines, main-thread work queue, input, tweens, audio).
+// (clock, random numbers, log, routines, main-thread work queue, input, tweens, audio, the
+// device's system services).
 //
 //   platform::Scene scene;
 //   auto& board = scene.createObject("Board");
@@ -23,6 +24,7 @@
 #include "platform/core/routine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/signal.hpp"
+#include "platform/core/system.hpp"
 #include "platform/core/tween.hpp"
 #include "platform/core/ui_layout.hpp"
 #include "platform/core/work_queue.hpp"
@@ -120,6 +122,11 @@ class Scene {
     Audio& audio() { return audio_; }
     // Ambient and background colours.
     Environment& environment() { return environment_; }
+    // The device's services: the installed ones, else the scene's own headless defaults.
+    SystemServices& system() { return system_ != nullptr ? *system_ : headlessSystem_; }
+    // Installs the device's services (not owned: they stay valid while installed); null goes
+    // back to the headless defaults.
+    void setSystem(SystemServices* services) { system_ = services; }
 
     // What the renderer and the touch routing read.
     // The first active and enabled camera, or null.
@@ -171,6 +178,8 @@ class Scene {
     Tweener tweens_;
     Audio audio_;
     Environment environment_;
+    HeadlessSystem headlessSystem_;
+    SystemServices* system_ = nullptr;
     UiLayout ui_;
     Vec2 screenSize_{1280.0f, 720.0f};
     bool keepScreenOn_ = false;

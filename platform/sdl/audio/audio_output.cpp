@@ -5,65 +5,74 @@
 namespace platform::sdl {
 
 AudioOutput::AudioOutput() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    SDL_Log("no audio: %s", SDL_GetError());
-    return;
-  }
-  SDL_AudioSpec wanted{};
-  wanted.freq = Mixer::kSampleRate;
-  wanted.format = AUDIO_F32SYS;
-  wanted.channels = 2;
-  wanted.samples = 1024;
-  wanted.callback = &AudioOutput::fill;
-  wanted.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (device_ == 0) {
-    SDL_Log("no audio device: %s", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  SDL_PauseAudioDevice(device_, 0);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SDL_Log("no audio: %s", SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = Mixer::kSampleRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = &AudioOutput::fill;
+    wanted.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+        SDL_Log("no audio device: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioOutput::~AudioOutput() {
-  if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::fill(void* self, unsigned char* stream, int bytes) {
-  auto* output = static_cast<AudioOutput*>(self);
-  output->mixer_.mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    auto* output = static_cast<AudioOutput*>(self);
+    output->mixer_.mix(reinterpret_cast<float*>(stream),
+                       bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-int AudioOutput::play(const SoundClip& clip, float pitch, float volume) {
-  if (device_ == 0) return -1;
-  SDL_LockAudioDevice(device_);
-  const int voice = mixer_.play(clip, pitch, volume);
-  SDL_UnlockAudioDevice(device_);
-  return voice;
+int AudioOutput::play(const SoundClip& clip, float pitch, float volume, std::uint64_t source) {
+    if (device_ == 0) return -1;
+    SDL_LockAudioDevice(device_);
+    const int voice = mixer_.play(clip, pitch, volume, source);
+    SDL_UnlockAudioDevice(device_);
+    return voice;
 }
 
-void AudioOutput::stop(const SoundClip& clip) {
-  if (device_ == 0) return;
-  SDL_LockAudioDevice(device_);
-  mixer_.stop(clip);
-  SDL_UnlockAudioDevice(device_);
+void AudioOutput::stop(std::uint64_t source) {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    mixer_.stop(source);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOutput::takeFrom(platform::Audio& audio) {
+    audio.takeStopped(stops_);
+    audio.takePending(plays_);
+    setMasterVolume(audio.masterVolume());
+    for (const std::uint64_t source : stops_) stop(source);
+    for (const auto& play : plays_) this->play(play.clip, play.pitch, play.volume, play.source);
 }
 
 void AudioOutput::setMasterVolume(float volume) {
-  if (device_ == 0) return;
-  SDL_LockAudioDevice(device_);
-  mixer_.setMasterVolume(volume);
-  SDL_UnlockAudioDevice(device_);
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    mixer_.setMasterVolume(volume);
+    SDL_UnlockAudioDevice(device_);
 }
 
 int AudioOutput::activeVoices() {
-  if (device_ == 0) return 0;
-  SDL_LockAudioDevice(device_);
-  const int count = mixer_.activeVoices();
-  SDL_UnlockAudioDevice(device_);
-  return count;
+    if (device_ == 0) return 0;
+    SDL_LockAudioDevice(device_);
+    const int count = mixer_.activeVoices();
+    SDL_UnlockAudioDevice(device_);
+    return count;
 }
 
 }  // namespace platform::sdl

@@ -1,6 +1,9 @@
 // The sound device: an SDL audio stream fed by the Mixer from SDL's audio thread.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/sdl/audio/mixer.hpp"
 
 namespace platform::sdl {
@@ -9,27 +12,32 @@ namespace platform::sdl {
 // device can be opened the game goes on silently and `isOpen()` is false. Main thread only;
 // every call locks the device around the mixer.
 class AudioOutput {
- public:
-  AudioOutput();
-  ~AudioOutput();
-  AudioOutput(const AudioOutput&) = delete;
-  AudioOutput& operator=(const AudioOutput&) = delete;
+  public:
+    AudioOutput();
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Whether a device was opened.
-  bool isOpen() const { return device_ != 0; }
-  // See Mixer::play.
-  int play(const SoundClip& clip, float pitch, float volume);
-  // See Mixer::stop.
-  void stop(const SoundClip& clip);
-  // See Mixer::setMasterVolume.
-  void setMasterVolume(float volume);
-  // See Mixer::activeVoices.
-  int activeVoices();
+    // Whether a device was opened.
+    bool isOpen() const { return device_ != 0; }
+    // See Mixer::play.
+    int play(const SoundClip& clip, float pitch, float volume, std::uint64_t source = 0);
+    // See Mixer::stop.
+    void stop(std::uint64_t source);
+    // See Mixer::setMasterVolume.
+    void setMasterVolume(float volume);
+    // See Mixer::activeVoices.
+    int activeVoices();
+    // Carries out what the scene's sound sources asked for since the last call: the master volume,
+    // the stops, then the plays. Call once per frame.
+    void takeFrom(platform::Audio& audio);
 
- private:
-  static void fill(void* self, unsigned char* stream, int bytes);
-  Mixer mixer_;
-  unsigned device_ = 0;
+  private:
+    static void fill(void* self, unsigned char* stream, int bytes);
+    Mixer mixer_;
+    unsigned device_ = 0;
+    std::vector<std::uint64_t> stops_;  // reused every frame
+    std::vector<platform::PlayedSound> plays_;
 };
 
 }  // namespace platform::sdl

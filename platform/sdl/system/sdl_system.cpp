@@ -11,20 +11,28 @@ namespace platform::sdl {
 
 SdlSystem::SdlSystem(std::function<void(const std::string&)> log, ServicesHost services,
                      std::string launchAddress)
-    : log_(std::move(log)), services_(std::move(services)), launchAddress_(std::move(launchAddress)) {}
+    : log_(std::move(log)),
+      services_(std::move(services)),
+      launchAddress_(std::move(launchAddress)) {}
 
-std::string SdlSystem::deviceLanguage() const { return platform::sdl::deviceLanguage(); }
-
-std::string SdlSystem::clipboardText() const { return platform::sdl::clipboardText(); }
-
-bool SdlSystem::setClipboardText(const std::string& text) const {
-  return platform::sdl::setClipboardText(text);
+std::string SdlSystem::deviceLanguage() {
+    return platform::sdl::deviceLanguage();
 }
 
-bool SdlSystem::openWebAddress(const std::string& address) const {
-  return platform::sdl::openWebAddress(address, log_);
+std::string SdlSystem::clipboardText() {
+    return platform::sdl::clipboardText();
 }
 
-bool SdlSystem::internetReachable() const { return canReach(services_.host, services_.port, 2000); }
+bool SdlSystem::setClipboardText(const std::string& text) {
+    return platform::sdl::setClipboardText(text);
+}
+
+bool SdlSystem::openWebAddress(const std::string& address) {
+    return platform::sdl::openWebAddress(address, log_);
+}
+
+bool SdlSystem::internetReachable() {
+    return canReach(services_.host, services_.port, 2000);
+}
 
 }  // namespace platform::sdl

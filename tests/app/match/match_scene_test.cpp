@@ -1,55 +1,109 @@
-// The match on the game's own scene: the arms' hands meet the pieces, and a match played by
-// touch keeps the models on the rules board.
+// The match on the game's own scene: the arms' hands meet the pieces while the booms stay on
+// the arms, a match played by touch keeps the models on the rules board, and only controls
+// catch touches over the table.
+#include "app/match/match_scene.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/match/match_scene.hpp"
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/scene/game_scene.hpp"
 #include "game/arm/Arm.h"
 #include "game/match/Square.h"
 #include "platform/core/headless_runner.hpp"
+#include "platform/core/ui.hpp"
 #include "tests/game/support/TestTable.h"
 
 namespace varnel::app {
 namespace {
 
 struct AppTable {
-  platform::Log log{nullptr};
-  platform::Scene scene{&log};
-  platform::HeadlessRunner runner{scene, 1.0 / 60.0};
-  TableScene table = buildGameScene(scene);
-  MatchScene match = wireMatch(scene, table, nullptr);
-  game::Game& game = *match.game;
+    platform::Log log{nullptr};
+    platform::Scene scene{&log};
+    platform::HeadlessRunner runner{scene, 1.0 / 60.0};
+    TableScene table = buildGameScene(scene);
+    MatchScene match = wireMatch(scene, table, nullptr);
+    game::Game& game = *match.game;
 
-  game::Square& square(const char* name) { return *game.squareLookup.at(name); }
-  bool touchable() const {
-    for (const game::Square* s : game.allSquares) {
-      if (s->col->enabled()) return true;
+    game::Square& square(const char* name) { return *game.squareLookup.at(name); }
+    bool touchable() const {
+        for (const game::Square* s : game.allSquares) {
+            if (s->col->enabled()) return true;
+        }
+        return false;
     }
-    return false;
-  }
 };
 
+// Where the boom of `arm` ends: the piston's far end, one unit along the boom's +z scaled.
+platform::Vec3 boomEnd(platform::Scene& scene, const game::Arm& arm) {
+    const platform::SceneObject* boom = scene.find(arm.object().name() + "Boom");
+    const platform::Transform& piston = boom->findChild("Piston")->transform();
+    return boom->transform().position() + boom->transform().forward() * piston.localScale().z;
+}
+
+// Whether a press on `o` reaches a control: it or an ancestor takes pointer events.
+bool handled(const platform::SceneObject* o) {
+    for (; o != nullptr; o = o->parent())
+        for (const auto& c : o->components())
+            if (c->receivesPointer()) return true;
+    return false;
+}
+
+// The graphics in the tree under `o` (`seen`), and those that would catch a press without a
+// control to take it (`swallowing`).
+void collectGraphics(const platform::SceneObject& o, std::set<std::string>& seen,
+                     std::vector<std::string>& swallowing) {
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const platform::UiGraphic*>(c.get());
+        if (g == nullptr) continue;
+        seen.insert(o.name());
+        if (g->raycastTarget && !handled(&o)) swallowing.push_back(o.name());
+    }
+    for (const platform::SceneObject* child : o.children())
+        collectGraphics(*child, seen, swallowing);
+}
+
 TEST(MatchScene, TheHandMeetsEachPieceAtItsHandHeight) {
-  AppTable t;
-  quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
-  t.runner.step(3);
-  // Pawns, queen, king and knight of both arms, near and far squares.
-  for (const auto& c : {std::pair{"e2", "e4"}, std::pair{"e7", "e5"}, std::pair{"d1", "h5"},
-                        std::pair{"e8", "e7"}, std::pair{"g1", "f3"}}) {
-    game::Arm& arm = *t.game.arm[t.game.currentPlayer];
-    platform::SceneObject* piece = t.square(c.first).currentPiece;
-    ASSERT_NE(piece, nullptr);
-    const platform::Vec3 grip = piece->transform().position() + platform::Vec3{0, arm.GetYPos(piece->name()), 0};
-    ASSERT_TRUE(t.runner.click(c.first));
-    ASSERT_TRUE(t.runner.click(c.second));
-    ASSERT_TRUE(t.runner.runUntil([&] { return arm.moveTimer >= 1.0f; }, 120));
-    t.runner.step(1);
-    const platform::Vec3 hand = arm.hand->transform().position();
-    EXPECT_LT(glm::distance(hand, grip), 0.001f) << c.first << " hand " << hand.x << "," << hand.y << "," << hand.z
-                                                  << " grip " << grip.x << "," << grip.y << "," << grip.z;
-    ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
-    EXPECT_EQ(game::testing::ModelMismatch(t.game), "");
-  }
+    AppTable t;
+    quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
+    t.runner.step(3);
+    // Pawns, queen, king and knight of both arms, near and far squares.
+    for (const auto& c : {std::pair{"e2", "e4"}, std::pair{"e7", "e5"}, std::pair{"d1", "h5"},
+                          std::pair{"e8", "e7"}, std::pair{"g1", "f3"}}) {
+        game::Arm& arm = *t.game.arm[t.game.currentPlayer];
+        platform::SceneObject* piece = t.square(c.first).currentPiece;
+        ASSERT_NE(piece, nullptr);
+        const platform::Vec3 grip =
+            piece->transform().position() + platform::Vec3{0, arm.GetYPos(piece->name()), 0};
+        ASSERT_TRUE(t.runner.click(c.first));
+        ASSERT_TRUE(t.runner.click(c.second));
+        ASSERT_TRUE(t.runner.runUntil([&] { return arm.moveTimer >= 1.0f; }, 120));
+        t.runner.step(1);
+        const platform::Vec3 hand = arm.hand->transform().position();
+        EXPECT_LT(glm::distance(hand, grip), 0.001f)
+            << c.first << " hand " << hand.x << "," << hand.y << "," << hand.z << " grip " << grip.x
+            << "," << grip.y << "," << grip.z;
+        EXPECT_LT(glm::distance(boomEnd(t.scene, arm), arm.transform().position()), 0.001f)
+            << c.first;
+        ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
+        EXPECT_EQ(game::testing::ModelMismatch(t.game), "");
+    }
+}
+
+TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {
+    AppTable t;
+    std::set<std::string> seen;
+    std::vector<std::string> swallowing;
+    for (const platform::SceneObject* root : t.scene.roots())
+        collectGraphics(*root, seen, swallowing);
+    EXPECT_EQ(swallowing, std::vector<std::string>{});
+    // The start panel's backdrop and the pictures that the match shows over the board were looked
+    // at.
+    for (const char* name :
+         {"StartPanel", "MessageBox", "ThinkingFrame", "ThinkingBar", "WinnerName", "PlayerName1"})
+        EXPECT_TRUE(seen.contains(name)) << name;
 }
 
 }  // namespace

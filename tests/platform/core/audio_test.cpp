@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/scene.hpp"
 
 namespace platform {
@@ -37,6 +40,45 @@ TEST(Audio, SourcesRecordWhatPlayedWithPitchAndVolume) {
     EXPECT_EQ(pending.size(), 1u);
     scene.audio().takePending(pending);
     EXPECT_TRUE(pending.empty());
+}
+
+TEST(Audio, StoppingASourceReachesTheOutputAndLeavesOtherSourcesSounding) {
+    Log log(nullptr);
+    Scene scene(&log);
+    auto clip = std::make_shared<SoundClip>(SoundClip{"drop", 100, std::vector<float>(100, 0.1f)});
+    SceneObject& arm = scene.createObject("arm1");
+    SoundSource& first = arm.addComponent<SoundSource>();
+    first.clip = clip;
+    SoundSource& second =
+        *scene.instantiate(arm, Vec3(0), Quat{1, 0, 0, 0}).getComponent<SoundSource>();
+    first.play();
+    second.play();
+    std::vector<PlayedSound> plays;
+    std::vector<std::uint64_t> stops;
+    scene.audio().takePending(plays);
+    ASSERT_EQ(plays.size(), 2u);
+    const std::uint64_t firstId = plays[0].source, secondId = plays[1].source;
+    EXPECT_NE(firstId, secondId);  // a copy is a source of its own
+
+    // The output is told to silence the first source's sound, and only that one.
+    first.stop();
+    EXPECT_FALSE(first.isPlaying());
+    EXPECT_TRUE(second.isPlaying());
+    scene.audio().takeStopped(stops);
+    EXPECT_EQ(stops, std::vector<std::uint64_t>{firstId});
+    scene.audio().takeStopped(stops);
+    EXPECT_TRUE(stops.empty());
+
+    // Played and stopped before the output took it, a sound never starts; played again, it does
+    // (the output applies the stops before the plays).
+    second.play();
+    second.stop();
+    second.play();
+    scene.audio().takeStopped(stops);
+    scene.audio().takePending(plays);
+    EXPECT_EQ(stops, std::vector<std::uint64_t>{secondId});
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].source, secondId);
 }
 
 TEST(Audio, MasterVolumeIsLimited) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/scene.hpp"
@@ -74,6 +76,25 @@ TEST_F(CameraTest, ProjectionMapsTheViewFrustumToClipSpace) {
     const Vec3 mid = ndc(cam.screenToWorldPoint({600, 150}, 2.0f, screen));
     EXPECT_NEAR(mid.x, 0.5f, 1e-3f);
     EXPECT_NEAR(mid.y, 0.5f, 1e-3f);
+}
+
+TEST_F(CameraTest, NarrowScreensWidenTheViewToKeepTheMinimumWidth) {
+    cam.fieldOfView = 40.0f;
+    cam.minimumWidthFieldOfView = 60.0f;
+    // Wide enough already: the vertical view stays.
+    EXPECT_FLOAT_EQ(cam.verticalFieldOfView(16.0f / 9.0f), 40.0f);
+    // A tall screen: the edges of the screen lie 30 degrees either side of the view's centre.
+    const Vec2 tall{720, 1280};
+    const Vec3 right = camObject.transform().rotation() * Vec3(1, 0, 0);
+    const Vec3 forward = camObject.transform().forward();
+    const Vec3 edge = cam.screenPointToRay({tall.x, tall.y * 0.5f}, tall).direction;
+    EXPECT_NEAR(glm::degrees(std::atan2(glm::dot(edge, right), glm::dot(edge, forward))), 30.0f,
+                1e-3f);
+    // The projection agrees with the rays: the screen's right edge is clip x = 1.
+    const Mat4 vp = cam.projectionMatrix(tall.x / tall.y) * cam.viewMatrix();
+    const Vec4 c = vp * Vec4(cam.screenToWorldPoint({tall.x, tall.y * 0.25f}, 2.0f, tall), 1.0f);
+    EXPECT_NEAR(c.x / c.w, 1.0f, 1e-3f);
+    EXPECT_NEAR(c.y / c.w, 0.5f, 1e-3f);
 }
 
 TEST_F(CameraTest, OrthographicRaysAreParallelAndPointsRoundTrip) {
