@@ -49,6 +49,8 @@ int runHeadless(const Options& options, platform::Scene& scene,
         scene.log().write("screenshots need a window; run without --headless");
         return false;
     });
+    std::vector<std::uint64_t> droppedStops;
+    std::vector<platform::PlayedSound> droppedPlays;
     while (!scene.quitRequested()) {
         const auto status = player.advance(step);
         if (status == ScriptPlayer::Status::Failed) {
@@ -58,6 +60,10 @@ int runHeadless(const Options& options, platform::Scene& scene,
         }
         if (status == ScriptPlayer::Status::Finished && !options.script.empty()) break;
         runner.step();
+        // There is no sound output headless: drop what the scene queued for one, so that a
+        // long run does not pile the queues up.
+        scene.audio().takeStopped(droppedStops);
+        scene.audio().takePending(droppedPlays);
     }
     return 0;
 }
