@@ -8,19 +8,20 @@
 #include "platform/core/version.hpp"
 
 int main(int argc, char** argv) {
-  std::string error;
-  const auto options = varnel::app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!options) {
-    std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), varnel::app::usage().c_str());
-    return 2;
-  }
-  if (options->help) {
-    std::fputs(varnel::app::usage().c_str(), stdout);
-    return 0;
-  }
-  if (options->version) {
-    std::printf("varnel %s\n", std::string(platform::applicationVersion()).c_str());
-    return 0;
-  }
-  return varnel::app::runGame(*options);
+    std::string error;
+    const auto options =
+        varnel::app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), varnel::app::usage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(varnel::app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("varnel %s\n", std::string(platform::applicationVersion()).c_str());
+        return 0;
+    }
+    return varnel::app::runGame(*options);
 }

@@ -7,105 +7,107 @@ namespace varnel::app {
 namespace {
 
 bool parseNumber(const std::string& text, double& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
-  const auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  const char* begin = text.data();
-  auto [p1, e1] = std::from_chars(begin, begin + x, width);
-  auto [p2, e2] = std::from_chars(begin + x + 1, begin + text.size(), height);
-  return e1 == std::errc() && e2 == std::errc() && p1 == begin + x && p2 == begin + text.size() &&
-         width >= 64 && height >= 64 && width <= 8192 && height <= 8192;
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* begin = text.data();
+    auto [p1, e1] = std::from_chars(begin, begin + x, width);
+    auto [p2, e2] = std::from_chars(begin + x + 1, begin + text.size(), height);
+    return e1 == std::errc() && e2 == std::errc() && p1 == begin + x && p2 == begin + text.size() &&
+           width >= 64 && height >= 64 && width <= 8192 && height <= 8192;
 }
 
 }  // namespace
 
 std::string usage() {
-  return "usage: varnel [options] [address]\n"
-         "  --help               show this text\n"
-         "  --version            show the version\n"
-         "  --headless           run without a window, in fixed steps (until the script or the\n"
-         "                       game ends)\n"
-         "  --fixed-step SECONDS advance the game by this much each frame\n"
-         "  --screenshot FILE    render the table, save it as a PNG and quit\n"
-         "  --script FILE        run the commands in FILE (wait, frames, touch, click, type,\n"
-         "                       key, screenshot, log, quit; one per line)\n"
-         "  --size WIDTHxHEIGHT  window size in pixels (default 1280x720)\n"
-         "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
-         "  --quick-start MODE   start a match at once: one-player or two-player\n"
-         "  --names A B          the two player names for --quick-start\n"
-         "  address              the address the game was opened with, if any\n";
+    return "usage: varnel [options] [address]\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n"
+           "  --headless           run without a window, in fixed steps (until the script or the\n"
+           "                       game ends)\n"
+           "  --fixed-step SECONDS advance the game by this much each frame\n"
+           "  --screenshot FILE    render the table, save it as a PNG and quit\n"
+           "  --script FILE        run the commands in FILE (wait, frames, touch, click, type,\n"
+           "                       key, screenshot, log, quit; one per line)\n"
+           "  --size WIDTHxHEIGHT  window size in pixels (default 1280x720)\n"
+           "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
+           "  --quick-start MODE   start a match at once: one-player or two-player\n"
+           "  --names A B          the two player names for --quick-start\n"
+           "  address              the address the game was opened with, if any\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
-  Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string text;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--gles") {
-      options.preferEs = true;
-    } else if (arg == "--fixed-step") {
-      if (!value(text)) return std::nullopt;
-      if (!parseNumber(text, options.fixedStep) || options.fixedStep <= 0 || options.fixedStep > 1) {
-        error = "--fixed-step needs seconds between 0 and 1, not \"" + text + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--screenshot") {
-      if (!value(options.screenshot)) return std::nullopt;
-    } else if (arg == "--script") {
-      if (!value(options.script)) return std::nullopt;
-    } else if (arg == "--size") {
-      if (!value(text)) return std::nullopt;
-      if (!parseSize(text, options.width, options.height)) {
-        error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"" + text + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--quick-start") {
-      if (!value(options.quickStart)) return std::nullopt;
-      if (options.quickStart != "one-player" && options.quickStart != "two-player") {
-        error = "--quick-start needs one-player or two-player, not \"" + options.quickStart + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--names") {
-      if (i + 2 >= args.size()) {
-        error = "--names needs two names";
-        return std::nullopt;
-      }
-      options.names = {args[i + 1], args[i + 2]};
-      i += 2;
-    } else if (arg.rfind("--", 0) == 0) {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else if (options.launchAddress.empty()) {
-      options.launchAddress = arg;
-    } else {
-      error = "unexpected argument " + arg;
-      return std::nullopt;
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--gles") {
+            options.preferEs = true;
+        } else if (arg == "--fixed-step") {
+            if (!value(text)) return std::nullopt;
+            if (!parseNumber(text, options.fixedStep) || options.fixedStep <= 0 ||
+                options.fixedStep > 1) {
+                error = "--fixed-step needs seconds between 0 and 1, not \"" + text + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return std::nullopt;
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+        } else if (arg == "--size") {
+            if (!value(text)) return std::nullopt;
+            if (!parseSize(text, options.width, options.height)) {
+                error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"" + text + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--quick-start") {
+            if (!value(options.quickStart)) return std::nullopt;
+            if (options.quickStart != "one-player" && options.quickStart != "two-player") {
+                error = "--quick-start needs one-player or two-player, not \"" +
+                        options.quickStart + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--names") {
+            if (i + 2 >= args.size()) {
+                error = "--names needs two names";
+                return std::nullopt;
+            }
+            options.names = {args[i + 1], args[i + 2]};
+            i += 2;
+        } else if (arg.rfind("--", 0) == 0) {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        } else if (options.launchAddress.empty()) {
+            options.launchAddress = arg;
+        } else {
+            error = "unexpected argument " + arg;
+            return std::nullopt;
+        }
     }
-  }
-  if (options.headless && !options.screenshot.empty()) {
-    error = "--screenshot needs a window; leave out --headless";
-    return std::nullopt;
-  }
-  return options;
+    if (options.headless && !options.screenshot.empty()) {
+        error = "--screenshot needs a window; leave out --headless";
+        return std::nullopt;
+    }
+    return options;
 }
 
 }  // namespace varnel::app

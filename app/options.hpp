@@ -9,17 +9,17 @@ namespace varnel::app {
 
 // What the command line asked for.
 struct Options {
-  bool help = false;
-  bool version = false;
-  bool headless = false;         // no window; frames of fixedStep seconds
-  double fixedStep = 0;          // 0: real time (windowed), 1/60 (headless)
-  std::string screenshot;        // render, save this PNG, quit
-  std::string script;            // the command file to run
-  int width = 1280, height = 720;
-  bool preferEs = false;         // try OpenGL ES 3.0 first
-  std::string launchAddress;     // an address the program was opened with
-  std::string quickStart;        // "one-player" or "two-player": start that match at once
-  std::vector<std::string> names;  // the two player names for --quick-start
+    bool help = false;
+    bool version = false;
+    bool headless = false;   // no window; frames of fixedStep seconds
+    double fixedStep = 0;    // 0: real time (windowed), 1/60 (headless)
+    std::string screenshot;  // render, save this PNG, quit
+    std::string script;      // the command file to run
+    int width = 1280, height = 720;
+    bool preferEs = false;           // try OpenGL ES 3.0 first
+    std::string launchAddress;       // an address the program was opened with
+    std::string quickStart;          // "one-player" or "two-player": start that match at once
+    std::vector<std::string> names;  // the two player names for --quick-start
 };
 
 // Parses the arguments after the program name. On a mistake returns nothing and sets `error`.

@@ -15,12 +15,13 @@ namespace varnel::app {
 
 // What the match wiring made; keeps the settings store alive with the scene.
 struct MatchScene {
-  game::Game* game = nullptr;
-  std::unique_ptr<platform::Settings> settings;
+    game::Game* game = nullptr;
+    std::unique_ptr<platform::Settings> settings;
 };
 
 // Adds the match to a scene built by buildGameScene. `settings` may be null (defaults).
-MatchScene wireMatch(platform::Scene& scene, const TableScene& table, std::unique_ptr<platform::Settings> settings);
+MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
+                     std::unique_ptr<platform::Settings> settings);
 
 // Starts a match in `mode` with the two names once the scene has started (the next frame).
 void quickStart(platform::Scene& scene, game::Game& game, game::Game::GameMode mode,

@@ -4,11 +4,11 @@
 
 namespace varnel::app {
 
-inline constexpr float kEdge = 0.172697f;               // half the board's width
-inline constexpr float kSquare = 2.0f * kEdge / 8.0f;   // one square's width
-inline constexpr float kTableTop = -0.015f;             // captured pieces are set down here, at x = ±0.6
-inline constexpr float kReach = 0.222574f;              // arm root to hand, horizontally
-inline constexpr float kArmLift = 0.06f;                // the forearm runs this far above the hand
+inline constexpr float kEdge = 0.172697f;              // half the board's width
+inline constexpr float kSquare = 2.0f * kEdge / 8.0f;  // one square's width
+inline constexpr float kTableTop = -0.015f;  // captured pieces are set down here, at x = ±0.6
+inline constexpr float kReach = 0.222574f;   // arm root to hand, horizontally
+inline constexpr float kArmLift = 0.06f;     // the forearm runs this far above the hand
 
 // The arms' scene offsets for the planner's root position (target + hand height + handOffset +
 // reach + armOffset): the root stands kArmLift above the hand.

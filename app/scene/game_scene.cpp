@@ -5,16 +5,16 @@
 namespace varnel::app {
 
 TableScene buildGameScene(platform::Scene& scene) {
-  TableScene table = buildTable(scene);
-  for (platform::SceneObject* arm : table.arms) {
-    arm->addComponent<platform::SoundSource>().clip = sounds::pieceDown();
-  }
-  platform::SceneObject& game = scene.createObject("Game");
-  for (const auto& clip : {sounds::checkChime(), sounds::applause(), sounds::emojiPop()}) {
-    game.addComponent<platform::SoundSource>().clip = clip;
-  }
-  buildStartPanel(scene);
-  return table;
+    TableScene table = buildTable(scene);
+    for (platform::SceneObject* arm : table.arms) {
+        arm->addComponent<platform::SoundSource>().clip = sounds::pieceDown();
+    }
+    platform::SceneObject& game = scene.createObject("Game");
+    for (const auto& clip : {sounds::checkChime(), sounds::applause(), sounds::emojiPop()}) {
+        game.addComponent<platform::SoundSource>().clip = clip;
+    }
+    buildStartPanel(scene);
+    return table;
 }
 
 }  // namespace varnel::app

@@ -11,12 +11,13 @@ namespace varnel::app {
 
 // References into the built scene, in the order the match controller expects them.
 struct TableScene {
-  std::array<platform::SceneObject*, 64> squares{};  // element 8*i + j; see buildTable
-  std::array<platform::SceneObject*, 16> whitePieces{};  // 0-7 pawns a-h, 8 and 11 castles,
-  std::array<platform::SceneObject*, 16> blackPieces{};  // 9-10 bishops, 12 king, 13-14 knights, 15 queen
-  std::array<platform::SceneObject*, 2> arms{};          // white's arm, black's arm
-  platform::SceneObject* camParent = nullptr;
-  platform::SceneObject* camera = nullptr;
+    std::array<platform::SceneObject*, 64> squares{};      // element 8*i + j; see buildTable
+    std::array<platform::SceneObject*, 16> whitePieces{};  // 0-7 pawns a-h, 8 and 11 castles,
+    std::array<platform::SceneObject*, 16>
+        blackPieces{};                             // 9-10 bishops, 12 king, 13-14 knights, 15 queen
+    std::array<platform::SceneObject*, 2> arms{};  // white's arm, black's arm
+    platform::SceneObject* camParent = nullptr;
+    platform::SceneObject* camera = nullptr;
 };
 
 // Builds the table into `scene`. squares[8*i + j] is the square of rank 8 - i and file j

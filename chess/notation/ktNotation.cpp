@@ -12,9 +12,15 @@ namespace {
 
 using MoveRef = std::shared_ptr<ktSimpleMove>;
 
-char FileLetter(std::uint8_t square) { return static_cast<char>('a' + square % 8); }
-char RankDigit(std::uint8_t square) { return static_cast<char>('8' - square / 8); }
-std::string SquareName(std::uint8_t square) { return std::string(ktGlobal::SquareNames[square]); }
+char FileLetter(std::uint8_t square) {
+    return static_cast<char>('a' + square % 8);
+}
+char RankDigit(std::uint8_t square) {
+    return static_cast<char>('8' - square / 8);
+}
+std::string SquareName(std::uint8_t square) {
+    return std::string(ktGlobal::SquareNames[square]);
+}
 
 int KindOn(const ktBoard& board, std::uint8_t square) {
     return square < 64 ? std::abs(board.squares[square]) : 0;
@@ -23,12 +29,18 @@ int KindOn(const ktBoard& board, std::uint8_t square) {
 // "R", "N", "B", "Q", "K"; nothing for pawns.
 const char* PieceLetter(int kind) {
     switch (kind) {
-        case 2: return "R";
-        case 3: return "N";
-        case 4: return "B";
-        case 5: return "Q";
-        case 6: return "K";
-        default: return "";
+        case 2:
+            return "R";
+        case 3:
+            return "N";
+        case 4:
+            return "B";
+        case 5:
+            return "Q";
+        case 6:
+            return "K";
+        default:
+            return "";
     }
 }
 
@@ -52,7 +64,8 @@ std::string AlgebraicMove(ktBoard& board, const ktSimpleMove& m) {
     const bool castling = m.kind() == ktMoveKind::Castling;
     std::vector<MoveRef> rivals;
     for (const MoveRef& c : board.findLegalMoves(board.whiteTurnToMove())) {
-        if (c->to == m.to && c->from != m.from && KindOn(board, c->from) == kind) rivals.push_back(c);
+        if (c->to == m.to && c->from != m.from && KindOn(board, c->from) == kind)
+            rivals.push_back(c);
     }
     std::string text;
     if (!castling) text += PieceLetter(kind);
@@ -60,13 +73,18 @@ std::string AlgebraicMove(ktBoard& board, const ktSimpleMove& m) {
     if (kind != 1 && !rivals.empty()) {
         auto sharesFile = [&](const MoveRef& c) { return c->from % 8 == m.from % 8; };
         auto sharesRank = [&](const MoveRef& c) { return c->from / 8 == m.from / 8; };
-        if (std::none_of(rivals.begin(), rivals.end(), sharesFile)) text += FileLetter(m.from);
-        else if (std::none_of(rivals.begin(), rivals.end(), sharesRank)) text += RankDigit(m.from);
-        else text += SquareName(m.from);
+        if (std::none_of(rivals.begin(), rivals.end(), sharesFile))
+            text += FileLetter(m.from);
+        else if (std::none_of(rivals.begin(), rivals.end(), sharesRank))
+            text += RankDigit(m.from);
+        else
+            text += SquareName(m.from);
     }
     if (m.capturedType != 0) text += 'x';
-    if (castling) text += (m.to == 58 || m.to == 2) ? "O-O-O" : "O-O";
-    else text += SquareName(m.to);
+    if (castling)
+        text += (m.to == 58 || m.to == 2) ? "O-O-O" : "O-O";
+    else
+        text += SquareName(m.to);
     if (m.queened) text += "=Q";
     return text;
 }
@@ -94,12 +112,18 @@ void RemoveAnnotation(std::string& token) {
 
 int KindFromLetter(char letter) {
     switch (letter) {
-        case 'R': return 2;
-        case 'N': return 3;
-        case 'B': return 4;
-        case 'Q': return 5;
-        case 'K': return 6;
-        default: return 1;
+        case 'R':
+            return 2;
+        case 'N':
+            return 3;
+        case 'B':
+            return 4;
+        case 'Q':
+            return 5;
+        case 'K':
+            return 6;
+        default:
+            return 1;
     }
 }
 
@@ -110,16 +134,22 @@ ReadResult ReadMove(ktBoard& board, std::vector<MoveRef>& moves, std::string tok
     const bool shortCastle = token == "O-O";
     const bool longCastle = token == "O-O-O";
     RemoveAnnotation(token);
-    const std::uint8_t target =
-        ktGlobal::IndexFromCellName(token.size() >= 2 ? std::string_view(token).substr(token.size() - 2) : token);
+    const std::uint8_t target = ktGlobal::IndexFromCellName(
+        token.size() >= 2 ? std::string_view(token).substr(token.size() - 2) : token);
     const int kind = token.empty() ? 1 : KindFromLetter(token[0]);
 
     MoveRef castling;
     std::vector<MoveRef> candidates;
     for (const MoveRef& m : board.findLegalMoves(board.whiteTurnToMove())) {
         if (m->kind() == ktMoveKind::Castling) {
-            if (shortCastle && (m->to == 6 || m->to == 62)) { castling = m; break; }
-            if (longCastle && (m->to == 2 || m->to == 58)) { castling = m; break; }
+            if (shortCastle && (m->to == 6 || m->to == 62)) {
+                castling = m;
+                break;
+            }
+            if (longCastle && (m->to == 2 || m->to == 58)) {
+                castling = m;
+                break;
+            }
         }
         if (m->to == target && KindOn(board, m->from) == kind) candidates.push_back(m);
     }
@@ -131,12 +161,14 @@ ReadResult ReadMove(ktBoard& board, std::vector<MoveRef>& moves, std::string tok
     } else if (candidates.size() == 1) {
         chosen = candidates.front();
     } else {
-        // Several pieces reach the target: the marker is the pawn's file, or the piece's file or rank.
+        // Several pieces reach the target: the marker is the pawn's file, or the piece's file or
+        // rank.
         const size_t markerAt = kind == 1 ? 0 : 1;
         std::vector<MoveRef> kept;
         if (markerAt < token.size()) {
             for (const MoveRef& c : candidates) {
-                if (SquareName(c->from).find(token[markerAt]) != std::string::npos) kept.push_back(c);
+                if (SquareName(c->from).find(token[markerAt]) != std::string::npos)
+                    kept.push_back(c);
             }
         }
         if (kept.size() == 1) {
@@ -144,7 +176,10 @@ ReadResult ReadMove(ktBoard& board, std::vector<MoveRef>& moves, std::string tok
         } else if (token.size() >= 3) {
             const std::string origin = token.substr(1, 2);
             for (const MoveRef& c : candidates) {
-                if (SquareName(c->from).find(origin) != std::string::npos) { chosen = c; break; }
+                if (SquareName(c->from).find(origin) != std::string::npos) {
+                    chosen = c;
+                    break;
+                }
             }
         }
         if (!chosen) return ReadResult::Skipped;
@@ -160,12 +195,15 @@ ktNotation::ktNotation(const ktBoard& fromBoard) {
     for (const MoveRef& m : fromBoard.moves()) AddMove(m);
 }
 
-void ktNotation::AddMove(const std::shared_ptr<ktSimpleMove>& move) { moves.push_back(move); }
+void ktNotation::AddMove(const std::shared_ptr<ktSimpleMove>& move) {
+    moves.push_back(move);
+}
 
 void ktNotation::AddMove(std::string_view move, NotationType notationType) {
     if (notationType != NotationType::Coordinate || move == "0-0" || move == "0-0-0") return;
     const std::uint8_t from = ktGlobal::IndexFromCellName(move.substr(0, 2));
-    const std::uint8_t to = ktGlobal::IndexFromCellName(move.size() > 3 ? move.substr(3, 2) : std::string_view());
+    const std::uint8_t to =
+        ktGlobal::IndexFromCellName(move.size() > 3 ? move.substr(3, 2) : std::string_view());
     moves.push_back(std::make_shared<ktSimpleMove>(from, to, 0));
 }
 
@@ -175,8 +213,9 @@ std::string ktNotation::writeFullNotation(NotationType type, FormatType formatTy
         for (const MoveRef& m : moves) text += SquareName(m->from) + "-" + SquareName(m->to) + " ";
     }
     if (formatType == FormatType::PGN) {
-        text = TagLine("Event", "Varnel") + TagLine("Site", site) + TagLine("Date", LocalDateTime()) +
-               TagLine("White", "Chessplayer1") + TagLine("Black", "Chessplayer2") + TagLine("Result", "1/2-1/2");
+        text = TagLine("Event", "Varnel") + TagLine("Site", site) +
+               TagLine("Date", LocalDateTime()) + TagLine("White", "Chessplayer1") +
+               TagLine("Black", "Chessplayer2") + TagLine("Result", "1/2-1/2");
     }
     if (type == NotationType::Algebraic) {
         ktBoard replay;
@@ -200,9 +239,12 @@ std::string ktNotation::getLogFriendlyNotation() const {
             ++i;
             continue;
         }
-        if (i >= 1 && text[i - 1] == ' ') text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 1), '\n');
-        if (i >= 3 && text[i - 2] == ' ') text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 2), '\n');
-        if (i >= 4 && text[i - 3] == ' ') text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 3), '\n');
+        if (i >= 1 && text[i - 1] == ' ')
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 1), '\n');
+        if (i >= 3 && text[i - 2] == ' ')
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 2), '\n');
+        if (i >= 4 && text[i - 3] == ' ')
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(i - 3), '\n');
         i += 3;
     }
     return text;
@@ -218,8 +260,8 @@ void ktNotation::Read(std::string_view curgame) {
         if (space == std::string_view::npos) return;
         const std::string_view raw = curgame.substr(p + 1, space - p);
         const std::string token = TrimSpaces(raw);
-        const bool moveToken =
-            raw.find('.') == std::string_view::npos && raw.find('\n') == std::string_view::npos && token.size() >= 2;
+        const bool moveToken = raw.find('.') == std::string_view::npos &&
+                               raw.find('\n') == std::string_view::npos && token.size() >= 2;
         if (token.find('{') != std::string::npos || token.find('[') != std::string::npos) {
             // A comment or a tag pair: skip to its closing mark, spaces inside included.
             const char close = token.find('{') != std::string::npos ? '}' : ']';

@@ -13,7 +13,7 @@ class ktBoard;
 // coordinate text (optionally after PGN tag lines) and read back from algebraic text.
 // The records are shared with whoever supplied them, never copied.
 class ktNotation {
-public:
+  public:
     enum class NotationType { Algebraic = 0, Coordinate = 1 };
     enum class FormatType { None = 0, PGN = 1 };
 
@@ -29,13 +29,15 @@ public:
 
     /// The game as text; see the .cpp for the exact layout.
     std::string writeFullNotation(NotationType type, FormatType formatType) const;
-    /// The algebraic text with a line break before every one- or two-digit move number but the first.
+    /// The algebraic text with a line break before every one- or two-digit move number but the
+    /// first.
     std::string getLogFriendlyNotation() const;
     /// Replaces moves with the game read from curgame, up to the first move that cannot be played.
     void Read(std::string_view curgame);
 
     std::vector<std::shared_ptr<ktSimpleMove>> moves;  ///< the game, oldest move first
-    std::string site;  ///< value of the Site tag: the address the application was opened with, if any
+    std::string
+        site;  ///< value of the Site tag: the address the application was opened with, if any
 };
 
 /// Makes the notation's moves on board, using the generator's record for each where one matches

@@ -24,62 +24,62 @@ class Square;
 // hands a promotion over to the match controller, and fidgets while the other side thinks.
 // Runs its per-frame work after everything else so that it overrides the animated pose.
 class Arm : public platform::ComponentOf<Arm>, public ArmReach {
- public:
-  platform::Animator* anim = nullptr;      // the arm's animation state machine
-  platform::SceneObject* hand = nullptr;   // a carried piece is attached to it
-  platform::SceneObject* foreArm = nullptr;  // its local rotation is driven here
-  ArmHost* gameScript = nullptr;           // the match controller
-  float moveTimer = 1.0f;                  // progress of the current step; 1 when none
-  platform::Vec3 moveToPos{0.0f};          // target root position of the current step
-  platform::Vec3 moveFromPos{0.0f};        // root position at the step's start
-  float animTime = 0.52f;                  // one step, seconds; also the hold cross-fade
-  float topHeight = 0.0f;                  // arc height of the current step
-  platform::Quat forearmRotFrom{0.0f, 0.0f, 0.0f, 0.0f};  // forearm at the step's start
-  platform::Quat forearmRotTo{0.0f, 0.0f, 0.0f, 0.0f};    // forearm at the step's end
-  platform::Quat forearmRot{0.0f, 0.0f, 0.0f, 0.0f};      // forearm applied every frame
-  float defaultHandRot = 0.0f;             // hand yaw kept while carrying
-  bool promotion = false;                  // the move still needs the promotion choice
-  std::vector<Move> moves;                 // the plan; the current step is element 0
-  platform::SoundSource* dropSound = nullptr;  // a piece being set down
-  float idleTimer = 1.0f;                  // seconds until the next fidget
-  bool winning = false;                    // the win pose is playing
-  bool tapping = false;                    // the loser's impatient tapping is on
-  float winningTimer = 0.0f;               // blend into the win pose, 0..1
+  public:
+    platform::Animator* anim = nullptr;        // the arm's animation state machine
+    platform::SceneObject* hand = nullptr;     // a carried piece is attached to it
+    platform::SceneObject* foreArm = nullptr;  // its local rotation is driven here
+    ArmHost* gameScript = nullptr;             // the match controller
+    float moveTimer = 1.0f;                    // progress of the current step; 1 when none
+    platform::Vec3 moveToPos{0.0f};            // target root position of the current step
+    platform::Vec3 moveFromPos{0.0f};          // root position at the step's start
+    float animTime = 0.52f;                    // one step, seconds; also the hold cross-fade
+    float topHeight = 0.0f;                    // arc height of the current step
+    platform::Quat forearmRotFrom{0.0f, 0.0f, 0.0f, 0.0f};  // forearm at the step's start
+    platform::Quat forearmRotTo{0.0f, 0.0f, 0.0f, 0.0f};    // forearm at the step's end
+    platform::Quat forearmRot{0.0f, 0.0f, 0.0f, 0.0f};      // forearm applied every frame
+    float defaultHandRot = 0.0f;                            // hand yaw kept while carrying
+    bool promotion = false;                      // the move still needs the promotion choice
+    std::vector<Move> moves;                     // the plan; the current step is element 0
+    platform::SoundSource* dropSound = nullptr;  // a piece being set down
+    float idleTimer = 1.0f;                      // seconds until the next fidget
+    bool winning = false;                        // the win pose is playing
+    bool tapping = false;                        // the loser's impatient tapping is on
+    float winningTimer = 0.0f;                   // blend into the win pose, 0..1
 
-  // Plays a move already made on the rules board: builds the plan and starts it.
-  void MakeMove(Square& from, Square& to, const std::shared_ptr<ktSimpleMove>& move);
-  // Brings a copy of newPiece from the drop-off point to toSquare and ends the move.
-  void OptionChosen(platform::SceneObject& newPiece, Square& toSquare);
-  // Puts the arm back at rest at once; lets go of the pieces of the current step.
-  void ResetArm();
-  // Starts the win pose.
-  void PlayWinAnim();
-  // Starts the loser's tapping.
-  void StartTapping();
+    // Plays a move already made on the rules board: builds the plan and starts it.
+    void MakeMove(Square& from, Square& to, const std::shared_ptr<ktSimpleMove>& move);
+    // Brings a copy of newPiece from the drop-off point to toSquare and ends the move.
+    void OptionChosen(platform::SceneObject& newPiece, Square& toSquare);
+    // Puts the arm back at rest at once; lets go of the pieces of the current step.
+    void ResetArm();
+    // Starts the win pose.
+    void PlayWinAnim();
+    // Starts the loser's tapping.
+    void StartTapping();
 
-  // The two steps that carry from's piece to `to`.
-  std::array<Move, 2> GetMovePieceMoves(const Square& from, const Square& to) const;
-  // The two steps that take square's piece off the board.
-  std::array<Move, 2> GetMovePieceOffMoves(const Square& square) const;
+    // The two steps that carry from's piece to `to`.
+    std::array<Move, 2> GetMovePieceMoves(const Square& from, const Square& to) const;
+    // The two steps that take square's piece off the board.
+    std::array<Move, 2> GetMovePieceOffMoves(const Square& square) const;
 
- protected:
-  void onStart() override;
-  void onAfterUpdate() override;
+  protected:
+    void onStart() override;
+    void onAfterUpdate() override;
 
- private:
-  void DoNextMove(bool firstMove);
-  void StartMovingArm(platform::Vec3 toPos, float angleTo, float baseY);
-  platform::Routine DelayHoldAnim(std::string animString, float delay);
-  platform::Routine DelayFinishedMove();
-  void ResetIdleTimer();
-  void PlayDropSound();
-  void UpdateHand();
-  void UpdateStep(float dt);
-  void UpdateFidgets(float dt);
-  bool IsWaitingSide() const;
+  private:
+    void DoNextMove(bool firstMove);
+    void StartMovingArm(platform::Vec3 toPos, float angleTo, float baseY);
+    platform::Routine DelayHoldAnim(std::string animString, float delay);
+    platform::Routine DelayFinishedMove();
+    void ResetIdleTimer();
+    void PlayDropSound();
+    void UpdateHand();
+    void UpdateStep(float dt);
+    void UpdateFidgets(float dt);
+    bool IsWaitingSide() const;
 
-  unsigned planGeneration_ = 0;  // bumped by every new plan and reset; stale step ends stop
-  platform::SceneObject* heldPiece_ = nullptr;  // the piece attached to the hand, if any
+    unsigned planGeneration_ = 0;  // bumped by every new plan and reset; stale step ends stop
+    platform::SceneObject* heldPiece_ = nullptr;  // the piece attached to the hand, if any
 };
 
 }  // namespace varnel::game

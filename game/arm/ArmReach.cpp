@@ -12,32 +12,32 @@ constexpr float kDropY = -0.015f;
 }  // namespace
 
 float ArmReach::GetYPos(std::string_view pieceName) const {
-  for (std::size_t i = 0; i < pieceNames.size(); ++i) {
-    if (pieceNames[i] == pieceName) return pieceYPos[i];
-  }
-  return -1.0f;
+    for (std::size_t i = 0; i < pieceNames.size(); ++i) {
+        if (pieceNames[i] == pieceName) return pieceYPos[i];
+    }
+    return -1.0f;
 }
 
 float ArmReach::GetAngleTo(const glm::vec3& pos) const {
-  const float r = (edge - pos.z) / (2.0f * edge);
-  return isPlayer1 ? 45.0f * (0.0f - r) : -45.0f * (1.0f - r);
+    const float r = (edge - pos.z) / (2.0f * edge);
+    return isPlayer1 ? 45.0f * (0.0f - r) : -45.0f * (1.0f - r);
 }
 
 glm::vec3 ArmReach::GetOffPos() const {
-  return {defaultPos.x > 0.0f ? kDropX : -kDropX, kDropY, 0.0f};
+    return {defaultPos.x > 0.0f ? kDropX : -kDropX, kDropY, 0.0f};
 }
 
 glm::vec3 ArmReach::GetCalculatedPosition(const glm::vec3& pos, const glm::vec3& pieceY,
                                           float angleTo) const {
-  const float a = std::fabs(angleTo) * kDegToRad;
-  const float k = isPlayer1 ? -kForearmLength : kForearmLength;
-  // (0, 0, k) turned by (360 - a) degrees about the vertical axis.
-  const glm::vec3 reach{-k * std::sin(a), 0.0f, k * std::cos(a)};
-  return pos + pieceY + handOffset + reach + armOffset;
+    const float a = std::fabs(angleTo) * kDegToRad;
+    const float k = isPlayer1 ? -kForearmLength : kForearmLength;
+    // (0, 0, k) turned by (360 - a) degrees about the vertical axis.
+    const glm::vec3 reach{-k * std::sin(a), 0.0f, k * std::cos(a)};
+    return pos + pieceY + handOffset + reach + armOffset;
 }
 
 glm::vec3 CaptureDropPoint(float pieceX) {
-  return {pieceX > 0.0f ? kDropX : -kDropX, kDropY, 0.0f};
+    return {pieceX > 0.0f ? kDropX : -kDropX, kDropY, 0.0f};
 }
 
 }  // namespace varnel::game

@@ -26,7 +26,7 @@ constexpr float kOptionPulseSpeed = 12.0f;
 constexpr float kCameraTurnSpeed = 1.33f;
 
 void SetImageColor(platform::SceneObject& object, platform::Color c) {
-  if (auto* image = object.getComponent<platform::Image>()) image->color = c;
+    if (auto* image = object.getComponent<platform::Image>()) image->color = c;
 }
 
 }  // namespace
@@ -34,264 +34,277 @@ void SetImageColor(platform::SceneObject& object, platform::Color c) {
 // ---- creation and reset -------------------------------------------------------------------
 
 void Game::onStart() {
-  std::vector<platform::SoundSource*> sources;
-  for (const auto& c : object().components()) {
-    if (auto* s = dynamic_cast<platform::SoundSource*>(c.get())) sources.push_back(s);
-  }
-  checkmateSound = sources.size() > 0 ? sources[0] : nullptr;
-  applauseSound = sources.size() > 1 ? sources[1] : nullptr;
-
-  for (int i = 0; i < 8; ++i) {
-    for (int j = 0; j < 8; ++j) {
-      Square* square = allSquares.at(8 * i + j);
-      squares[i][j] = square;
-      if (!squareLookup.emplace(square->object().name(), square).second) {
-        Log("Game: repeated square name " + square->object().name());
-      }
+    std::vector<platform::SoundSource*> sources;
+    for (const auto& c : object().components()) {
+        if (auto* s = dynamic_cast<platform::SoundSource*>(c.get())) sources.push_back(s);
     }
-  }
-  ResetBoard();
+    checkmateSound = sources.size() > 0 ? sources[0] : nullptr;
+    applauseSound = sources.size() > 1 ? sources[1] : nullptr;
+
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            Square* square = allSquares.at(8 * i + j);
+            squares[i][j] = square;
+            if (!squareLookup.emplace(square->object().name(), square).second) {
+                Log("Game: repeated square name " + square->object().name());
+            }
+        }
+    }
+    ResetBoard();
 }
 
 void Game::ResetBoard() {
-  const auto destroyCopies = [this](const std::vector<platform::SceneObject*>& current,
-                                    const std::vector<platform::SceneObject*>& originals) {
-    for (platform::SceneObject* node : current) {
-      if (std::find(originals.begin(), originals.end(), node) == originals.end()) scene().destroy(*node);
+    const auto destroyCopies = [this](const std::vector<platform::SceneObject*>& current,
+                                      const std::vector<platform::SceneObject*>& originals) {
+        for (platform::SceneObject* node : current) {
+            if (std::find(originals.begin(), originals.end(), node) == originals.end())
+                scene().destroy(*node);
+        }
+    };
+    destroyCopies(currentWhitePieces, whitePieces);
+    destroyCopies(currentBlackPieces, blackPieces);
+    currentWhitePieces = whitePieces;
+    currentBlackPieces = blackPieces;
+
+    currentPlayer = 0;
+    abstractBoard = std::make_shared<ktBoard>();
+
+    for (Square* square : allSquares) {
+        square->currentPiece = square->defaultPiece;
+        if (square->defaultPiece == nullptr) continue;
+        const platform::Vec3 p = square->Position();
+        platform::Transform& piece = square->defaultPiece->transform();
+        piece.setPosition({p.x, 0.0f, p.z});
+        // The two armies face each other.
+        piece.setRotation(platform::angleAxis(p.z < 0.0f ? 0.0f : 180.0f, kUp));
     }
-  };
-  destroyCopies(currentWhitePieces, whitePieces);
-  destroyCopies(currentBlackPieces, blackPieces);
-  currentWhitePieces = whitePieces;
-  currentBlackPieces = blackPieces;
-
-  currentPlayer = 0;
-  abstractBoard = std::make_shared<ktBoard>();
-
-  for (Square* square : allSquares) {
-    square->currentPiece = square->defaultPiece;
-    if (square->defaultPiece == nullptr) continue;
-    const platform::Vec3 p = square->Position();
-    platform::Transform& piece = square->defaultPiece->transform();
-    piece.setPosition({p.x, 0.0f, p.z});
-    // The two armies face each other.
-    piece.setRotation(platform::angleAxis(p.z < 0.0f ? 0.0f : 180.0f, kUp));
-  }
 }
 
 // ---- the turn cycle -----------------------------------------------------------------------
 
 void Game::StartGame() {
-  switch (gameMode) {
-    case GameMode::OnePlayer:
-      SetPlayerName(kBlack, kWhite, playerNameStrings[1], 1);
-      break;
-    case GameMode::MultiPlayer:
-      if (GetIsServer()) {
-        SetPlayerName(kBlack, kWhite, playerNameStrings[1], 1);
-      } else {
-        SetPlayerName(kWhite, kBlack, playerNameStrings[0], 1);
-      }
-      break;
-    case GameMode::TwoPlayer:
-      break;
-  }
-  const bool client = gameMode == GameMode::MultiPlayer && !GetIsServer();
-  camParent->transform().setRotation(platform::angleAxis(client ? 180.0f : 0.0f, kUp));
+    switch (gameMode) {
+        case GameMode::OnePlayer:
+            SetPlayerName(kBlack, kWhite, playerNameStrings[1], 1);
+            break;
+        case GameMode::MultiPlayer:
+            if (GetIsServer()) {
+                SetPlayerName(kBlack, kWhite, playerNameStrings[1], 1);
+            } else {
+                SetPlayerName(kWhite, kBlack, playerNameStrings[0], 1);
+            }
+            break;
+        case GameMode::TwoPlayer:
+            break;
+    }
+    const bool client = gameMode == GameMode::MultiPlayer && !GetIsServer();
+    camParent->transform().setRotation(platform::angleAxis(client ? 180.0f : 0.0f, kUp));
 
-  gameFinished = false;
-  moveUnderWay_ = false;
-  promotionPending_ = false;
-  heldBackText_.reset();
-  startRoutine(SwitchPlayer(false, 0));
+    gameFinished = false;
+    moveUnderWay_ = false;
+    promotionPending_ = false;
+    heldBackText_.reset();
+    startRoutine(SwitchPlayer(false, 0));
 
-  int difficulty = settings != nullptr ? settings->getInt("Difficulty", kDefaultDifficulty)
-                                       : kDefaultDifficulty;
-  // Only the menu writes the setting (0..3); anything else counts as never set.
-  if (difficulty < 0 || difficulty >= static_cast<int>(kSearchDepths.size())) difficulty = kDefaultDifficulty;
-  if (chessEngine != nullptr) chessEngine->SetSearchDepth(kSearchDepths[difficulty]);
+    int difficulty = settings != nullptr ? settings->getInt("Difficulty", kDefaultDifficulty)
+                                         : kDefaultDifficulty;
+    // Only the menu writes the setting (0..3); anything else counts as never set.
+    if (difficulty < 0 || difficulty >= static_cast<int>(kSearchDepths.size()))
+        difficulty = kDefaultDifficulty;
+    if (chessEngine != nullptr) chessEngine->SetSearchDepth(kSearchDepths[difficulty]);
 }
 
 platform::Routine Game::SwitchPlayer(bool animate, int player) {
-  if (animate && gameMode == GameMode::TwoPlayer) {
-    camTimer = 0.0f;
-    camRotFrom = player == 1 ? 0.0f : 180.0f;
-    camRotTo = player == 1 ? 180.0f : 0.0f;
-    co_await platform::waitSeconds(kCameraTurnSeconds);
-  }
-  if (gameFinished) co_return;
+    if (animate && gameMode == GameMode::TwoPlayer) {
+        camTimer = 0.0f;
+        camRotFrom = player == 1 ? 0.0f : 180.0f;
+        camRotTo = player == 1 ? 180.0f : 0.0f;
+        co_await platform::waitSeconds(kCameraTurnSeconds);
+    }
+    if (gameFinished) co_return;
 
-  currentPlayer = player;
-  legalMoves = abstractBoard->findStrictLegalMoves(abstractBoard->whiteTurnToMove());
-  moveUnderWay_ = false;
+    currentPlayer = player;
+    legalMoves = abstractBoard->findStrictLegalMoves(abstractBoard->whiteTurnToMove());
+    moveUnderWay_ = false;
 
-  int shown = 0;
-  switch (gameMode) {
-    case GameMode::OnePlayer:
-      SetPlayerName(kWhite, kBlack, playerNameStrings[0], 0);
-      shown = currentPlayer;
-      break;
-    case GameMode::TwoPlayer:
-      SetPlayerName(currentPlayer == 0 ? kWhite : kBlack, currentPlayer == 0 ? kBlack : kWhite,
-                    playerNameStrings[currentPlayer], 0);
-      shown = 0;
-      break;
-    case GameMode::MultiPlayer:
-      if (GetIsServer()) {
-        SetPlayerName(kWhite, kBlack, playerNameStrings[0], 0);
-        shown = currentPlayer;
-      } else {
-        SetPlayerName(kBlack, kWhite, playerNameStrings[1], 0);
-        shown = 1 - currentPlayer;
-      }
-      break;
-  }
-  playerNames[shown]->ShowName();
+    int shown = 0;
+    switch (gameMode) {
+        case GameMode::OnePlayer:
+            SetPlayerName(kWhite, kBlack, playerNameStrings[0], 0);
+            shown = currentPlayer;
+            break;
+        case GameMode::TwoPlayer:
+            SetPlayerName(currentPlayer == 0 ? kWhite : kBlack,
+                          currentPlayer == 0 ? kBlack : kWhite, playerNameStrings[currentPlayer],
+                          0);
+            shown = 0;
+            break;
+        case GameMode::MultiPlayer:
+            if (GetIsServer()) {
+                SetPlayerName(kWhite, kBlack, playerNameStrings[0], 0);
+                shown = currentPlayer;
+            } else {
+                SetPlayerName(kBlack, kWhite, playerNameStrings[1], 0);
+                shown = 1 - currentPlayer;
+            }
+            break;
+    }
+    playerNames[shown]->ShowName();
 
-  circleTimer = 0.0f;
-  animateCircle = true;
-  if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
-    chessEngine->MakeMove(*abstractBoard, false,
-                          [this](const std::shared_ptr<ktSimpleMove>& move) { DoComputerMove(move); });
-    co_return;
-  }
-  if (!IsMultiplayerAndNotPlayersTurn()) {
-    HighlightPieces(true);
-  } else if (heldBackText_ && !heldBackText_->IsPromotionChoice()) {
-    const MoveText text = *heldBackText_;
-    heldBackText_.reset();
-    ApplyRemoteText(text);
-  }
+    circleTimer = 0.0f;
+    animateCircle = true;
+    if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
+        chessEngine->MakeMove(
+            *abstractBoard, false,
+            [this](const std::shared_ptr<ktSimpleMove>& move) { DoComputerMove(move); });
+        co_return;
+    }
+    if (!IsMultiplayerAndNotPlayersTurn()) {
+        HighlightPieces(true);
+    } else if (heldBackText_ && !heldBackText_->IsPromotionChoice()) {
+        const MoveText text = *heldBackText_;
+        heldBackText_.reset();
+        ApplyRemoteText(text);
+    }
 }
 
 void Game::DoComputerMove(const std::shared_ptr<ktSimpleMove>& move) {
-  startRoutine(DelayedComputerMove(move));
+    startRoutine(DelayedComputerMove(move));
 }
 
 platform::Routine Game::DelayedComputerMove(std::shared_ptr<ktSimpleMove> move) {
-  co_await platform::waitSeconds(kComputerMoveDelay);
-  if (abstractBoard->verifyLegality(move)) {
-    PlayMove(move);
-    co_return;
-  }
-  auto& candidates = chessEngine->Moves();
-  candidates.erase(std::remove(candidates.begin(), candidates.end(), move), candidates.end());
-  if (candidates.empty()) {
-    startRoutine(GameFinished(true));
-  } else {
-    DoComputerMove(candidates.front());
-  }
+    co_await platform::waitSeconds(kComputerMoveDelay);
+    if (abstractBoard->verifyLegality(move)) {
+        PlayMove(move);
+        co_return;
+    }
+    auto& candidates = chessEngine->Moves();
+    candidates.erase(std::remove(candidates.begin(), candidates.end(), move), candidates.end());
+    if (candidates.empty()) {
+        startRoutine(GameFinished(true));
+    } else {
+        DoComputerMove(candidates.front());
+    }
 }
 
 void Game::PlayMove(const std::shared_ptr<ktSimpleMove>& move) {
-  if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
-  animateCircle = false;
-  currentMove = move;
-  abstractBoard->move(move);
-  moveUnderWay_ = true;
-  arm[currentPlayer]->MakeMove(GetSquare(move->from), GetSquare(move->to), move);
+    if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
+    animateCircle = false;
+    currentMove = move;
+    abstractBoard->move(move);
+    moveUnderWay_ = true;
+    arm[currentPlayer]->MakeMove(GetSquare(move->from), GetSquare(move->to), move);
 }
 
 void Game::FinishedMove() {
-  if (!gameFinished && CheckForCheckMate()) startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+    if (!gameFinished && CheckForCheckMate()) startRoutine(SwitchPlayer(true, 1 - currentPlayer));
 }
 
 void Game::AddToCurrentPieces(platform::SceneObject& t) {
-  (currentPlayer != 0 ? currentBlackPieces : currentWhitePieces).push_back(&t);
+    (currentPlayer != 0 ? currentBlackPieces : currentWhitePieces).push_back(&t);
 }
 
 Square& Game::GetSquare(std::uint8_t n) {
-  return *squareLookup.at(std::string(ktGlobal::SquareNames.at(n)));
+    return *squareLookup.at(std::string(ktGlobal::SquareNames.at(n)));
 }
 
 void Game::SetPlayerName(platform::Color backColor, platform::Color textColor,
                          const std::string& text, int index) {
-  PlayerName& banner = *playerNames[index];
-  SetImageColor(banner.rect->object(), backColor);
-  banner.text->color = textColor;
-  banner.SetText(text);
+    PlayerName& banner = *playerNames[index];
+    SetImageColor(banner.rect->object(), backColor);
+    banner.text->color = textColor;
+    banner.SetText(text);
 }
 
-bool Game::GetIsServer() const { return networkManager != nullptr && networkManager->IsServer(); }
+bool Game::GetIsServer() const {
+    return networkManager != nullptr && networkManager->IsServer();
+}
 
 bool Game::IsMultiplayerAndNotPlayersTurn() const {
-  if (gameMode != GameMode::MultiPlayer) return false;
-  return !IsLocalPlayer(currentPlayer);
+    if (gameMode != GameMode::MultiPlayer) return false;
+    return !IsLocalPlayer(currentPlayer);
 }
 
-bool Game::IsLocalPlayer(int player) const { return GetIsServer() ? player == 0 : player == 1; }
+bool Game::IsLocalPlayer(int player) const {
+    return GetIsServer() ? player == 0 : player == 1;
+}
 
 // ---- leaving ------------------------------------------------------------------------------
 
 void Game::BackButtonPressed() {
-  if (menuScript != nullptr && menuScript->IsShowing()) {
-    menuScript->BackButtonPressed();
-  } else {
-    if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
-    stopAllRoutines();
-    for (platform::SceneObject* o : {thinkingBar, thinkingFrame, trophy, messageBox, handShake}) {
-      if (o != nullptr) o->setActive(false);
+    if (menuScript != nullptr && menuScript->IsShowing()) {
+        menuScript->BackButtonPressed();
+    } else {
+        if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
+        stopAllRoutines();
+        for (platform::SceneObject* o :
+             {thinkingBar, thinkingFrame, trophy, messageBox, handShake}) {
+            if (o != nullptr) o->setActive(false);
+        }
+        if (winnerName != nullptr) winnerName->object().setActive(false);
+        for (platform::UiRect* button : optionButtons) {
+            if (button != nullptr) button->object().setActive(false);
+        }
+        gameFinished = true;
+        arm[0]->ResetArm();
+        arm[1]->ResetArm();
+        if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
+        HighlightPieces(false);
+        ClearSelectedMoves();
+        animateCircle = false;
+        animateOptions = false;
+        selectedSquare = nullptr;
+        moveUnderWay_ = false;
+        promotionPending_ = false;
+        heldBackText_.reset();
+        ResetBoard();
+        if (networkManager != nullptr) networkManager->ShowInterstitial(true);
     }
-    if (winnerName != nullptr) winnerName->object().setActive(false);
-    for (platform::UiRect* button : optionButtons) {
-      if (button != nullptr) button->object().setActive(false);
-    }
-    gameFinished = true;
-    arm[0]->ResetArm();
-    arm[1]->ResetArm();
-    if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
-    HighlightPieces(false);
-    ClearSelectedMoves();
-    animateCircle = false;
-    animateOptions = false;
-    selectedSquare = nullptr;
-    moveUnderWay_ = false;
-    promotionPending_ = false;
-    heldBackText_.reset();
-    ResetBoard();
-    if (networkManager != nullptr) networkManager->ShowInterstitial(true);
-  }
-  if (gameMode == GameMode::MultiPlayer && networkManager != nullptr) networkManager->OnLobbyLeft();
+    if (gameMode == GameMode::MultiPlayer && networkManager != nullptr)
+        networkManager->OnLobbyLeft();
 }
 
 void Game::LeaveGame(const std::string& message) {
-  gameFinished = true;
-  if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
-  HighlightPieces(false);
-  ClearSelectedMoves();
-  if (platform::SceneObject* label = messageBox->findChild("Label")) {
-    if (auto* text = label->getComponent<platform::Text>()) text->setText(message);
-  }
-  messageBox->setActive(true);
+    gameFinished = true;
+    if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
+    HighlightPieces(false);
+    ClearSelectedMoves();
+    if (platform::SceneObject* label = messageBox->findChild("Label")) {
+        if (auto* text = label->getComponent<platform::Text>()) text->setText(message);
+    }
+    messageBox->setActive(true);
 }
 
 void Game::onApplicationQuit() {
-  if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
+    if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
 }
 
 // ---- per frame ----------------------------------------------------------------------------
 
 void Game::onUpdate() {
-  // Escape (also the phone's back key) is the match screen's back control.
-  if (scene().input().keyPressed(platform::Key::Escape)) BackButtonPressed();
-  const float dt = scene().clock().deltaTime();
-  if (animateCircle) {
-    circleTimer += kCirclePulseSpeed * dt;
-    const float s = 0.96f + 0.04f * std::sin(circleTimer);
-    circleScale = {s, 1.0f, s};
-  }
-  if (animateOptions) {
-    optionTimer += kOptionPulseSpeed * dt;
-    const float s = 0.95f + 0.05f * std::sin(optionTimer);
-    for (platform::UiRect* button : optionButtons) button->transform().setLocalScale({s, s, 1.0f});
-  }
-  if (camTimer < 1.0f) {
-    camTimer = std::min(1.0f, std::max(0.0f, camTimer + kCameraTurnSpeed * dt));
-    camParent->transform().setRotation(
-        platform::angleAxis(easeInOutSine(camRotFrom, camRotTo, camTimer), kUp));
-  }
+    // Escape (also the phone's back key) is the match screen's back control.
+    if (scene().input().keyPressed(platform::Key::Escape)) BackButtonPressed();
+    const float dt = scene().clock().deltaTime();
+    if (animateCircle) {
+        circleTimer += kCirclePulseSpeed * dt;
+        const float s = 0.96f + 0.04f * std::sin(circleTimer);
+        circleScale = {s, 1.0f, s};
+    }
+    if (animateOptions) {
+        optionTimer += kOptionPulseSpeed * dt;
+        const float s = 0.95f + 0.05f * std::sin(optionTimer);
+        for (platform::UiRect* button : optionButtons)
+            button->transform().setLocalScale({s, s, 1.0f});
+    }
+    if (camTimer < 1.0f) {
+        camTimer = std::min(1.0f, std::max(0.0f, camTimer + kCameraTurnSpeed * dt));
+        camParent->transform().setRotation(
+            platform::angleAxis(easeInOutSine(camRotFrom, camRotTo, camTimer), kUp));
+    }
 }
 
-void Game::Log(const std::string& line) { scene().log().write(line); }
+void Game::Log(const std::string& line) {
+    scene().log().write(line);
+}
 
 }  // namespace varnel::game

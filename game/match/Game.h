@@ -27,128 +27,128 @@ class Square;
 // the turn, turns touches into moves, hands every move to the mover's arm, and ends the
 // match with its celebration. Scene references are set when the scene is built.
 class Game : public platform::ComponentOf<Game>, public ArmHost {
- public:
-  // The kinds of match.
-  enum class GameMode : std::int32_t { OnePlayer = 0, TwoPlayer = 1, MultiPlayer = 2 };
+  public:
+    // The kinds of match.
+    enum class GameMode : std::int32_t { OnePlayer = 0, TwoPlayer = 1, MultiPlayer = 2 };
 
-  std::vector<platform::SceneObject*> whitePieces;  // [12] king, [14] knight, [15] queen
-  std::vector<platform::SceneObject*> blackPieces;  // the same roles for black
-  std::vector<Square*> allSquares;                  // 64 squares; [8i + j] is squares[i][j]
-  std::array<Arm*, 2> arm{};                        // [0] moves white, [1] black
-  std::array<PlayerName*, 2> playerNames{};         // the two name banners
-  platform::Vec3 circleScale{0.0f};                 // pulsing scale of the highlight rings
-  platform::SceneObject* trophy = nullptr;          // shown when a match is won
-  platform::SceneObject* handShake = nullptr;       // shown when a match is drawn
-  platform::SceneObject* thinkingBar = nullptr;     // the computer's progress bar
-  platform::SceneObject* thinkingFrame = nullptr;   // its frame
-  platform::SceneObject* messageBox = nullptr;      // message panel with a child "Label"
-  std::array<platform::UiRect*, 2> optionButtons{};  // promotion: [0] knight, [1] queen
-  platform::UiRect* winnerName = nullptr;           // winner's plate, text on child 0
-  platform::SceneObject* cam = nullptr;             // the camera, shaken at the end
-  platform::SceneObject* camParent = nullptr;       // turned about y to face a side
-  int currentPlayer = 0;                            // side to move: 0 white, 1 black
-  bool gameFinished = true;                         // no match runs, or it has ended
-  MatchMenu* menuScript = nullptr;                  // the main menu; none yet
-  GameMode gameMode = GameMode::OnePlayer;          // set before a match starts
-  std::array<std::string, 2> playerNameStrings;     // names of player 1 and player 2
-  ComputerPlayer* chessEngine = nullptr;            // the computer opponent
-  MatchSession* networkManager = nullptr;           // the online session, if any
-  platform::Settings* settings = nullptr;           // stored settings ("Difficulty")
-  std::array<std::array<Square*, 8>, 8> squares{};  // built at start-up from allSquares
-  std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
-  std::shared_ptr<ktBoard> abstractBoard;           // rules board of the running match
-  ktBoard::MoveList legalMoves;                     // legal moves of the side to move
-  ktBoard::MoveList selectedMoves;                  // legal moves of the selected piece
-  std::shared_ptr<ktSimpleMove> currentMove;        // the move being played
-  std::vector<platform::SceneObject*> currentWhitePieces;  // white models in play
-  std::vector<platform::SceneObject*> currentBlackPieces;  // black models in play
-  Square* selectedSquare = nullptr;                 // square of the selected piece
-  Square* checkmateSquare = nullptr;                // king square showing the check mark
-  float circleTimer = 0.0f;                         // phase of the ring pulse, radians
-  bool animateCircle = false;                       // the ring pulse runs
-  bool animateOptions = false;                      // the promotion buttons pulse
-  float optionTimer = 0.0f;                         // phase of the button pulse
-  platform::SoundSource* checkmateSound = nullptr;  // check or mate
-  platform::SoundSource* applauseSound = nullptr;   // end of a match
-  float camRotFrom = 0.0f;                          // camera turn start, degrees
-  float camRotTo = 0.0f;                            // camera turn end, degrees
-  float camTimer = 1.0f;                            // camera turn progress; 1 when none
-  platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};  // movable pieces, selected piece
-  platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};     // target squares
+    std::vector<platform::SceneObject*> whitePieces;   // [12] king, [14] knight, [15] queen
+    std::vector<platform::SceneObject*> blackPieces;   // the same roles for black
+    std::vector<Square*> allSquares;                   // 64 squares; [8i + j] is squares[i][j]
+    std::array<Arm*, 2> arm{};                         // [0] moves white, [1] black
+    std::array<PlayerName*, 2> playerNames{};          // the two name banners
+    platform::Vec3 circleScale{0.0f};                  // pulsing scale of the highlight rings
+    platform::SceneObject* trophy = nullptr;           // shown when a match is won
+    platform::SceneObject* handShake = nullptr;        // shown when a match is drawn
+    platform::SceneObject* thinkingBar = nullptr;      // the computer's progress bar
+    platform::SceneObject* thinkingFrame = nullptr;    // its frame
+    platform::SceneObject* messageBox = nullptr;       // message panel with a child "Label"
+    std::array<platform::UiRect*, 2> optionButtons{};  // promotion: [0] knight, [1] queen
+    platform::UiRect* winnerName = nullptr;            // winner's plate, text on child 0
+    platform::SceneObject* cam = nullptr;              // the camera, shaken at the end
+    platform::SceneObject* camParent = nullptr;        // turned about y to face a side
+    int currentPlayer = 0;                             // side to move: 0 white, 1 black
+    bool gameFinished = true;                          // no match runs, or it has ended
+    MatchMenu* menuScript = nullptr;                   // the main menu; none yet
+    GameMode gameMode = GameMode::OnePlayer;           // set before a match starts
+    std::array<std::string, 2> playerNameStrings;      // names of player 1 and player 2
+    ComputerPlayer* chessEngine = nullptr;             // the computer opponent
+    MatchSession* networkManager = nullptr;            // the online session, if any
+    platform::Settings* settings = nullptr;            // stored settings ("Difficulty")
+    std::array<std::array<Square*, 8>, 8> squares{};   // built at start-up from allSquares
+    std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
+    std::shared_ptr<ktBoard> abstractBoard;                    // rules board of the running match
+    ktBoard::MoveList legalMoves;                              // legal moves of the side to move
+    ktBoard::MoveList selectedMoves;                           // legal moves of the selected piece
+    std::shared_ptr<ktSimpleMove> currentMove;                 // the move being played
+    std::vector<platform::SceneObject*> currentWhitePieces;    // white models in play
+    std::vector<platform::SceneObject*> currentBlackPieces;    // black models in play
+    Square* selectedSquare = nullptr;                          // square of the selected piece
+    Square* checkmateSquare = nullptr;                         // king square showing the check mark
+    float circleTimer = 0.0f;                                  // phase of the ring pulse, radians
+    bool animateCircle = false;                                // the ring pulse runs
+    bool animateOptions = false;                               // the promotion buttons pulse
+    float optionTimer = 0.0f;                                  // phase of the button pulse
+    platform::SoundSource* checkmateSound = nullptr;           // check or mate
+    platform::SoundSource* applauseSound = nullptr;            // end of a match
+    float camRotFrom = 0.0f;                                   // camera turn start, degrees
+    float camRotTo = 0.0f;                                     // camera turn end, degrees
+    float camTimer = 1.0f;                                     // camera turn progress; 1 when none
+    platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};           // movable pieces, selected piece
+    platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};              // target squares
 
-  // Starts a match in gameMode with playerNameStrings.
-  void StartGame();
-  // The computer's move arrived (main thread).
-  void DoComputerMove(const std::shared_ptr<ktSimpleMove>& move);
-  // Adds a promotion copy to the pieces of the side to move.
-  void AddToCurrentPieces(platform::SceneObject& t) override;
-  // squareLookup[SquareNames[n]].
-  Square& GetSquare(std::uint8_t n) override;
-  // Colours and text of banner `index`.
-  void SetPlayerName(platform::Color backColor, platform::Color textColor, const std::string& text,
-                     int index);
-  // Whether this device hosts the online session.
-  bool GetIsServer() const;
-  // In an online match, whether it is the remote player's turn.
-  bool IsMultiplayerAndNotPlayersTurn() const;
-  // The back control: leaves the match and resets the table.
-  void BackButtonPressed();
-  // Ends the match and shows `message` (the opponent has gone).
-  void LeaveGame(const std::string& message);
-  // Puts every piece back and makes a new rules board.
-  void ResetBoard();
+    // Starts a match in gameMode with playerNameStrings.
+    void StartGame();
+    // The computer's move arrived (main thread).
+    void DoComputerMove(const std::shared_ptr<ktSimpleMove>& move);
+    // Adds a promotion copy to the pieces of the side to move.
+    void AddToCurrentPieces(platform::SceneObject& t) override;
+    // squareLookup[SquareNames[n]].
+    Square& GetSquare(std::uint8_t n) override;
+    // Colours and text of banner `index`.
+    void SetPlayerName(platform::Color backColor, platform::Color textColor,
+                       const std::string& text, int index);
+    // Whether this device hosts the online session.
+    bool GetIsServer() const;
+    // In an online match, whether it is the remote player's turn.
+    bool IsMultiplayerAndNotPlayersTurn() const;
+    // The back control: leaves the match and resets the table.
+    void BackButtonPressed();
+    // Ends the match and shows `message` (the opponent has gone).
+    void LeaveGame(const std::string& message);
+    // Puts every piece back and makes a new rules board.
+    void ResetBoard();
 
-  // A touch on a square whose ring is shown.
-  void SquarePressed(Square& square);
-  // The legal move from `from` to `to`, or none.
-  std::shared_ptr<ktSimpleMove> GetMove(const Square& from, const Square& to) const;
-  // Shows or hides the rings of every movable piece.
-  void HighlightPieces(bool show);
-  // Hides the targets of the selected piece and forgets them.
-  void ClearSelectedMoves();
-  // Whether a legal move starts on `square`.
-  bool IsLegalMoveFromSquare(const Square& square) const;
-  // Applies a move text from the other device; anything that does not fit the turn is
-  // dropped with a log line.
-  void RecievedMultiplayerMove(const std::string& moveString);
-  // The promoted pawn is down beside the board: the mover chooses.
-  void ShowPromotionOption() override;
-  // The promotion choice: 0 a knight, 1 a queen.
-  void OptionChosen(int option);
+    // A touch on a square whose ring is shown.
+    void SquarePressed(Square& square);
+    // The legal move from `from` to `to`, or none.
+    std::shared_ptr<ktSimpleMove> GetMove(const Square& from, const Square& to) const;
+    // Shows or hides the rings of every movable piece.
+    void HighlightPieces(bool show);
+    // Hides the targets of the selected piece and forgets them.
+    void ClearSelectedMoves();
+    // Whether a legal move starts on `square`.
+    bool IsLegalMoveFromSquare(const Square& square) const;
+    // Applies a move text from the other device; anything that does not fit the turn is
+    // dropped with a log line.
+    void RecievedMultiplayerMove(const std::string& moveString);
+    // The promoted pawn is down beside the board: the mover chooses.
+    void ShowPromotionOption() override;
+    // The promotion choice: 0 a knight, 1 a queen.
+    void OptionChosen(int option);
 
-  // After a move: shows check, or ends the match; true when it goes on.
-  bool CheckForCheckMate();
-  // Marks the king of the side to move next.
-  void ShowCheckmate();
-  // The square holding pieces[12] (the king), or none.
-  Square* GetKingSquare(const std::vector<platform::SceneObject*>& pieces) const;
-  // Shakes the camera along its line of sight.
-  void ShakeCam();
+    // After a move: shows check, or ends the match; true when it goes on.
+    bool CheckForCheckMate();
+    // Marks the king of the side to move next.
+    void ShowCheckmate();
+    // The square holding pieces[12] (the king), or none.
+    Square* GetKingSquare(const std::vector<platform::SceneObject*>& pieces) const;
+    // Shakes the camera along its line of sight.
+    void ShakeCam();
 
-  // The last arm has put everything down.
-  void FinishedMove() override;
-  bool IsGameFinished() const override { return gameFinished; }
-  int CurrentPlayer() const override { return currentPlayer; }
+    // The last arm has put everything down.
+    void FinishedMove() override;
+    bool IsGameFinished() const override { return gameFinished; }
+    int CurrentPlayer() const override { return currentPlayer; }
 
- protected:
-  void onStart() override;
-  void onUpdate() override;
-  void onApplicationQuit() override;
+  protected:
+    void onStart() override;
+    void onUpdate() override;
+    void onApplicationQuit() override;
 
- private:
-  platform::Routine SwitchPlayer(bool animate, int player);
-  platform::Routine DelayedComputerMove(std::shared_ptr<ktSimpleMove> move);
-  platform::Routine GameFinished(bool player1Wins);
-  platform::Routine GameIsADraw();
-  void PieceSelected(Square& square);
-  void PlayMove(const std::shared_ptr<ktSimpleMove>& move);
-  bool IsLocalPlayer(int player) const;
-  void ApplyRemoteText(const MoveText& text);
-  void Log(const std::string& line);
+  private:
+    platform::Routine SwitchPlayer(bool animate, int player);
+    platform::Routine DelayedComputerMove(std::shared_ptr<ktSimpleMove> move);
+    platform::Routine GameFinished(bool player1Wins);
+    platform::Routine GameIsADraw();
+    void PieceSelected(Square& square);
+    void PlayMove(const std::shared_ptr<ktSimpleMove>& move);
+    bool IsLocalPlayer(int player) const;
+    void ApplyRemoteText(const MoveText& text);
+    void Log(const std::string& line);
 
-  bool moveUnderWay_ = false;       // a move has been handed to an arm this turn
-  bool promotionPending_ = false;   // the promotion buttons (or the remote choice) are awaited
-  std::optional<MoveText> heldBackText_;  // a remote text that came before its turn
+    bool moveUnderWay_ = false;      // a move has been handed to an arm this turn
+    bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited
+    std::optional<MoveText> heldBackText_;  // a remote text that came before its turn
 };
 
 }  // namespace varnel::game

@@ -19,83 +19,85 @@ constexpr double kApplauseDelay = 0.25;
 }  // namespace
 
 bool Game::CheckForCheckMate() {
-  checkmateSquare = nullptr;
-  ktBoard& board = *abstractBoard;
-  const bool white = board.whiteTurnToMove();
-  const bool inCheck = board.isChecked(white);
-  auto list = board.findLegalMoves(white);
-  for (auto i = list.size(); i-- > 0;) {
-    const auto m = list[i];
-    board.move(m);
-    const bool illegal = board.isChecked(!board.whiteTurnToMove());
-    board.revert();
-    if (illegal || !board.verifyLegality(m)) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  if (list.empty() && inCheck) {
-    ShowCheckmate();
-    startRoutine(GameFinished(!white));
+    checkmateSquare = nullptr;
+    ktBoard& board = *abstractBoard;
+    const bool white = board.whiteTurnToMove();
+    const bool inCheck = board.isChecked(white);
+    auto list = board.findLegalMoves(white);
+    for (auto i = list.size(); i-- > 0;) {
+        const auto m = list[i];
+        board.move(m);
+        const bool illegal = board.isChecked(!board.whiteTurnToMove());
+        board.revert();
+        if (illegal || !board.verifyLegality(m))
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (list.empty() && inCheck) {
+        ShowCheckmate();
+        startRoutine(GameFinished(!white));
+        return false;
+    }
+    if (inCheck) {
+        ShowCheckmate();
+        return true;
+    }
+    if (!list.empty()) return true;
+    startRoutine(GameIsADraw());
     return false;
-  }
-  if (inCheck) {
-    ShowCheckmate();
-    return true;
-  }
-  if (!list.empty()) return true;
-  startRoutine(GameIsADraw());
-  return false;
 }
 
 void Game::ShowCheckmate() {
-  if (checkmateSound != nullptr) checkmateSound->play();
-  checkmateSquare = GetKingSquare(currentPlayer == 0 ? blackPieces : whitePieces);
-  if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(true, true);
+    if (checkmateSound != nullptr) checkmateSound->play();
+    checkmateSquare = GetKingSquare(currentPlayer == 0 ? blackPieces : whitePieces);
+    if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(true, true);
 }
 
 Square* Game::GetKingSquare(const std::vector<platform::SceneObject*>& pieces) const {
-  for (Square* square : allSquares) {
-    if (square->currentPiece != nullptr && square->currentPiece == pieces.at(kKingIndex)) return square;
-  }
-  return nullptr;
+    for (Square* square : allSquares) {
+        if (square->currentPiece != nullptr && square->currentPiece == pieces.at(kKingIndex))
+            return square;
+    }
+    return nullptr;
 }
 
 platform::Routine Game::GameFinished(bool player1Wins) {
-  gameFinished = true;
-  co_await platform::waitSeconds(kPoseDelay);
-  arm[player1Wins ? 0 : 1]->PlayWinAnim();
-  arm[player1Wins ? 1 : 0]->StartTapping();
+    gameFinished = true;
+    co_await platform::waitSeconds(kPoseDelay);
+    arm[player1Wins ? 0 : 1]->PlayWinAnim();
+    arm[player1Wins ? 1 : 0]->StartTapping();
 
-  trophy->transform().setLocalScale({0.0f, 0.0f, 0.0f});
-  trophy->setActive(true);
-  if (auto* plate = winnerName->object().getComponent<platform::Image>()) {
-    plate->color = player1Wins ? kWhite : kBlack;
-  }
-  if (platform::SceneObject* child = winnerName->object().child(0)) {
-    if (auto* text = child->getComponent<platform::Text>()) {
-      text->color = player1Wins ? kBlack : kWhite;
-      text->setText(playerNameStrings[player1Wins ? 0 : 1]);
+    trophy->transform().setLocalScale({0.0f, 0.0f, 0.0f});
+    trophy->setActive(true);
+    if (auto* plate = winnerName->object().getComponent<platform::Image>()) {
+        plate->color = player1Wins ? kWhite : kBlack;
     }
-  }
-  winnerName->object().setActive(true);
-  scene().tweens().scaleTo(*trophy, {1.0f, 1.0f, 1.0f, 0.5f, platform::Ease::OutBounce});
-  ShakeCam();
-  co_await platform::waitSeconds(kApplauseDelay);
-  if (applauseSound != nullptr) applauseSound->play();
+    if (platform::SceneObject* child = winnerName->object().child(0)) {
+        if (auto* text = child->getComponent<platform::Text>()) {
+            text->color = player1Wins ? kBlack : kWhite;
+            text->setText(playerNameStrings[player1Wins ? 0 : 1]);
+        }
+    }
+    winnerName->object().setActive(true);
+    scene().tweens().scaleTo(*trophy, {1.0f, 1.0f, 1.0f, 0.5f, platform::Ease::OutBounce});
+    ShakeCam();
+    co_await platform::waitSeconds(kApplauseDelay);
+    if (applauseSound != nullptr) applauseSound->play();
 }
 
 platform::Routine Game::GameIsADraw() {
-  gameFinished = true;
-  handShake->setActive(true);
-  ShakeCam();
-  co_await platform::waitSeconds(kApplauseDelay);
-  if (applauseSound != nullptr) applauseSound->play();
+    gameFinished = true;
+    handShake->setActive(true);
+    ShakeCam();
+    co_await platform::waitSeconds(kApplauseDelay);
+    if (applauseSound != nullptr) applauseSound->play();
 }
 
 void Game::ShakeCam() {
-  platform::Vec3 dir = cam->transform().forward();
-  const float length = glm::length(dir);
-  dir = length > 0.00001f ? dir / length : platform::Vec3{0.0f};
-  scene().tweens().shakePosition(
-      *cam, {dir.x * kShakeAmount, dir.y * kShakeAmount, dir.z * kShakeAmount, kShakeSeconds});
+    platform::Vec3 dir = cam->transform().forward();
+    const float length = glm::length(dir);
+    dir = length > 0.00001f ? dir / length : platform::Vec3{0.0f};
+    scene().tweens().shakePosition(
+        *cam, {dir.x * kShakeAmount, dir.y * kShakeAmount, dir.z * kShakeAmount, kShakeSeconds});
 }
 
 }  // namespace varnel::game

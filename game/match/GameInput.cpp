@@ -14,160 +14,163 @@ constexpr int kFirstOptionModel = 14;  // piece arrays: [14] knight, [15] queen
 }  // namespace
 
 void Game::HighlightPieces(bool show) {
-  for (const auto& move : legalMoves) GetSquare(move->from).ShowSquare(show, show, orange);
+    for (const auto& move : legalMoves) GetSquare(move->from).ShowSquare(show, show, orange);
 }
 
 void Game::ClearSelectedMoves() {
-  for (const auto& move : selectedMoves) GetSquare(move->to).ShowSquare(false, false, red);
-  selectedMoves.clear();
+    for (const auto& move : selectedMoves) GetSquare(move->to).ShowSquare(false, false, red);
+    selectedMoves.clear();
 }
 
 bool Game::IsLegalMoveFromSquare(const Square& square) const {
-  return std::any_of(legalMoves.begin(), legalMoves.end(), [&](const auto& move) {
-    return squareLookup.at(std::string(ktGlobal::SquareNames.at(move->from))) == &square;
-  });
+    return std::any_of(legalMoves.begin(), legalMoves.end(), [&](const auto& move) {
+        return squareLookup.at(std::string(ktGlobal::SquareNames.at(move->from))) == &square;
+    });
 }
 
 std::shared_ptr<ktSimpleMove> Game::GetMove(const Square& from, const Square& to) const {
-  for (const auto& move : legalMoves) {
-    if (squareLookup.at(std::string(ktGlobal::SquareNames.at(move->from))) == &from &&
-        squareLookup.at(std::string(ktGlobal::SquareNames.at(move->to))) == &to) {
-      return move;
+    for (const auto& move : legalMoves) {
+        if (squareLookup.at(std::string(ktGlobal::SquareNames.at(move->from))) == &from &&
+            squareLookup.at(std::string(ktGlobal::SquareNames.at(move->to))) == &to) {
+            return move;
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
 void Game::PieceSelected(Square& square) {
-  selectedSquare = &square;
-  square.ShowSquare(true, false, orange);
-  for (const auto& move : legalMoves) {
-    if (&GetSquare(move->from) != &square) continue;
-    selectedMoves.push_back(move);
-    GetSquare(move->to).ShowSquare(true, true, red);
-  }
+    selectedSquare = &square;
+    square.ShowSquare(true, false, orange);
+    for (const auto& move : legalMoves) {
+        if (&GetSquare(move->from) != &square) continue;
+        selectedMoves.push_back(move);
+        GetSquare(move->to).ShowSquare(true, true, red);
+    }
 }
 
 void Game::SquarePressed(Square& square) {
-  HighlightPieces(false);
-  if (selectedSquare == nullptr) {
-    PieceSelected(square);
-    return;
-  }
-  ClearSelectedMoves();
-  if (&square == selectedSquare) {
-    HighlightPieces(true);
+    HighlightPieces(false);
+    if (selectedSquare == nullptr) {
+        PieceSelected(square);
+        return;
+    }
+    ClearSelectedMoves();
+    if (&square == selectedSquare) {
+        HighlightPieces(true);
+        selectedSquare = nullptr;
+        return;
+    }
+    if (IsLegalMoveFromSquare(square)) {
+        PieceSelected(square);
+        return;
+    }
+    const auto move = GetMove(*selectedSquare, square);
     selectedSquare = nullptr;
-    return;
-  }
-  if (IsLegalMoveFromSquare(square)) {
-    PieceSelected(square);
-    return;
-  }
-  const auto move = GetMove(*selectedSquare, square);
-  selectedSquare = nullptr;
-  PlayMove(move);
-  if (gameMode == GameMode::MultiPlayer) {
-    const auto index = std::find(legalMoves.begin(), legalMoves.end(), move) - legalMoves.begin();
-    networkManager->SendMove(BuildMoveText(GetIsServer(), static_cast<int>(index)));
-  }
+    PlayMove(move);
+    if (gameMode == GameMode::MultiPlayer) {
+        const auto index =
+            std::find(legalMoves.begin(), legalMoves.end(), move) - legalMoves.begin();
+        networkManager->SendMove(BuildMoveText(GetIsServer(), static_cast<int>(index)));
+    }
 }
 
 void Game::RecievedMultiplayerMove(const std::string& moveString) {
-  if (gameFinished) {
-    Log("Move text ignored, no match runs: " + moveString);
-    return;
-  }
-  const auto text = ParseMoveText(moveString);
-  if (!text) {
-    Log("Move text ignored, malformed: " + moveString);
-    return;
-  }
-  // A device never applies a text it sent itself.
-  if ((text->tag == 0) == GetIsServer()) {
-    Log("Move text ignored, sent by this device: " + moveString);
-    return;
-  }
-  ApplyRemoteText(*text);
+    if (gameFinished) {
+        Log("Move text ignored, no match runs: " + moveString);
+        return;
+    }
+    const auto text = ParseMoveText(moveString);
+    if (!text) {
+        Log("Move text ignored, malformed: " + moveString);
+        return;
+    }
+    // A device never applies a text it sent itself.
+    if ((text->tag == 0) == GetIsServer()) {
+        Log("Move text ignored, sent by this device: " + moveString);
+        return;
+    }
+    ApplyRemoteText(*text);
 }
 
 void Game::ApplyRemoteText(const MoveText& text) {
-  const std::string shown = BuildMoveText(text.tag == 0, text.value);
-  const bool remoteTurn = IsMultiplayerAndNotPlayersTurn();
-  if (text.IsPromotionChoice()) {
-    if (text.Option() != 0 && text.Option() != 1) {
-      Log("Move text ignored, no such promotion choice: " + shown);
-    } else if (remoteTurn && promotionPending_) {
-      OptionChosen(text.Option());
-    } else if (remoteTurn && moveUnderWay_ && currentMove != nullptr && currentMove->queened &&
-               !heldBackText_) {
-      // The choice came before this device's arm has put the pawn down: apply it then.
-      heldBackText_ = text;
-    } else {
-      Log("Move text ignored, no promotion is pending: " + shown);
+    const std::string shown = BuildMoveText(text.tag == 0, text.value);
+    const bool remoteTurn = IsMultiplayerAndNotPlayersTurn();
+    if (text.IsPromotionChoice()) {
+        if (text.Option() != 0 && text.Option() != 1) {
+            Log("Move text ignored, no such promotion choice: " + shown);
+        } else if (remoteTurn && promotionPending_) {
+            OptionChosen(text.Option());
+        } else if (remoteTurn && moveUnderWay_ && currentMove != nullptr && currentMove->queened &&
+                   !heldBackText_) {
+            // The choice came before this device's arm has put the pawn down: apply it then.
+            heldBackText_ = text;
+        } else {
+            Log("Move text ignored, no promotion is pending: " + shown);
+        }
+        return;
     }
-    return;
-  }
-  if (!remoteTurn && moveUnderWay_ && !heldBackText_) {
-    // The opponent's reply came while this device still plays the local move.
-    heldBackText_ = text;
-    return;
-  }
-  if (!remoteTurn || moveUnderWay_ || promotionPending_) {
-    Log("Move text ignored, not the opponent's turn: " + shown);
-    return;
-  }
-  if (text.value >= static_cast<int>(legalMoves.size())) {
-    Log("Move text ignored, no such move in this position: " + shown);
-    return;
-  }
-  PlayMove(legalMoves[text.value]);
+    if (!remoteTurn && moveUnderWay_ && !heldBackText_) {
+        // The opponent's reply came while this device still plays the local move.
+        heldBackText_ = text;
+        return;
+    }
+    if (!remoteTurn || moveUnderWay_ || promotionPending_) {
+        Log("Move text ignored, not the opponent's turn: " + shown);
+        return;
+    }
+    if (text.value >= static_cast<int>(legalMoves.size())) {
+        Log("Move text ignored, no such move in this position: " + shown);
+        return;
+    }
+    PlayMove(legalMoves[text.value]);
 }
 
 void Game::ShowPromotionOption() {
-  promotionPending_ = true;
-  if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
-    OptionChosen(1);
-    return;
-  }
-  if (IsMultiplayerAndNotPlayersTurn()) {
-    // The choice arrives as a move text, or has arrived already.
-    if (heldBackText_ && heldBackText_->IsPromotionChoice()) {
-      const MoveText text = *heldBackText_;
-      heldBackText_.reset();
-      ApplyRemoteText(text);
+    promotionPending_ = true;
+    if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
+        OptionChosen(1);
+        return;
     }
-    return;
-  }
-  const platform::Color back = currentPlayer == 0 ? kWhite : kBlack;
-  const platform::Color icon = currentPlayer == 0 ? kBlack : kWhite;
-  for (platform::UiRect* button : optionButtons) {
-    if (auto* image = button->object().getComponent<platform::Image>()) image->color = back;
-    if (platform::SceneObject* child = button->object().child(0)) {
-      if (auto* image = child->getComponent<platform::Image>()) image->color = icon;
+    if (IsMultiplayerAndNotPlayersTurn()) {
+        // The choice arrives as a move text, or has arrived already.
+        if (heldBackText_ && heldBackText_->IsPromotionChoice()) {
+            const MoveText text = *heldBackText_;
+            heldBackText_.reset();
+            ApplyRemoteText(text);
+        }
+        return;
     }
-    button->object().setActive(true);
-  }
-  optionTimer = 0.0f;
-  animateOptions = true;
+    const platform::Color back = currentPlayer == 0 ? kWhite : kBlack;
+    const platform::Color icon = currentPlayer == 0 ? kBlack : kWhite;
+    for (platform::UiRect* button : optionButtons) {
+        if (auto* image = button->object().getComponent<platform::Image>()) image->color = back;
+        if (platform::SceneObject* child = button->object().child(0)) {
+            if (auto* image = child->getComponent<platform::Image>()) image->color = icon;
+        }
+        button->object().setActive(true);
+    }
+    optionTimer = 0.0f;
+    animateOptions = true;
 }
 
 void Game::OptionChosen(int option) {
-  // The buttons are the only local source; a stray call outside a promotion does nothing.
-  if (!promotionPending_ || (option != 0 && option != 1)) {
-    Log("Promotion choice ignored, none is pending");
-    return;
-  }
-  promotionPending_ = false;
-  for (platform::UiRect* button : optionButtons) button->object().setActive(false);
-  animateOptions = false;
+    // The buttons are the only local source; a stray call outside a promotion does nothing.
+    if (!promotionPending_ || (option != 0 && option != 1)) {
+        Log("Promotion choice ignored, none is pending");
+        return;
+    }
+    promotionPending_ = false;
+    for (platform::UiRect* button : optionButtons) button->object().setActive(false);
+    animateOptions = false;
 
-  if (option == 0) abstractBoard->squares[currentMove->to] = abstractBoard->whiteTurnToMove() ? -3 : 3;
-  const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
-  arm[currentPlayer]->OptionChosen(*pieces.at(option + kFirstOptionModel), GetSquare(currentMove->to));
-  if (gameMode == GameMode::MultiPlayer && IsLocalPlayer(currentPlayer)) {
-    networkManager->SendMove(BuildPromotionText(GetIsServer(), option));
-  }
+    if (option == 0)
+        abstractBoard->squares[currentMove->to] = abstractBoard->whiteTurnToMove() ? -3 : 3;
+    const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
+    arm[currentPlayer]->OptionChosen(*pieces.at(option + kFirstOptionModel),
+                                     GetSquare(currentMove->to));
+    if (gameMode == GameMode::MultiPlayer && IsLocalPlayer(currentPlayer)) {
+        networkManager->SendMove(BuildPromotionText(GetIsServer(), option));
+    }
 }
 
 }  // namespace varnel::game

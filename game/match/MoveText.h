@@ -11,13 +11,13 @@ namespace varnel::game {
 // the sender's legal-move list of the turn; a negative value is a promotion choice,
 // option = -value - 1 (-1 a knight, -2 a queen).
 struct MoveText {
-  int tag = 0;    // 0 from the host, 1 from the client
-  int value = 0;  // move index, or -option - 1
+    int tag = 0;    // 0 from the host, 1 from the client
+    int value = 0;  // move index, or -option - 1
 
-  // True when the text carries a promotion choice rather than a move index.
-  bool IsPromotionChoice() const { return value < 0; }
-  // The promotion option (0 knight, 1 queen); meaningful only for a promotion choice.
-  int Option() const { return -value - 1; }
+    // True when the text carries a promotion choice rather than a move index.
+    bool IsPromotionChoice() const { return value < 0; }
+    // The promotion option (0 knight, 1 queen); meaningful only for a promotion choice.
+    int Option() const { return -value - 1; }
 };
 
 // The text for a move index or an encoded promotion choice sent by the host or the client.

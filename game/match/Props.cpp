@@ -13,19 +13,21 @@ constexpr float kBobHeight = 0.0075f;
 }  // namespace
 
 void Trophy::onEnable() {
-  if (trophy != nullptr) trophy->transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    if (trophy != nullptr) trophy->transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
 }
 
 void Trophy::onUpdate() {
-  trophy->transform().rotate({0.0f, kTrophySpin * scene().clock().deltaTime(), 0.0f});
+    trophy->transform().rotate({0.0f, kTrophySpin * scene().clock().deltaTime(), 0.0f});
 }
 
-void HandShake::onEnable() { timer = 0.0f; }
+void HandShake::onEnable() {
+    timer = 0.0f;
+}
 
 void HandShake::onUpdate() {
-  timer += kBobSpeed * scene().clock().deltaTime();
-  auto& t = transform();
-  t.setLocalPosition({0.0f, kBobHeight * std::sin(timer), t.localPosition().z});
+    timer += kBobSpeed * scene().clock().deltaTime();
+    auto& t = transform();
+    t.setLocalPosition({0.0f, kBobHeight * std::sin(timer), t.localPosition().z});
 }
 
 }  // namespace varnel::game

@@ -7,22 +7,22 @@ namespace varnel::game {
 
 // The trophy of a won match: its cup spins while the prop is shown.
 class Trophy : public platform::ComponentOf<Trophy> {
- public:
-  platform::SceneObject* trophy = nullptr;  // the part of the prop that spins
+  public:
+    platform::SceneObject* trophy = nullptr;  // the part of the prop that spins
 
- protected:
-  void onEnable() override;
-  void onUpdate() override;
+  protected:
+    void onEnable() override;
+    void onUpdate() override;
 };
 
 // The handshake of a drawn match: the prop bobs up and down while it is shown.
 class HandShake : public platform::ComponentOf<HandShake> {
- public:
-  float timer = 0.0f;  // phase of the bobbing, radians
+  public:
+    float timer = 0.0f;  // phase of the bobbing, radians
 
- protected:
-  void onEnable() override;
-  void onUpdate() override;
+  protected:
+    void onEnable() override;
+    void onUpdate() override;
 };
 
 }  // namespace varnel::game

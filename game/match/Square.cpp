@@ -11,40 +11,40 @@ constexpr platform::Color kCheckmateRed{1.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
 void Square::ShowSquare(bool show, bool animate_, platform::Color c) {
-  if (checkmate && show) {
-    if (animate_) {
-      col->setEnabled(true);
-      ShowCheckmate(true, false);
-      return;
+    if (checkmate && show) {
+        if (animate_) {
+            col->setEnabled(true);
+            ShowCheckmate(true, false);
+            return;
+        }
+        ShowCheckmate(false, false);
     }
-    ShowCheckmate(false, false);
-  }
-  col->setEnabled(show);
-  meshRenderer->material.color = c;
-  circle->setActive(show);
-  animate = animate_ && show;
-  circle->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+    col->setEnabled(show);
+    meshRenderer->material.color = c;
+    circle->setActive(show);
+    animate = animate_ && show;
+    circle->transform().setLocalScale({1.0f, 1.0f, 1.0f});
 }
 
 void Square::ShowCheckmate(bool show, bool changeCheckmateValue) {
-  if (changeCheckmateValue) checkmate = show;
-  checkmateShown = show;
-  meshRenderer->material = show ? checkmateMat : circleMat;
-  meshRenderer->material.color = kCheckmateRed;
-  circle->transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
-  circle->setActive(show);
+    if (changeCheckmateValue) checkmate = show;
+    checkmateShown = show;
+    meshRenderer->material = show ? checkmateMat : circleMat;
+    meshRenderer->material.color = kCheckmateRed;
+    circle->transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    circle->setActive(show);
 }
 
 void Square::onUpdate() {
-  if (animate) circle->transform().setLocalScale(gameScript->circleScale);
-  if (checkmateShown) {
-    circle->transform().rotate({0.0f, kCheckmateSpin * scene().clock().deltaTime(), 0.0f});
-  }
+    if (animate) circle->transform().setLocalScale(gameScript->circleScale);
+    if (checkmateShown) {
+        circle->transform().rotate({0.0f, kCheckmateSpin * scene().clock().deltaTime(), 0.0f});
+    }
 }
 
 void Square::onPointerDown(const platform::PointerEvent&) {
-  // The collider is the gate: a square without a shown ring takes no touch.
-  if (col != nullptr && col->enabled()) gameScript->SquarePressed(*this);
+    // The collider is the gate: a square without a shown ring takes no touch.
+    if (col != nullptr && col->enabled()) gameScript->SquarePressed(*this);
 }
 
 }  // namespace varnel::game

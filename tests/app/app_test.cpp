@@ -1,7 +1,6 @@
 // The varnel program from outside: options, scripts, and screenshots of the table compared
 // with committed golden images (see tests/support/golden_image.hpp to refresh them).
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -17,102 +16,113 @@ namespace varnel::app {
 namespace {
 
 struct ProgramRun {
-  int exitCode = -1;
-  std::string output;
+    int exitCode = -1;
+    std::string output;
 };
 
 // Runs varnel with the offscreen drivers; stdout and stderr together.
 ProgramRun runVarnel(const std::string& arguments) {
-  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " VARNEL_BINARY " " + arguments + " 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " VARNEL_BINARY " " + arguments + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 TEST(Options, CommandLines) {
-  std::string error;
-  auto o = parseOptions({"--headless", "--fixed-step", "0.02", "--script", "s.txt"}, error);
-  ASSERT_TRUE(o);
-  EXPECT_TRUE(o->headless);
-  EXPECT_DOUBLE_EQ(o->fixedStep, 0.02);
-  EXPECT_EQ(o->script, "s.txt");
-  o = parseOptions({"--size", "640x360", "--screenshot", "a.png"}, error);
-  ASSERT_TRUE(o);
-  EXPECT_EQ(o->width, 640);
-  EXPECT_EQ(o->screenshot, "a.png");
-  const std::vector<std::vector<std::string>> bad{{"--fixed-step"}, {"--fixed-step", "0"}, {"--fixed-step", "x"},
-                                                  {"--size", "10x10"}, {"--nope"}, {"--headless", "--screenshot", "a.png"}};
-  for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error)) << args[0];
+    std::string error;
+    auto o = parseOptions({"--headless", "--fixed-step", "0.02", "--script", "s.txt"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->headless);
+    EXPECT_DOUBLE_EQ(o->fixedStep, 0.02);
+    EXPECT_EQ(o->script, "s.txt");
+    o = parseOptions({"--size", "640x360", "--screenshot", "a.png"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->width, 640);
+    EXPECT_EQ(o->screenshot, "a.png");
+    const std::vector<std::vector<std::string>> bad{{"--fixed-step"},
+                                                    {"--fixed-step", "0"},
+                                                    {"--fixed-step", "x"},
+                                                    {"--size", "10x10"},
+                                                    {"--nope"},
+                                                    {"--headless", "--screenshot", "a.png"}};
+    for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error)) << args[0];
 }
 
 TEST(Script, MistakesNameTheirLine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"wait\n", "line 1: wait needs"},
-      {"# note\n\nframes 1.5\n", "line 3: frames needs"},
-      {"jump a1\n", "line 1: unknown command \"jump\""},
-      {"type Field\n", "line 1: type needs"},
-      {"key Space\n", "line 1: key needs"},
-      {"quit now\n", "line 1: quit takes"}};
-  for (auto [text, message] : cases) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait\n", "line 1: wait needs"},
+        {"# note\n\nframes 1.5\n", "line 3: frames needs"},
+        {"jump a1\n", "line 1: unknown command \"jump\""},
+        {"type Field\n", "line 1: type needs"},
+        {"key Space\n", "line 1: key needs"},
+        {"quit now\n", "line 1: quit takes"}};
+    for (auto [text, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(parseScript(text, error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
     std::string error;
-    EXPECT_FALSE(parseScript(text, error)) << text;
-    EXPECT_EQ(error.rfind(message, 0), 0u) << error;
-  }
-  std::string error;
-  auto commands = parseScript("type Player1Input Ada Lovelace\nlog hello there\n", error);
-  ASSERT_TRUE(commands);
-  EXPECT_EQ((*commands)[0].rest, "Ada Lovelace");
-  EXPECT_EQ((*commands)[1].argument, "hello there");
+    auto commands = parseScript("type Player1Input Ada Lovelace\nlog hello there\n", error);
+    ASSERT_TRUE(commands);
+    EXPECT_EQ((*commands)[0].rest, "Ada Lovelace");
+    EXPECT_EQ((*commands)[1].argument, "hello there");
 }
 
 TEST(Program, HelpVersionAndBadOptions) {
-  EXPECT_EQ(runVarnel("--help").exitCode, 0);
-  const ProgramRun version = runVarnel("--version");
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.output.rfind("varnel ", 0), 0u) << version.output;
-  EXPECT_EQ(runVarnel("--bogus").exitCode, 2);
+    EXPECT_EQ(runVarnel("--help").exitCode, 0);
+    const ProgramRun version = runVarnel("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("varnel ", 0), 0u) << version.output;
+    EXPECT_EQ(runVarnel("--bogus").exitCode, 2);
 }
 
 TEST(Program, HeadlessScriptErrorsStopWithTheLine) {
-  const std::string script = ::testing::TempDir() + "bad.script";
-  FILE* file = std::fopen(script.c_str(), "w");
-  std::fputs("frames 1\ntouch z9\nquit\n", file);
-  std::fclose(file);
-  const ProgramRun run = runVarnel("--headless --script " + script);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.output.find("line 2: no active object named \"z9\""), std::string::npos) << run.output;
+    const std::string script = ::testing::TempDir() + "bad.script";
+    FILE* file = std::fopen(script.c_str(), "w");
+    std::fputs("frames 1\ntouch z9\nquit\n", file);
+    std::fclose(file);
+    const ProgramRun run = runVarnel("--headless --script " + script);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("line 2: no active object named \"z9\""), std::string::npos)
+        << run.output;
 }
 
 TEST(Screenshot, StartPositionFromWhitesCamera) {
-  const ProgramRun run = runVarnel("--screenshot start_position.png");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  const auto picture = platform::sdl::readPng("start_position.png");
-  ASSERT_EQ(picture.width, 1280);
-  EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/start_position.png"), "");
+    const ProgramRun run = runVarnel("--screenshot start_position.png");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto picture = platform::sdl::readPng("start_position.png");
+    ASSERT_EQ(picture.width, 1280);
+    EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/start_position.png"),
+              "");
 }
 
 TEST(Screenshot, OpenGlEsDrawsTheSamePicture) {
-  const ProgramRun run = runVarnel("--gles --screenshot start_position_es.png");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
-  EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("start_position_es.png"),
-                                               VARNEL_TEST_GOLDEN "/start_position.png"), "");
+    const ProgramRun run = runVarnel("--gles --screenshot start_position_es.png");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
+    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("start_position_es.png"),
+                                                 VARNEL_TEST_GOLDEN "/start_position.png"),
+              "");
 }
 
 TEST(Screenshot, ScriptClicksAndTypes) {
-  const ProgramRun run = runVarnel("--fixed-step 0.02 --script " VARNEL_TEST_DATA "/click_and_type.script");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("script starts"), std::string::npos);
-  // The typed name shows in the field; after Play the panel is gone.
-  EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("click_and_type.png"),
-                                               VARNEL_TEST_GOLDEN "/click_and_type.png"), "");
-  EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("after_play.png"),
-                                               VARNEL_TEST_GOLDEN "/after_play.png"), "");
+    const ProgramRun run =
+        runVarnel("--fixed-step 0.02 --script " VARNEL_TEST_DATA "/click_and_type.script");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("script starts"), std::string::npos);
+    // The typed name shows in the field; after Play the panel is gone.
+    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("click_and_type.png"),
+                                                 VARNEL_TEST_GOLDEN "/click_and_type.png"),
+              "");
+    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("after_play.png"),
+                                                 VARNEL_TEST_GOLDEN "/after_play.png"),
+              "");
 }
 
 }  // namespace

@@ -17,74 +17,77 @@ using platform::Vec3;
 
 // The planner's reach angle and root position for an arm (player 1: white's arm).
 float reachAngle(bool player1, Vec3 target) {
-  const float r = (kEdge - target.z) / (2 * kEdge);
-  return player1 ? -45.0f * r : -45.0f * (1.0f - r);
+    const float r = (kEdge - target.z) / (2 * kEdge);
+    return player1 ? -45.0f * r : -45.0f * (1.0f - r);
 }
 
 Vec3 rootFor(bool player1, Vec3 target, float handHeight) {
-  const float a = glm::radians(std::abs(reachAngle(player1, target)));
-  const float k = player1 ? -kReach : kReach;
-  const Vec3 reach{-k * std::sin(a), 0.0f, k * std::cos(a)};
-  const Vec3 handOffset{kHandOffset[0], kHandOffset[1], kHandOffset[2]};
-  const Vec3 armOffset{kArmOffset[0], kArmOffset[1], kArmOffset[2]};
-  return target + Vec3(0, handHeight, 0) + handOffset + reach + armOffset;
+    const float a = glm::radians(std::abs(reachAngle(player1, target)));
+    const float k = player1 ? -kReach : kReach;
+    const Vec3 reach{-k * std::sin(a), 0.0f, k * std::cos(a)};
+    const Vec3 handOffset{kHandOffset[0], kHandOffset[1], kHandOffset[2]};
+    const Vec3 armOffset{kArmOffset[0], kArmOffset[1], kArmOffset[2]};
+    return target + Vec3(0, handHeight, 0) + handOffset + reach + armOffset;
 }
 
 TEST(ArmModel, HandMeetsTheTargetAtTheHandHeight) {
-  platform::Scene scene;
-  const TableScene table = buildTable(scene);
-  const float heights[] = {0.055f, 0.072f, 0.07626f};
-  for (int side = 0; side < 2; ++side) {
-    platform::SceneObject& arm = *table.arms[side];
-    platform::SceneObject* foreArm = arm.findDescendant("ForeArm");
-    platform::SceneObject* hand = arm.findDescendant("Hand");
-    ASSERT_NE(foreArm, nullptr);
-    ASSERT_NE(hand, nullptr);
-    for (platform::SceneObject* square : {table.squares[0], table.squares[7], table.squares[27], table.squares[56],
-                                          table.squares[63]}) {
-      for (float h : heights) {
-        const Vec3 target = square->transform().position();
-        arm.transform().setPosition(rootFor(side == 0, target, h));
-        const Vec3 angles = foreArm->transform().localEulerAngles();
-        foreArm->transform().setLocalEulerAngles(Vec3(angles.x, angles.y, reachAngle(side == 0, target)));
-        const Vec3 reached = hand->transform().position();
-        EXPECT_NEAR(reached.x, target.x, 1e-4f) << square->name() << " arm " << side;
-        EXPECT_NEAR(reached.y, target.y + h, 1e-4f) << square->name() << " arm " << side;
-        EXPECT_NEAR(reached.z, target.z, 1e-4f) << square->name() << " arm " << side;
-      }
+    platform::Scene scene;
+    const TableScene table = buildTable(scene);
+    const float heights[] = {0.055f, 0.072f, 0.07626f};
+    for (int side = 0; side < 2; ++side) {
+        platform::SceneObject& arm = *table.arms[side];
+        platform::SceneObject* foreArm = arm.findDescendant("ForeArm");
+        platform::SceneObject* hand = arm.findDescendant("Hand");
+        ASSERT_NE(foreArm, nullptr);
+        ASSERT_NE(hand, nullptr);
+        for (platform::SceneObject* square : {table.squares[0], table.squares[7], table.squares[27],
+                                              table.squares[56], table.squares[63]}) {
+            for (float h : heights) {
+                const Vec3 target = square->transform().position();
+                arm.transform().setPosition(rootFor(side == 0, target, h));
+                const Vec3 angles = foreArm->transform().localEulerAngles();
+                foreArm->transform().setLocalEulerAngles(
+                    Vec3(angles.x, angles.y, reachAngle(side == 0, target)));
+                const Vec3 reached = hand->transform().position();
+                EXPECT_NEAR(reached.x, target.x, 1e-4f) << square->name() << " arm " << side;
+                EXPECT_NEAR(reached.y, target.y + h, 1e-4f) << square->name() << " arm " << side;
+                EXPECT_NEAR(reached.z, target.z, 1e-4f) << square->name() << " arm " << side;
+            }
+        }
     }
-  }
 }
 
 TEST(ArmModel, GripsCloseOntoThinPiecesAndOpenForWideOnes) {
-  EXPECT_LT(gripAngle("Bishop"), gripAngle("Pawn"));
-  EXPECT_LT(gripAngle("Pawn"), gripAngle("Castle"));
-  EXPECT_LT(gripAngle("Knight"), 0.0f);
-  EXPECT_GT(gripAngle("Castle"), 0.0f);
+    EXPECT_LT(gripAngle("Bishop"), gripAngle("Pawn"));
+    EXPECT_LT(gripAngle("Pawn"), gripAngle("Castle"));
+    EXPECT_LT(gripAngle("Knight"), 0.0f);
+    EXPECT_GT(gripAngle("Castle"), 0.0f);
 }
 
 TEST(TableScene, NamesAndPlacesFollowTheRules) {
-  platform::Scene scene;
-  const TableScene table = buildTable(scene);
-  EXPECT_EQ(table.squares[0]->name(), "a8");
-  EXPECT_EQ(table.squares[63]->name(), "h1");
-  EXPECT_EQ(table.squares[52]->name(), "e2");
-  EXPECT_NEAR(table.squares[56]->transform().position().x, -kEdge + kSquare / 2, 1e-6f);
-  EXPECT_NEAR(table.squares[56]->transform().position().z, -kEdge + kSquare / 2, 1e-6f);
-  EXPECT_EQ(table.whitePieces[12]->name(), "King");
-  EXPECT_EQ(table.whitePieces[14]->name(), "Knight");
-  EXPECT_EQ(table.whitePieces[15]->name(), "Queen");
-  EXPECT_EQ(table.blackPieces[15]->name(), "Queen");
-  // The white king on e1, the black queen on d8.
-  EXPECT_EQ(table.whitePieces[12]->transform().position(), table.squares[60]->transform().position());
-  EXPECT_EQ(table.blackPieces[15]->transform().position(), table.squares[3]->transform().position());
-  for (const char* state : {"Idle", "HoldPawn", "HoldCastle", "HoldKnight", "HoldBishop", "HoldQueen", "HoldKing",
-                            "Tap", "Wrist", "Win"}) {
-    auto* animator = table.arms[0]->getComponent<platform::Animator>();
-    ASSERT_NE(animator, nullptr);
-    animator->play(state);
-    EXPECT_EQ(animator->currentState(), state);
-  }
+    platform::Scene scene;
+    const TableScene table = buildTable(scene);
+    EXPECT_EQ(table.squares[0]->name(), "a8");
+    EXPECT_EQ(table.squares[63]->name(), "h1");
+    EXPECT_EQ(table.squares[52]->name(), "e2");
+    EXPECT_NEAR(table.squares[56]->transform().position().x, -kEdge + kSquare / 2, 1e-6f);
+    EXPECT_NEAR(table.squares[56]->transform().position().z, -kEdge + kSquare / 2, 1e-6f);
+    EXPECT_EQ(table.whitePieces[12]->name(), "King");
+    EXPECT_EQ(table.whitePieces[14]->name(), "Knight");
+    EXPECT_EQ(table.whitePieces[15]->name(), "Queen");
+    EXPECT_EQ(table.blackPieces[15]->name(), "Queen");
+    // The white king on e1, the black queen on d8.
+    EXPECT_EQ(table.whitePieces[12]->transform().position(),
+              table.squares[60]->transform().position());
+    EXPECT_EQ(table.blackPieces[15]->transform().position(),
+              table.squares[3]->transform().position());
+    for (const char* state : {"Idle", "HoldPawn", "HoldCastle", "HoldKnight", "HoldBishop",
+                              "HoldQueen", "HoldKing", "Tap", "Wrist", "Win"}) {
+        auto* animator = table.arms[0]->getComponent<platform::Animator>();
+        ASSERT_NE(animator, nullptr);
+        animator->play(state);
+        EXPECT_EQ(animator->currentState(), state);
+    }
 }
 
 }  // namespace

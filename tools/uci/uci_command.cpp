@@ -11,7 +11,8 @@ constexpr int MaxDepth = 64;
 std::optional<int> ParseCount(std::string_view text, int min) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > MaxDepth) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > MaxDepth)
+        return std::nullopt;
     return value;
 }
 
@@ -47,7 +48,8 @@ UciCommand ParsePosition(const std::vector<std::string_view>& words) {
         return Malformed("position: expected startpos or fen");
     }
     if (i < words.size()) {
-        if (words[i] != "moves") return Malformed("position: unexpected '" + std::string(words[i]) + "'");
+        if (words[i] != "moves")
+            return Malformed("position: unexpected '" + std::string(words[i]) + "'");
         for (++i; i < words.size(); ++i) command.moves.emplace_back(words[i]);
     }
     return command;
@@ -59,12 +61,14 @@ UciCommand ParseGo(const std::vector<std::string_view>& words) {
     command.kind = CommandKind::Go;
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] != "depth" && words[i] != "perft") continue;
-        if (i + 1 >= words.size()) return Malformed("go " + std::string(words[i]) + ": number missing");
+        if (i + 1 >= words.size())
+            return Malformed("go " + std::string(words[i]) + ": number missing");
         // A search needs at least the root move's own ply; perft 0 counts the position itself.
         const int min = words[i] == "depth" ? 1 : 0;
         std::optional<int> count = ParseCount(words[i + 1], min);
         if (!count) {
-            return Malformed("go " + std::string(words[i]) + ": expected a number from " + std::to_string(min) + " to 64");
+            return Malformed("go " + std::string(words[i]) + ": expected a number from " +
+                             std::to_string(min) + " to 64");
         }
         (words[i] == "depth" ? command.depth : command.perft) = count;
         ++i;
@@ -104,14 +108,22 @@ UciCommand ParseUciCommand(std::string_view line) {
     UciCommand command;
     if (words.empty()) return command;
     std::string_view name = words[0];
-    if (name == "uci") command.kind = CommandKind::Uci;
-    else if (name == "isready") command.kind = CommandKind::IsReady;
-    else if (name == "ucinewgame") command.kind = CommandKind::UciNewGame;
-    else if (name == "stop") command.kind = CommandKind::Stop;
-    else if (name == "quit") command.kind = CommandKind::Quit;
-    else if (name == "position") return ParsePosition(words);
-    else if (name == "go") return ParseGo(words);
-    else if (name == "setoption") return ParseSetOption(words);
+    if (name == "uci")
+        command.kind = CommandKind::Uci;
+    else if (name == "isready")
+        command.kind = CommandKind::IsReady;
+    else if (name == "ucinewgame")
+        command.kind = CommandKind::UciNewGame;
+    else if (name == "stop")
+        command.kind = CommandKind::Stop;
+    else if (name == "quit")
+        command.kind = CommandKind::Quit;
+    else if (name == "position")
+        return ParsePosition(words);
+    else if (name == "go")
+        return ParseGo(words);
+    else if (name == "setoption")
+        return ParseSetOption(words);
     else {
         command.kind = CommandKind::Unknown;
         command.error = "unknown command '" + std::string(name) + "'";

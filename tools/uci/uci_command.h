@@ -10,7 +10,19 @@
 namespace varnel::uci {
 
 // What a line asks for. `Empty` is a blank line; `Unknown` and `Malformed` carry `error`.
-enum class CommandKind { Empty, Uci, IsReady, UciNewGame, Position, Go, Stop, Quit, SetOption, Unknown, Malformed };
+enum class CommandKind {
+    Empty,
+    Uci,
+    IsReady,
+    UciNewGame,
+    Position,
+    Go,
+    Stop,
+    Quit,
+    SetOption,
+    Unknown,
+    Malformed
+};
 
 // A parsed command; only the fields of its kind are filled.
 struct UciCommand {

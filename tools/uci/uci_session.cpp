@@ -23,7 +23,8 @@ int DefaultThreads() {
 std::optional<int> ParseInt(std::string_view text, int min, int max) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
     return value;
 }
 
@@ -37,7 +38,9 @@ std::string Lower(std::string_view text) {
 
 UciSession::UciSession(Output output) : _output(std::move(output)), _threads(DefaultThreads()) {}
 
-UciSession::~UciSession() { StopSearch(); }
+UciSession::~UciSession() {
+    StopSearch();
+}
 
 void UciSession::Reply(std::string_view line) {
     std::lock_guard lock(_outputMutex);
@@ -47,20 +50,37 @@ void UciSession::Reply(std::string_view line) {
 bool UciSession::HandleLine(std::string_view line) {
     const UciCommand command = ParseUciCommand(line);
     switch (command.kind) {
-        case CommandKind::Empty: break;
-        case CommandKind::Uci: HandleUci(); break;
-        case CommandKind::IsReady: Reply("readyok"); break;
+        case CommandKind::Empty:
+            break;
+        case CommandKind::Uci:
+            HandleUci();
+            break;
+        case CommandKind::IsReady:
+            Reply("readyok");
+            break;
         case CommandKind::UciNewGame:
             WaitForSearch();
             _board = ktBoard();
             break;
-        case CommandKind::Position: HandlePosition(command); break;
-        case CommandKind::Go: HandleGo(command); break;
-        case CommandKind::Stop: StopSearch(); break;
-        case CommandKind::Quit: StopSearch(); return false;
-        case CommandKind::SetOption: HandleSetOption(command); break;
+        case CommandKind::Position:
+            HandlePosition(command);
+            break;
+        case CommandKind::Go:
+            HandleGo(command);
+            break;
+        case CommandKind::Stop:
+            StopSearch();
+            break;
+        case CommandKind::Quit:
+            StopSearch();
+            return false;
+        case CommandKind::SetOption:
+            HandleSetOption(command);
+            break;
         case CommandKind::Unknown:
-        case CommandKind::Malformed: Reply("info string error: " + command.error); break;
+        case CommandKind::Malformed:
+            Reply("info string error: " + command.error);
+            break;
     }
     return true;
 }
@@ -73,8 +93,8 @@ void UciSession::HandleUci() {
     Reply("id name Varnel " VARNEL_VERSION);
     Reply("id author the Varnel developers");
     Reply("option name Difficulty type spin default 3 min 0 max 3");
-    Reply("option name Threads type spin default " + std::to_string(DefaultThreads()) + " min 1 max " +
-          std::to_string(kMaxThreads));
+    Reply("option name Threads type spin default " + std::to_string(DefaultThreads()) +
+          " min 1 max " + std::to_string(kMaxThreads));
     Reply("option name ShowRootValues type check default false");
     Reply("uciok");
 }
@@ -82,7 +102,8 @@ void UciSession::HandleUci() {
 void UciSession::HandleSetOption(const UciCommand& command) {
     const std::string name = Lower(command.optionName);
     if (name == "difficulty") {
-        if (auto v = ParseInt(command.optionValue, 0, kMaxDifficulty)) return void(_difficulty = *v);
+        if (auto v = ParseInt(command.optionValue, 0, kMaxDifficulty))
+            return void(_difficulty = *v);
     } else if (name == "threads") {
         if (auto v = ParseInt(command.optionValue, 1, kMaxThreads)) return void(_threads = *v);
     } else if (name == "showrootvalues") {
@@ -92,7 +113,8 @@ void UciSession::HandleSetOption(const UciCommand& command) {
     } else {
         return Reply("info string error: unknown option '" + command.optionName + "'");
     }
-    Reply("info string error: bad value '" + command.optionValue + "' for option " + command.optionName);
+    Reply("info string error: bad value '" + command.optionValue + "' for option " +
+          command.optionName);
 }
 
 void UciSession::HandlePosition(const UciCommand& command) {
@@ -115,7 +137,8 @@ void UciSession::HandlePosition(const UciCommand& command) {
         // The board always makes a queen; another chosen piece replaces it, as in the game.
         const int chosen = promotion == 'r' ? 2 : promotion == 'n' ? 3 : promotion == 'b' ? 4 : 0;
         if (chosen != 0 && std::abs(board.squares[move->to]) == 5) {
-            board.squares[move->to] = static_cast<std::int8_t>(board.squares[move->to] > 0 ? chosen : -chosen);
+            board.squares[move->to] =
+                static_cast<std::int8_t>(board.squares[move->to] > 0 ? chosen : -chosen);
         }
     }
     _board = std::move(board);
@@ -131,7 +154,8 @@ void UciSession::HandleGo(const UciCommand& command) {
             total += count;
         }
         if (*command.perft == 0) total = 1;
-        return Reply("info string perft " + std::to_string(*command.perft) + " nodes " + std::to_string(total));
+        return Reply("info string perft " + std::to_string(*command.perft) + " nodes " +
+                     std::to_string(total));
     }
     ktSearchDepths depths;
     int reported;
@@ -169,21 +193,25 @@ void UciSession::Search(ktBoard board, ktSearchDepths depths, int reportedDepth)
         }
         ktSortMovesOnBoardValue(moves, white);
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     const std::int64_t ms = elapsed.count();
     const std::int64_t nps = ms > 0 ? static_cast<std::int64_t>(stats.nodes * 1000 / ms) : 0;
     int depth = reportedDepth;
     if (depth == 0) {
-        for (const auto& m : moves) depth = std::max(depth, ktChooseDepth(moves.size(), m->positionalVal, depths) + 1);
+        for (const auto& m : moves)
+            depth = std::max(depth, ktChooseDepth(moves.size(), m->positionalVal, depths) + 1);
     }
     // Values are White's, in thousandths of a pawn; UCI wants the mover's, in hundredths.
     const std::int32_t best = moves.front()->val;
     const std::int64_t cp = (white ? best : -std::int64_t{best}) / 10;
-    Reply("info depth " + std::to_string(depth) + " nodes " + std::to_string(stats.nodes) + " nps " +
-          std::to_string(nps) + " time " + std::to_string(ms) + " score cp " + std::to_string(cp));
+    Reply("info depth " + std::to_string(depth) + " nodes " + std::to_string(stats.nodes) +
+          " nps " + std::to_string(nps) + " time " + std::to_string(ms) + " score cp " +
+          std::to_string(cp));
     if (_showRootValues) {
         for (const auto& m : moves) {
-            Reply("info string root " + coordinateText(board, ktToPlain(*m)) + " " + std::to_string(m->val));
+            Reply("info string root " + coordinateText(board, ktToPlain(*m)) + " " +
+                  std::to_string(m->val));
         }
     }
     Reply("bestmove " + coordinateText(board, ktToPlain(*moves.front())));

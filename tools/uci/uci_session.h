@@ -19,7 +19,7 @@ namespace varnel::uci {
 // line through one sink, whole lines at a time. Only "stop" and "quit" cut a search short; other
 // commands wait for it to report.
 class UciSession {
-public:
+  public:
     using Output = std::function<void(std::string_view line)>;
 
     /// Replies go to output, one call per line without its line break (from two threads,
@@ -34,7 +34,7 @@ public:
     /// Waits until a running search has written its bestmove.
     void WaitForSearch();
 
-private:
+  private:
     void Reply(std::string_view line);
     void HandleUci();
     void HandlePosition(const UciCommand& command);

@@ -10,7 +10,9 @@
 namespace {
 
 // What a queued item runs when its engine is gone.
-platform::Routine Nothing() { co_return; }
+platform::Routine Nothing() {
+    co_return;
+}
 
 int ThreadsToUse(int setting) {
     if (setting > 0) return setting;
@@ -35,7 +37,9 @@ ktEngine::~ktEngine() {
     if (t.joinable()) t.join();
 }
 
-void ktEngine::onDestroy() { StopThreadIfRunning(); }
+void ktEngine::onDestroy() {
+    StopThreadIfRunning();
+}
 
 void ktEngine::MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback) {
     // 1. A previous worker has queued its completion by now; let it end.
@@ -78,8 +82,8 @@ void ktEngine::StartAnalysis(std::uint64_t searchId) {
     if (n >= 2) {
         postProgress(n, n);
         const ktSearchDepths depths{SearchDepthWeak, SearchDepthStrong, SearchDepthEndGame};
-        const ktRootSearchStats stats =
-            ktSearchRootMoves(*_board, Moves, MoveAsWhite, depths, ThreadsToUse(SearchThreads), _stop, postProgress);
+        const ktRootSearchStats stats = ktSearchRootMoves(
+            *_board, Moves, MoveAsWhite, depths, ThreadsToUse(SearchThreads), _stop, postProgress);
         if (stats.stopped) return;
         ktSortMovesOnBoardValue(Moves, MoveAsWhite);
     }
@@ -129,7 +133,9 @@ void ktEngine::_showProgress(bool shown) {
     if (thinkingFrame) thinkingFrame->setActive(shown);
 }
 
-void ktEngine::_log(const std::string& line) { scene().log().write(line); }
+void ktEngine::_log(const std::string& line) {
+    scene().log().write(line);
+}
 
 void ktEngine::TellLegals(int) {
     if (!_board) return;
@@ -143,7 +149,8 @@ void ktEngine::_debugReadBoard() {
 void ktEngine::_debug() {
     if (!_board) return;
     _debugReadBoard();
-    _log("Board moves:" + std::to_string(_board->moveCount) + " board reverts:" + std::to_string(_board->revertCount));
+    _log("Board moves:" + std::to_string(_board->moveCount) +
+         " board reverts:" + std::to_string(_board->revertCount));
 }
 
 void ktEngine::_testBoard() {
@@ -153,7 +160,8 @@ void ktEngine::_testBoard() {
     bool white = true;
     for (int i = 0; i < 200; ++i, white = !white) {
         const ktBoard::MoveList legal = _board->findLegalMoves(white);
-        const auto& pick = legal[static_cast<std::size_t>(scene().random().range(0, static_cast<int>(legal.size())))];
+        const auto& pick = legal[static_cast<std::size_t>(
+            scene().random().range(0, static_cast<int>(legal.size())))];
         _log("trying move:" + ktGlobal::MoveToString(pick));
         if (legal.size() < 2) break;
         _board->move(pick);
@@ -164,5 +172,6 @@ void ktEngine::_testBoard() {
     _log("^^pre reversion.");
     for (; made > 0; --made) _board->revert();
     _debugReadBoard();
-    _log("moves:" + std::to_string(_board->moveCount) + " reverts:" + std::to_string(_board->revertCount));
+    _log("moves:" + std::to_string(_board->moveCount) +
+         " reverts:" + std::to_string(_board->revertCount));
 }

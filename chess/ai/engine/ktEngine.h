@@ -21,7 +21,7 @@ class WorkQueue;
 // move. Progress and completion reach the main thread only through the scene's work queue.
 // Everything public is main-thread only.
 class ktEngine : public platform::ComponentOf<ktEngine> {
-public:
+  public:
     using Callback = std::function<void(const std::shared_ptr<ktSimpleMove>&)>;
 
     ktEngine() = default;
@@ -29,14 +29,14 @@ public:
     ktEngine(const ktEngine& other);
     ~ktEngine() override;
 
-    bool MoveAsWhite = true;             ///< the side of the current or last search
-    bool Finished = false;               ///< the last search's completion has run
-    std::uint8_t SearchDepthWeak = 4;    ///< depth of ordinary root moves (10+ root moves)
-    std::uint8_t SearchDepthStrong = 4;  ///< depth of root moves valued above the threshold
-    std::uint8_t SearchDepthEndGame = 5; ///< depth of every root move below 10 root moves
-    ktBoard::MoveList Moves;             ///< root moves; best first with their val after completion
-    std::int32_t MovesLeftToAnalyze = 0;   ///< progress as last handed to the main thread
-    std::int32_t TotalMovesToAnalyze = 0;  ///< progress as last handed to the main thread
+    bool MoveAsWhite = true;              ///< the side of the current or last search
+    bool Finished = false;                ///< the last search's completion has run
+    std::uint8_t SearchDepthWeak = 4;     ///< depth of ordinary root moves (10+ root moves)
+    std::uint8_t SearchDepthStrong = 4;   ///< depth of root moves valued above the threshold
+    std::uint8_t SearchDepthEndGame = 5;  ///< depth of every root move below 10 root moves
+    ktBoard::MoveList Moves;  ///< root moves; best first with their val after completion
+    std::int32_t MovesLeftToAnalyze = 0;             ///< progress as last handed to the main thread
+    std::int32_t TotalMovesToAnalyze = 0;            ///< progress as last handed to the main thread
     platform::Image* thinkingBar = nullptr;          ///< the progress bar (set by the scene)
     platform::SceneObject* thinkingFrame = nullptr;  ///< the frame around it (set by the scene)
     int SearchThreads = 0;  ///< threads searching root moves at once; 0 uses every core
@@ -59,11 +59,11 @@ public:
     /// Plays up to 200 random generated moves on the board, logging each, then takes them back.
     void _testBoard();
 
-protected:
+  protected:
     void onUpdate() override;
     void onDestroy() override;
 
-private:
+  private:
     void StartAnalysis(std::uint64_t searchId);
     platform::Routine UpdateBar(std::uint64_t searchId, int movesLeft, int totalMoves);
     platform::Routine CompleteAnalysis(std::uint64_t searchId);

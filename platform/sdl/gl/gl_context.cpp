@@ -9,81 +9,83 @@ namespace platform::sdl {
 namespace {
 
 void requestContext(GlFlavour flavour) {
-  const bool es = flavour == GlFlavour::Es30;
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  // Multisampling happens in the renderer's own framebuffer, so the window needs none.
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    const bool es = flavour == GlFlavour::Es30;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Multisampling happens in the renderer's own framebuffer, so the window needs none.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 }
 
 }  // namespace
 
 GlWindow::GlWindow(const WindowOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(std::string("video start-up failed: ") + SDL_GetError());
-  }
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-
-  const GlFlavour order[2] = {options.preferEs ? GlFlavour::Es30 : GlFlavour::Core33,
-                              options.preferEs ? GlFlavour::Core33 : GlFlavour::Es30};
-  for (GlFlavour flavour : order) {
-    requestContext(flavour);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (window_ == nullptr) continue;
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ != nullptr) {
-      flavour_ = flavour;
-      break;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(std::string("video start-up failed: ") + SDL_GetError());
     }
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-  }
-  if (context_ == nullptr) {
-    std::string message = std::string("no OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(message);
-  }
-  SDL_GL_MakeCurrent(window_, context_);
-  // Vertical sync where the driver offers it; the offscreen driver ignores it.
-  SDL_GL_SetSwapInterval(1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+
+    const GlFlavour order[2] = {options.preferEs ? GlFlavour::Es30 : GlFlavour::Core33,
+                                options.preferEs ? GlFlavour::Core33 : GlFlavour::Es30};
+    for (GlFlavour flavour : order) {
+        requestContext(flavour);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (window_ == nullptr) continue;
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_ != nullptr) {
+            flavour_ = flavour;
+            break;
+        }
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (context_ == nullptr) {
+        std::string message = std::string("no OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(message);
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    // Vertical sync where the driver offers it; the offscreen driver ignores it.
+    SDL_GL_SetSwapInterval(1);
 }
 
 GlWindow::~GlWindow() {
-  SDL_GL_DeleteContext(context_);
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string_view GlWindow::shaderPreamble() const {
-  return flavour_ == GlFlavour::Es30 ? "#version 300 es\nprecision highp float;\n"
-                                       "precision highp sampler2DShadow;\n"
-                                     : "#version 330 core\n";
+    return flavour_ == GlFlavour::Es30 ? "#version 300 es\nprecision highp float;\n"
+                                         "precision highp sampler2DShadow;\n"
+                                       : "#version 330 core\n";
 }
 
 void GlWindow::drawableSize(int& width, int& height) const {
-  SDL_GL_GetDrawableSize(window_, &width, &height);
+    SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
 void GlWindow::windowSize(int& width, int& height) const {
-  SDL_GetWindowSize(window_, &width, &height);
+    SDL_GetWindowSize(window_, &width, &height);
 }
 
-void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void GlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 std::string GlWindow::description() const {
-  auto text = [](GLenum name) {
-    const auto* s = reinterpret_cast<const char*>(glGetString(name));
-    return std::string(s != nullptr ? s : "?");
-  };
-  return text(GL_VERSION) + " on " + text(GL_RENDERER);
+    auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s != nullptr ? s : "?");
+    };
+    return text(GL_VERSION) + " on " + text(GL_RENDERER);
 }
 
 }  // namespace platform::sdl

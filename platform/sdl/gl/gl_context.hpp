@@ -13,44 +13,44 @@ enum class GlFlavour { Core33, Es30 };
 
 // Options for opening the window.
 struct WindowOptions {
-  std::string title = "Varnel";
-  int width = 1280;
-  int height = 720;
-  bool resizable = true;
-  bool hidden = false;  // no visible window (screenshots, tests); the context still renders
-  bool preferEs = false;  // try OpenGL ES 3.0 first (checks the shaders on the phone's flavour)
+    std::string title = "Varnel";
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    bool hidden = false;    // no visible window (screenshots, tests); the context still renders
+    bool preferEs = false;  // try OpenGL ES 3.0 first (checks the shaders on the phone's flavour)
 };
 
 // An SDL window with a current OpenGL context. Works under SDL_VIDEODRIVER=offscreen.
 // Owns both; closing happens in the destructor. Not copyable.
 class GlWindow {
- public:
-  // Opens the window and makes its context current. Throws std::runtime_error with SDL's
-  // message when neither a 3.3 core nor an ES 3.0 context can be had.
-  explicit GlWindow(const WindowOptions& options);
-  ~GlWindow();
-  GlWindow(const GlWindow&) = delete;
-  GlWindow& operator=(const GlWindow&) = delete;
+  public:
+    // Opens the window and makes its context current. Throws std::runtime_error with SDL's
+    // message when neither a 3.3 core nor an ES 3.0 context can be had.
+    explicit GlWindow(const WindowOptions& options);
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
 
-  // The context's flavour.
-  GlFlavour flavour() const { return flavour_; }
-  // The first line every shader starts with for this context ("#version ...").
-  std::string_view shaderPreamble() const;
-  // The size of the framebuffer in pixels (differs from the window size on high-DPI screens).
-  void drawableSize(int& width, int& height) const;
-  // The window size in screen coordinates, the unit of mouse positions.
-  void windowSize(int& width, int& height) const;
-  // Shows the finished frame.
-  void swap();
-  // The SDL window, for the input and clipboard code of this backend.
-  SDL_Window* handle() const { return window_; }
-  // One line naming the GL version and renderer, for the log.
-  std::string description() const;
+    // The context's flavour.
+    GlFlavour flavour() const { return flavour_; }
+    // The first line every shader starts with for this context ("#version ...").
+    std::string_view shaderPreamble() const;
+    // The size of the framebuffer in pixels (differs from the window size on high-DPI screens).
+    void drawableSize(int& width, int& height) const;
+    // The window size in screen coordinates, the unit of mouse positions.
+    void windowSize(int& width, int& height) const;
+    // Shows the finished frame.
+    void swap();
+    // The SDL window, for the input and clipboard code of this backend.
+    SDL_Window* handle() const { return window_; }
+    // One line naming the GL version and renderer, for the log.
+    std::string description() const;
 
- private:
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;
-  GlFlavour flavour_ = GlFlavour::Core33;
+  private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    GlFlavour flavour_ = GlFlavour::Core33;
 };
 
 }  // namespace platform::sdl

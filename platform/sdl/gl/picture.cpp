@@ -10,42 +10,43 @@
 namespace platform::sdl {
 
 bool writePng(const Picture& image, const std::string& path) {
-  const std::string temporary = path + ".part";
-  if (stbi_write_png(temporary.c_str(), image.width, image.height, 4, image.pixels.data(),
-                     image.width * 4) == 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+    const std::string temporary = path + ".part";
+    if (stbi_write_png(temporary.c_str(), image.width, image.height, 4, image.pixels.data(),
+                       image.width * 4) == 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 Picture readPng(const std::string& path) {
-  Picture image;
-  int channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
-  if (data == nullptr) return Picture{};
-  image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
-  stbi_image_free(data);
-  return image;
+    Picture image;
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+    if (data == nullptr) return Picture{};
+    image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
+    stbi_image_free(data);
+    return image;
 }
 
 Picture readFramebuffer(int width, int height) {
-  Picture image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-  // GL's rows start at the bottom; pictures start at the top.
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> swap(row);
-  for (int y = 0; y < height / 2; ++y) {
-    std::uint8_t* top = image.pixels.data() + y * row;
-    std::uint8_t* bottom = image.pixels.data() + (height - 1 - y) * row;
-    std::memcpy(swap.data(), top, row);
-    std::memcpy(top, bottom, row);
-    std::memcpy(bottom, swap.data(), row);
-  }
-  // The window's alpha channel is not meaningful; pictures are opaque.
-  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
-  return image;
+    Picture image{width, height,
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    // GL's rows start at the bottom; pictures start at the top.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* top = image.pixels.data() + y * row;
+        std::uint8_t* bottom = image.pixels.data() + (height - 1 - y) * row;
+        std::memcpy(swap.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, swap.data(), row);
+    }
+    // The window's alpha channel is not meaningful; pictures are opaque.
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
 }
 
 }  // namespace platform::sdl

@@ -9,9 +9,9 @@ namespace platform::sdl {
 
 // Pixels of a picture, four bytes (red, green, blue, alpha) each, rows from the top.
 struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
 };
 
 // Writes `image` as a PNG file; false (with nothing half-written left behind) on failure.

@@ -22,60 +22,64 @@ constexpr int kSamples = 4;
 constexpr float kShadowRadius = 0.7f;  // half the side of the square the shadow map covers
 
 unsigned makeTexture(int width, int height, const std::uint8_t* rgba) {
-  unsigned id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return id;
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
 }
 
 const Light* keyLight(const Scene& scene) {
-  for (const Light* light : scene.lights()) {
-    if (light->isActiveAndEnabled()) return light;
-  }
-  return nullptr;
+    for (const Light* light : scene.lights()) {
+        if (light->isActiveAndEnabled()) return light;
+    }
+    return nullptr;
 }
 
 Mat4 lightMatrix(Vec3 direction) {
-  const Vec3 up = std::abs(direction.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const Mat4 view = glm::lookAt(-direction * 2.0f, Vec3(0.0f), up);
-  const Mat4 projection = glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.1f, 4.0f);
-  return projection * view;
+    const Vec3 up = std::abs(direction.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 view = glm::lookAt(-direction * 2.0f, Vec3(0.0f), up);
+    const Mat4 projection =
+        glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.1f, 4.0f);
+    return projection * view;
 }
 
 // Mirrored objects (a negative scale) turn their winding round; the front face follows.
 void setFrontFace(const Mat4& world) {
-  glFrontFace(glm::determinant(glm::mat3(world)) < 0.0f ? GL_CCW : GL_CW);
+    glFrontFace(glm::determinant(glm::mat3(world)) < 0.0f ? GL_CCW : GL_CW);
 }
 
 const Canvas* canvasOf(const SceneObject& object) {
-  for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
-    if (const auto* canvas = o->getComponent<Canvas>()) return canvas;
-  }
-  return nullptr;
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+        if (const auto* canvas = o->getComponent<Canvas>()) return canvas;
+    }
+    return nullptr;
 }
 
 LineAlign lineAlign(platform::TextAlign align) {
-  switch (align) {
-    case platform::TextAlign::Left: return LineAlign::Left;
-    case platform::TextAlign::Right: return LineAlign::Right;
-    default: return LineAlign::Center;
-  }
+    switch (align) {
+        case platform::TextAlign::Left:
+            return LineAlign::Left;
+        case platform::TextAlign::Right:
+            return LineAlign::Right;
+        default:
+            return LineAlign::Center;
+    }
 }
 
 // The input field whose text view `text` is, when that field has the focus.
 const InputField* focusedFieldShowing(const Text& text) {
-  for (const SceneObject* o = text.object().parent(); o != nullptr; o = o->parent()) {
-    if (const auto* field = o->getComponent<InputField>()) {
-      return field->focused() && field->textView == &text ? field : nullptr;
+    for (const SceneObject* o = text.object().parent(); o != nullptr; o = o->parent()) {
+        if (const auto* field = o->getComponent<InputField>()) {
+            return field->focused() && field->textView == &text ? field : nullptr;
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
 }  // namespace
@@ -86,367 +90,379 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
       rasterizer_(fonts),
       resolveViaCopy_(window.flavour() == GlFlavour::Es30) {
-  const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-  glGenVertexArrays(1, &quadVao_);
-  glBindVertexArray(quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  whiteTexture_ = makeTexture(1, 1, white);
+    const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = makeTexture(1, 1, white);
 
-  glGenTextures(1, &shadowTexture_);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Renderer::~Renderer() {
-  for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
-  for (auto& [key, t] : texts_) glDeleteTextures(1, &t.texture.id);
-  for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.second.id);
-  glDeleteTextures(1, &whiteTexture_);
-  glDeleteTextures(1, &shadowTexture_);
-  glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteFramebuffers(1, &msaaFbo_);
-  glDeleteFramebuffers(1, &resolveFbo_);
-  glDeleteRenderbuffers(1, &resolveColor_);
-  glDeleteRenderbuffers(1, &msaaColor_);
-  glDeleteRenderbuffers(1, &msaaDepth_);
-  glDeleteBuffers(1, &quadVbo_);
-  glDeleteVertexArrays(1, &quadVao_);
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, t] : texts_) glDeleteTextures(1, &t.texture.id);
+    for (auto& [key, s] : sprites_) glDeleteTextures(1, &s.second.id);
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteRenderbuffers(1, &resolveColor_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
 }
 
 const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
-  if (auto found = meshes_.find(mesh.get()); found != meshes_.end()) return found->second;
-  GpuMesh gpu{mesh};
-  glGenVertexArrays(1, &gpu.vao);
-  glBindVertexArray(gpu.vao);
-  glGenBuffers(1, &gpu.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
-               mesh->vertices.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &gpu.ibo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-               mesh->indices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glBindVertexArray(0);
-  gpu.indexCount = static_cast<int>(mesh->indices.size());
-  ++stats_.meshUploads;
-  return meshes_.emplace(mesh.get(), std::move(gpu)).first->second;
+    if (auto found = meshes_.find(mesh.get()); found != meshes_.end()) return found->second;
+    GpuMesh gpu{mesh};
+    glGenVertexArrays(1, &gpu.vao);
+    glBindVertexArray(gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &gpu.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<int>(mesh->indices.size());
+    ++stats_.meshUploads;
+    return meshes_.emplace(mesh.get(), std::move(gpu)).first->second;
 }
 
 const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize) {
-  TextEntry& entry = texts_[&text];
-  entry.lastFrame = frame_;
-  const LineAlign align = lineAlign(text.align);
-  if (entry.texture.id != 0 && entry.pixelSize == pixelSize && entry.align == align &&
-      entry.text == text.text()) {
+    TextEntry& entry = texts_[&text];
+    entry.lastFrame = frame_;
+    const LineAlign align = lineAlign(text.align);
+    if (entry.texture.id != 0 && entry.pixelSize == pixelSize && entry.align == align &&
+        entry.text == text.text()) {
+        return entry;
+    }
+    if (entry.texture.id != 0) glDeleteTextures(1, &entry.texture.id);
+    entry.text = text.text();
+    entry.pixelSize = pixelSize;
+    entry.align = align;
+    const Picture picture = rasterizer_.render(entry.text, pixelSize, align);
+    entry.texture = picture.width > 0
+                        ? Texture{makeTexture(picture.width, picture.height, picture.pixels.data()),
+                                  picture.width, picture.height}
+                        : Texture{};
+    ++stats_.textRasters;
     return entry;
-  }
-  if (entry.texture.id != 0) glDeleteTextures(1, &entry.texture.id);
-  entry.text = text.text();
-  entry.pixelSize = pixelSize;
-  entry.align = align;
-  const Picture picture = rasterizer_.render(entry.text, pixelSize, align);
-  entry.texture = picture.width > 0
-                      ? Texture{makeTexture(picture.width, picture.height, picture.pixels.data()),
-                                picture.width, picture.height}
-                      : Texture{};
-  ++stats_.textRasters;
-  return entry;
 }
 
 unsigned Renderer::spriteTexture(const std::shared_ptr<const Sprite>& sprite) {
-  auto found = sprites_.find(sprite.get());
-  if (found != sprites_.end()) return found->second.second.id;
-  const Texture texture{makeTexture(sprite->width, sprite->height, sprite->rgba.data()),
-                        sprite->width, sprite->height};
-  sprites_.emplace(sprite.get(), std::make_pair(sprite, texture));
-  return texture.id;
+    auto found = sprites_.find(sprite.get());
+    if (found != sprites_.end()) return found->second.second.id;
+    const Texture texture{makeTexture(sprite->width, sprite->height, sprite->rgba.data()),
+                          sprite->width, sprite->height};
+    sprites_.emplace(sprite.get(), std::make_pair(sprite, texture));
+    return texture.id;
 }
 
 void Renderer::ensureTargets(int width, int height) {
-  if (width == targetWidth_ && height == targetHeight_ && msaaFbo_ != 0) return;
-  if (msaaFbo_ == 0) {
-    glGenFramebuffers(1, &msaaFbo_);
-    glGenRenderbuffers(1, &msaaColor_);
-    glGenRenderbuffers(1, &msaaDepth_);
-    glGenFramebuffers(1, &resolveFbo_);
-    glGenRenderbuffers(1, &resolveColor_);
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-  targetWidth_ = width;
-  targetHeight_ = height;
+    if (width == targetWidth_ && height == targetHeight_ && msaaFbo_ != 0) return;
+    if (msaaFbo_ == 0) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveColor_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    targetWidth_ = width;
+    targetHeight_ = height;
 }
 
-
-void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.5f, 1.0f); }
+void Renderer::setRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.5f, 1.0f);
+}
 
 void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seconds) {
-  ++frame_;
-  // Meshes are closed, so their far sides are skipped. The engine layer's left-handed frame
-  // turns its outward winding clockwise on screen.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  stats_ = FrameStats{};
-  stats_.renderScale = renderScale_;
-  // The 3D picture's own size; the same as the window's unless scaled down.
-  const int width = std::max(1, static_cast<int>(std::lround(windowWidth * renderScale_)));
-  const int height = std::max(1, static_cast<int>(std::lround(windowHeight * renderScale_)));
-  ensureTargets(width, height);
+    ++frame_;
+    // Meshes are closed, so their far sides are skipped. The engine layer's left-handed frame
+    // turns its outward winding clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    stats_ = FrameStats{};
+    stats_.renderScale = renderScale_;
+    // The 3D picture's own size; the same as the window's unless scaled down.
+    const int width = std::max(1, static_cast<int>(std::lround(windowWidth * renderScale_)));
+    const int height = std::max(1, static_cast<int>(std::lround(windowHeight * renderScale_)));
+    ensureTargets(width, height);
 
-  const Light* light = keyLight(scene);
-  const Vec3 lightDirection = light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f);
-  const Mat4 lightViewProjection = lightMatrix(glm::normalize(lightDirection));
-  if (light != nullptr && light->castShadows) {
-    drawShadows(scene, lightViewProjection);
-  } else {
-    // No shadows: a cleared map (depth 1) leaves every surface lit.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
+    const Light* light = keyLight(scene);
+    const Vec3 lightDirection = light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f);
+    const Mat4 lightViewProjection = lightMatrix(glm::normalize(lightDirection));
+    if (light != nullptr && light->castShadows) {
+        drawShadows(scene, lightViewProjection);
+    } else {
+        // No shadows: a cleared map (depth 1) leaves every surface lit.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-  glViewport(0, 0, width, height);
-  const Color background = scene.environment().background;
-  glClearColor(background.r, background.g, background.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (const Camera* camera = scene.mainCamera()) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    const Mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
-    drawMeshes(scene, viewProjection, lightViewProjection, camera->transform().position(), light);
-  }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glViewport(0, 0, width, height);
+    const Color background = scene.environment().background;
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (const Camera* camera = scene.mainCamera()) {
+        const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+        const Mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
+        drawMeshes(scene, viewProjection, lightViewProjection, camera->transform().position(),
+                   light);
+    }
 
-  // Resolve the multisampled picture into the window, then draw the interface over it. The
-  // resolve goes through a single-sample copy when the picture must be scaled up, and always on
-  // OpenGL ES, which resolves only into a framebuffer of the very same format.
-  const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (viaCopy) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      width == windowWidth ? GL_NEAREST : GL_LINEAR);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  drawUi(scene, windowWidth, windowHeight, seconds);
-  if (frame_ % 120 == 0) dropUnused();
+    // Resolve the multisampled picture into the window, then draw the interface over it. The
+    // resolve goes through a single-sample copy when the picture must be scaled up, and always on
+    // OpenGL ES, which resolves only into a framebuffer of the very same format.
+    const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (viaCopy) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          width == windowWidth ? GL_NEAREST : GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawUi(scene, windowWidth, windowHeight, seconds);
+    if (frame_ % 120 == 0) dropUnused();
 }
 
 void Renderer::drawShadows(Scene& scene, const Mat4& lightViewProjection) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glUseProgram(shadowProgram_.id());
-  const int mvp = shadowProgram_.uniform("uLightModelViewProjection");
-  for (const MeshRenderer* r : scene.meshRenderers()) {
-    if (!r->visible() || !r->castShadows || r->material.unlit || r->material.color.a < 1.0f) continue;
-    const GpuMesh& m = gpuMesh(r->mesh);
-    const Mat4 world = r->transform().worldMatrix();
-    const Mat4 matrix = lightViewProjection * world;
-    setFrontFace(world);
-    glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(matrix));
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-  }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUseProgram(shadowProgram_.id());
+    const int mvp = shadowProgram_.uniform("uLightModelViewProjection");
+    for (const MeshRenderer* r : scene.meshRenderers()) {
+        if (!r->visible() || !r->castShadows || r->material.unlit || r->material.color.a < 1.0f)
+            continue;
+        const GpuMesh& m = gpuMesh(r->mesh);
+        const Mat4 world = r->transform().worldMatrix();
+        const Mat4 matrix = lightViewProjection * world;
+        setFrontFace(world);
+        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(matrix));
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
 }
 
 void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
                           Vec3 cameraPosition, const Light* light) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glUseProgram(litProgram_.id());
-  const ShaderProgram& p = litProgram_;
-  glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniformMatrix4fv(p.uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-  const Vec3 direction = glm::normalize(light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f));
-  glUniform3fv(p.uniform("uLightDirection"), 1, glm::value_ptr(direction));
-  const Color lc = light != nullptr ? light->color : Color{0, 0, 0, 1};
-  const float intensity = light != nullptr ? light->intensity : 0.0f;
-  glUniform3f(p.uniform("uLightColor"), lc.r * intensity, lc.g * intensity, lc.b * intensity);
-  const Color ambient = scene.environment().ambient;
-  glUniform3f(p.uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
-  glUniform3fv(p.uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition));
-  glUniform2f(p.uniform("uShadowTexel"), 1.0f / kShadowSize, 1.0f / kShadowSize);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glUniform1i(p.uniform("uShadowMap"), 0);
-  const int model = p.uniform("uModel"), normal = p.uniform("uNormalMatrix");
-  const int color = p.uniform("uColor"), smooth = p.uniform("uSmoothness"), unlit = p.uniform("uUnlit");
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(litProgram_.id());
+    const ShaderProgram& p = litProgram_;
+    glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(p.uniform("uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection));
+    const Vec3 direction =
+        glm::normalize(light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f));
+    glUniform3fv(p.uniform("uLightDirection"), 1, glm::value_ptr(direction));
+    const Color lc = light != nullptr ? light->color : Color{0, 0, 0, 1};
+    const float intensity = light != nullptr ? light->intensity : 0.0f;
+    glUniform3f(p.uniform("uLightColor"), lc.r * intensity, lc.g * intensity, lc.b * intensity);
+    const Color ambient = scene.environment().ambient;
+    glUniform3f(p.uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+    glUniform3fv(p.uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition));
+    glUniform2f(p.uniform("uShadowTexel"), 1.0f / kShadowSize, 1.0f / kShadowSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(p.uniform("uShadowMap"), 0);
+    const int model = p.uniform("uModel"), normal = p.uniform("uNormalMatrix");
+    const int color = p.uniform("uColor"), smooth = p.uniform("uSmoothness"),
+              unlit = p.uniform("uUnlit");
 
-  auto drawOne = [&](const MeshRenderer& r) {
-    const GpuMesh& m = gpuMesh(r.mesh);
-    const Mat4 world = r.transform().worldMatrix();
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
-    setFrontFace(world);
-    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
-    glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const Color c = r.material.color;
-    glUniform4f(color, c.r, c.g, c.b, c.a);
-    glUniform1f(smooth, r.material.smoothness);
-    glUniform1i(unlit, r.material.unlit ? 1 : 0);
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += m.indexCount / 3;
-  };
+    auto drawOne = [&](const MeshRenderer& r) {
+        const GpuMesh& m = gpuMesh(r.mesh);
+        const Mat4 world = r.transform().worldMatrix();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
+        setFrontFace(world);
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
+        glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        const Color c = r.material.color;
+        glUniform4f(color, c.r, c.g, c.b, c.a);
+        glUniform1f(smooth, r.material.smoothness);
+        glUniform1i(unlit, r.material.unlit ? 1 : 0);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += m.indexCount / 3;
+    };
 
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  blended_.clear();
-  opaque_.clear();
-  for (const MeshRenderer* r : scene.meshRenderers()) {
-    if (!r->visible()) continue;
-    const float distance = glm::distance(r->transform().position(), cameraPosition);
-    (r->material.color.a < 1.0f ? blended_ : opaque_).push_back({r, distance});
-  }
-  // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.
-  std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
-  for (const Sorted& s : opaque_) drawOne(*s.renderer);
-  // See-through surfaces last, farthest first, without writing depth.
-  std::sort(blended_.begin(), blended_.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (const Sorted& s : blended_) drawOne(*s.renderer);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    blended_.clear();
+    opaque_.clear();
+    for (const MeshRenderer* r : scene.meshRenderers()) {
+        if (!r->visible()) continue;
+        const float distance = glm::distance(r->transform().position(), cameraPosition);
+        (r->material.color.a < 1.0f ? blended_ : opaque_).push_back({r, distance});
+    }
+    // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+    for (const Sorted& s : opaque_) drawOne(*s.renderer);
+    // See-through surfaces last, farthest first, without writing depth.
+    std::sort(blended_.begin(), blended_.end(),
+              [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Sorted& s : blended_) drawOne(*s.renderer);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly,
                         int fillMethod, float fill, Vec4 uv) {
-  const ShaderProgram& p = uiProgram_;
-  glUniform4f(p.uniform("uRect"), rect.x, rect.y, rect.width, rect.height);
-  glUniform4f(p.uniform("uUvRect"), uv.x, uv.y, uv.z, uv.w);
-  glUniform4f(p.uniform("uColor"), color.r, color.g, color.b, color.a);
-  glUniform1i(p.uniform("uFillMethod"), fillMethod);
-  glUniform1f(p.uniform("uFill"), fill);
-  glUniform1i(p.uniform("uAlphaOnly"), alphaOnly ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  ++stats_.drawCalls;
+    const ShaderProgram& p = uiProgram_;
+    glUniform4f(p.uniform("uRect"), rect.x, rect.y, rect.width, rect.height);
+    glUniform4f(p.uniform("uUvRect"), uv.x, uv.y, uv.z, uv.w);
+    glUniform4f(p.uniform("uColor"), color.r, color.g, color.b, color.a);
+    glUniform1i(p.uniform("uFillMethod"), fillMethod);
+    glUniform1f(p.uniform("uFill"), fill);
+    glUniform1i(p.uniform("uAlphaOnly"), alphaOnly ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.drawCalls;
 }
 
 void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
-  const UiLayout& layout = scene.layoutUi();
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glViewport(0, 0, width, height);
-  glUseProgram(uiProgram_.id());
-  glUniform2f(uiProgram_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(uiProgram_.uniform("uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(quadVao_);
-  const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+    const UiLayout& layout = scene.layoutUi();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    glUseProgram(uiProgram_.id());
+    glUniform2f(uiProgram_.uniform("uScreen"), static_cast<float>(width),
+                static_cast<float>(height));
+    glUniform1i(uiProgram_.uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quadVao_);
+    const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
 
-  for (const UiItem& item : layout.items) {
-    if (const auto* image = dynamic_cast<const platform::Image*>(item.graphic)) {
-      const unsigned texture = image->sprite ? spriteTexture(image->sprite) : whiteTexture_;
-      drawQuad(item.rect, image->color, texture, false, static_cast<int>(image->fillMethod),
-               image->fillMethod == FillMethod::None ? 1.0f : image->fillAmount);
-      continue;
+    for (const UiItem& item : layout.items) {
+        if (const auto* image = dynamic_cast<const platform::Image*>(item.graphic)) {
+            const unsigned texture = image->sprite ? spriteTexture(image->sprite) : whiteTexture_;
+            drawQuad(item.rect, image->color, texture, false, static_cast<int>(image->fillMethod),
+                     image->fillMethod == FillMethod::None ? 1.0f : image->fillAmount);
+            continue;
+        }
+        const auto* text = dynamic_cast<const Text*>(item.graphic);
+        if (text == nullptr) continue;
+        const Canvas* canvas = canvasOf(text->object());
+        const float scale = canvas != nullptr ? canvas->scaleFactor(screen) : 1.0f;
+        const int pixelSize = std::max(4, static_cast<int>(std::lround(text->fontSize() * scale)));
+        const TextEntry& entry = textEntry(*text, pixelSize);
+        // The text sits centred vertically and aligned horizontally in its rectangle.
+        const Rect& r = item.rect;
+        const auto w = static_cast<float>(entry.texture.width),
+                   h = static_cast<float>(entry.texture.height);
+        float x = r.x + (r.width - w) * 0.5f;
+        if (text->align == platform::TextAlign::Left) x = r.x;
+        if (text->align == platform::TextAlign::Right) x = r.x + r.width - w;
+        const float y = r.y + (r.height - h) * 0.5f;
+        if (entry.texture.id != 0) {
+            drawQuad(Rect{std::round(x), std::round(y), w, h}, text->color, entry.texture.id, true,
+                     0, 1.0f);
+        }
+        if (focusedFieldShowing(*text) != nullptr && std::fmod(seconds, 1.0) < 0.5) {
+            // The caret: a thin bar after the text, blinking twice a second.
+            const float caretHeight = static_cast<float>(pixelSize) * 1.2f;
+            const float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
+            drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,
+                          std::max(1.0f, scale * 2.0f), caretHeight},
+                     text->color, whiteTexture_, false, 0, 1.0f);
+        }
     }
-    const auto* text = dynamic_cast<const Text*>(item.graphic);
-    if (text == nullptr) continue;
-    const Canvas* canvas = canvasOf(text->object());
-    const float scale = canvas != nullptr ? canvas->scaleFactor(screen) : 1.0f;
-    const int pixelSize = std::max(4, static_cast<int>(std::lround(text->fontSize() * scale)));
-    const TextEntry& entry = textEntry(*text, pixelSize);
-    // The text sits centred vertically and aligned horizontally in its rectangle.
-    const Rect& r = item.rect;
-    const auto w = static_cast<float>(entry.texture.width), h = static_cast<float>(entry.texture.height);
-    float x = r.x + (r.width - w) * 0.5f;
-    if (text->align == platform::TextAlign::Left) x = r.x;
-    if (text->align == platform::TextAlign::Right) x = r.x + r.width - w;
-    const float y = r.y + (r.height - h) * 0.5f;
-    if (entry.texture.id != 0) {
-      drawQuad(Rect{std::round(x), std::round(y), w, h}, text->color, entry.texture.id, true, 0, 1.0f);
-    }
-    if (focusedFieldShowing(*text) != nullptr && std::fmod(seconds, 1.0) < 0.5) {
-      // The caret: a thin bar after the text, blinking twice a second.
-      const float caretHeight = static_cast<float>(pixelSize) * 1.2f;
-      const float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
-      drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,
-                    std::max(1.0f, scale * 2.0f), caretHeight},
-               text->color, whiteTexture_, false, 0, 1.0f);
-    }
-  }
-  glDisable(GL_BLEND);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::dropUnused() {
-  // Texts not drawn for a while (hidden or destroyed) give their textures back.
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastFrame > 60) {
-      glDeleteTextures(1, &it->second.texture.id);
-      it = texts_.erase(it);
-    } else {
-      ++it;
+    // Texts not drawn for a while (hidden or destroyed) give their textures back.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastFrame > 60) {
+            glDeleteTextures(1, &it->second.texture.id);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
     }
-  }
-  // Meshes and sprites that only this cache still holds are gone from the scene.
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.mesh.use_count() == 1) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
-      it = meshes_.erase(it);
-    } else {
-      ++it;
+    // Meshes and sprites that only this cache still holds are gone from the scene.
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.mesh.use_count() == 1) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
     }
-  }
-  for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (it->second.first.use_count() == 1) {
-      glDeleteTextures(1, &it->second.second.id);
-      it = sprites_.erase(it);
-    } else {
-      ++it;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.first.use_count() == 1) {
+            glDeleteTextures(1, &it->second.second.id);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
     }
-  }
 }
 
 }  // namespace platform::sdl

@@ -20,80 +20,80 @@ class GlWindow;
 
 // Counters of the last frame, for the performance report and the tests.
 struct FrameStats {
-  int drawCalls = 0;
-  long triangles = 0;
-  int meshUploads = 0;   // meshes sent to the GPU this frame (0 in steady state)
-  int textRasters = 0;   // texts rasterised this frame (0 while no text changes)
-  float renderScale = 1;  // the 3D picture's resolution relative to the window
+    int drawCalls = 0;
+    long triangles = 0;
+    int meshUploads = 0;    // meshes sent to the GPU this frame (0 in steady state)
+    int textRasters = 0;    // texts rasterised this frame (0 while no text changes)
+    float renderScale = 1;  // the 3D picture's resolution relative to the window
 };
 
 // The GL renderer. Owns its GL objects; needs the window's context current. Main thread only.
 class Renderer {
- public:
-  // `fonts` draws the texts; it must outlive the renderer.
-  Renderer(const GlWindow& window, FontSet& fonts);
-  ~Renderer();
-  Renderer(const Renderer&) = delete;
-  Renderer& operator=(const Renderer&) = delete;
+  public:
+    // `fonts` draws the texts; it must outlive the renderer.
+    Renderer(const GlWindow& window, FontSet& fonts);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-  // Draws one frame of `scene` into the window's framebuffer of the given size in pixels.
-  // `seconds` is the time the caret's blinking follows.
-  void draw(Scene& scene, int windowWidth, int windowHeight, double seconds);
-  // Counters of the last draw.
-  const FrameStats& stats() const { return stats_; }
-  // Draws the 3D picture at this fraction of the window's resolution (0.5 to 1) and scales it
-  // up; the interface stays sharp at full resolution. For slow (software) GPUs.
-  void setRenderScale(float scale);
+    // Draws one frame of `scene` into the window's framebuffer of the given size in pixels.
+    // `seconds` is the time the caret's blinking follows.
+    void draw(Scene& scene, int windowWidth, int windowHeight, double seconds);
+    // Counters of the last draw.
+    const FrameStats& stats() const { return stats_; }
+    // Draws the 3D picture at this fraction of the window's resolution (0.5 to 1) and scales it
+    // up; the interface stays sharp at full resolution. For slow (software) GPUs.
+    void setRenderScale(float scale);
 
- private:
-  struct GpuMesh {
-    std::shared_ptr<const Mesh> mesh;  // kept so the address cannot be reused while cached
-    unsigned vao = 0, vbo = 0, ibo = 0;
-    int indexCount = 0;
-  };
-  struct Texture {
-    unsigned id = 0;
-    int width = 0, height = 0;
-  };
-  struct TextEntry {
-    std::string text;
-    int pixelSize = 0;
-    LineAlign align = LineAlign::Left;
-    Texture texture;
-    std::uint64_t lastFrame = 0;
-  };
+  private:
+    struct GpuMesh {
+        std::shared_ptr<const Mesh> mesh;  // kept so the address cannot be reused while cached
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct Texture {
+        unsigned id = 0;
+        int width = 0, height = 0;
+    };
+    struct TextEntry {
+        std::string text;
+        int pixelSize = 0;
+        LineAlign align = LineAlign::Left;
+        Texture texture;
+        std::uint64_t lastFrame = 0;
+    };
 
-  const GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
-  const TextEntry& textEntry(const Text& text, int pixelSize);
-  unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
-  void ensureTargets(int width, int height);
-  void drawShadows(Scene& scene, const Mat4& lightViewProjection);
-  void drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
-                  Vec3 cameraPosition, const Light* light);
-  void drawUi(Scene& scene, int width, int height, double seconds);
-  void drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly,
-                int fillMethod, float fill, Vec4 uv = {0, 0, 1, 1});
-  void dropUnused();
+    const GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
+    const TextEntry& textEntry(const Text& text, int pixelSize);
+    unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
+    void ensureTargets(int width, int height);
+    void drawShadows(Scene& scene, const Mat4& lightViewProjection);
+    void drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
+                    Vec3 cameraPosition, const Light* light);
+    void drawUi(Scene& scene, int width, int height, double seconds);
+    void drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly, int fillMethod,
+                  float fill, Vec4 uv = {0, 0, 1, 1});
+    void dropUnused();
 
-  ShaderProgram shadowProgram_, litProgram_, uiProgram_;
-  TextRasterizer rasterizer_;
-  std::unordered_map<const Mesh*, GpuMesh> meshes_;
-  std::unordered_map<const Text*, TextEntry> texts_;
-  std::unordered_map<const Sprite*, std::pair<std::shared_ptr<const Sprite>, Texture>> sprites_;
-  struct Sorted {
-    const MeshRenderer* renderer;
-    float distance;  // from the camera
-  };
-  std::vector<Sorted> opaque_, blended_;  // reused every frame
-  unsigned quadVao_ = 0, quadVbo_ = 0, whiteTexture_ = 0;
-  unsigned shadowFbo_ = 0, shadowTexture_ = 0;
-  unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
-  unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sample copy when scaling up
-  int targetWidth_ = 0, targetHeight_ = 0;
-  float renderScale_ = 1;
-  bool resolveViaCopy_;  // OpenGL ES: resolve into our own framebuffer first
-  std::uint64_t frame_ = 0;
-  FrameStats stats_;
+    ShaderProgram shadowProgram_, litProgram_, uiProgram_;
+    TextRasterizer rasterizer_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Text*, TextEntry> texts_;
+    std::unordered_map<const Sprite*, std::pair<std::shared_ptr<const Sprite>, Texture>> sprites_;
+    struct Sorted {
+        const MeshRenderer* renderer;
+        float distance;  // from the camera
+    };
+    std::vector<Sorted> opaque_, blended_;  // reused every frame
+    unsigned quadVao_ = 0, quadVbo_ = 0, whiteTexture_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sample copy when scaling up
+    int targetWidth_ = 0, targetHeight_ = 0;
+    float renderScale_ = 1;
+    bool resolveViaCopy_;  // OpenGL ES: resolve into our own framebuffer first
+    std::uint64_t frame_ = 0;
+    FrameStats stats_;
 };
 
 }  // namespace platform::sdl

@@ -6,20 +6,20 @@ namespace platform::sdl {
 
 // Feeds on frame times; its scale goes in steps of 0.125 between 0.5 and 1. Plain arithmetic.
 class ResolutionGovernor {
- public:
-  // `targetSeconds` is the frame time to stay under (1/30 s by default).
-  explicit ResolutionGovernor(double targetSeconds = 1.0 / 30.0) : target_(targetSeconds) {}
+  public:
+    // `targetSeconds` is the frame time to stay under (1/30 s by default).
+    explicit ResolutionGovernor(double targetSeconds = 1.0 / 30.0) : target_(targetSeconds) {}
 
-  // Takes one frame's duration; returns the scale to draw the next frame at.
-  float frame(double seconds);
-  // The current scale.
-  float scale() const { return scale_; }
+    // Takes one frame's duration; returns the scale to draw the next frame at.
+    float frame(double seconds);
+    // The current scale.
+    float scale() const { return scale_; }
 
- private:
-  double target_;
-  double average_ = 0;  // running average of recent frame times
-  int frames_ = 0;      // frames since the last change
-  float scale_ = 1;
+  private:
+    double target_;
+    double average_ = 0;  // running average of recent frame times
+    int frames_ = 0;      // frames since the last change
+    float scale_ = 1;
 };
 
 }  // namespace platform::sdl

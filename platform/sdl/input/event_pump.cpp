@@ -11,84 +11,108 @@ namespace platform::sdl {
 namespace {
 
 std::optional<Key> keyOf(SDL_Keycode code) {
-  switch (code) {
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    case SDLK_c: return Key::C;
-    case SDLK_v: return Key::V;
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    default: return std::nullopt;
-  }
+    switch (code) {
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_v:
+            return Key::V;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
 
-EventPump::EventPump() { SDL_StartTextInput(); }
+EventPump::EventPump() {
+    SDL_StartTextInput();
+}
 
 bool EventPump::pump(const GlWindow& window, Scene& scene) {
-  int pixelsWide = 0, pixelsHigh = 0, unitsWide = 0, unitsHigh = 0;
-  window.drawableSize(pixelsWide, pixelsHigh);
-  window.windowSize(unitsWide, unitsHigh);
-  const Vec2 pixels{static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
-  const Vec2 perUnit = unitsWide > 0 && unitsHigh > 0
-                           ? pixels / Vec2(static_cast<float>(unitsWide), static_cast<float>(unitsHigh))
-                           : Vec2(1.0f);
-  scene.setScreenSize(pixels);
-  Input& input = scene.input();
-  bool running = true;
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    switch (e.type) {
-      case SDL_QUIT:
-      case SDL_APP_TERMINATING: running = false; break;
-      case SDL_APP_WILLENTERBACKGROUND: scene.pauseApplication(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: scene.pauseApplication(false); break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        // Touches arrive as finger events; SDL's mouse copies of them are skipped.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN) input.pointerDown(Vec2(e.button.x, e.button.y) * perUnit);
-        else input.pointerUp(Vec2(e.button.x, e.button.y) * perUnit);
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointerMove(Vec2(e.motion.x, e.motion.y) * perUnit);
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        // The first finger down acts as the pointer until it lifts; others are ignored.
-        const auto finger = static_cast<long long>(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN && pointerFinger_ < 0) pointerFinger_ = finger;
-        if (finger != pointerFinger_) break;
-        const Vec2 at = Vec2(e.tfinger.x, e.tfinger.y) * pixels;
-        if (e.type == SDL_FINGERDOWN) {
-          input.pointerDown(at);
-        } else if (e.type == SDL_FINGERUP) {
-          input.pointerUp(at);
-          pointerFinger_ = -1;
-        } else {
-          input.pointerMove(at);
+    int pixelsWide = 0, pixelsHigh = 0, unitsWide = 0, unitsHigh = 0;
+    window.drawableSize(pixelsWide, pixelsHigh);
+    window.windowSize(unitsWide, unitsHigh);
+    const Vec2 pixels{static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
+    const Vec2 perUnit =
+        unitsWide > 0 && unitsHigh > 0
+            ? pixels / Vec2(static_cast<float>(unitsWide), static_cast<float>(unitsHigh))
+            : Vec2(1.0f);
+    scene.setScreenSize(pixels);
+    Input& input = scene.input();
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                running = false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                scene.pauseApplication(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                scene.pauseApplication(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events; SDL's mouse copies of them are skipped.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    input.pointerDown(Vec2(e.button.x, e.button.y) * perUnit);
+                else
+                    input.pointerUp(Vec2(e.button.x, e.button.y) * perUnit);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.pointerMove(Vec2(e.motion.x, e.motion.y) * perUnit);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // The first finger down acts as the pointer until it lifts; others are ignored.
+                const auto finger = static_cast<long long>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN && pointerFinger_ < 0) pointerFinger_ = finger;
+                if (finger != pointerFinger_) break;
+                const Vec2 at = Vec2(e.tfinger.x, e.tfinger.y) * pixels;
+                if (e.type == SDL_FINGERDOWN) {
+                    input.pointerDown(at);
+                } else if (e.type == SDL_FINGERUP) {
+                    input.pointerUp(at);
+                    pointerFinger_ = -1;
+                } else {
+                    input.pointerMove(at);
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                input.text(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (auto key = keyOf(e.key.keysym.sym); key && e.key.repeat == 0) {
+                    input.key(*key, e.type == SDL_KEYDOWN);
+                } else if (key && *key == Key::Backspace && e.type == SDL_KEYDOWN) {
+                    input.key(*key, false);  // a held backspace repeats as fresh presses
+                    input.key(*key, true);
+                }
+                break;
+            default:
+                break;
         }
-        break;
-      }
-      case SDL_TEXTINPUT: input.text(e.text.text); break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (auto key = keyOf(e.key.keysym.sym); key && e.key.repeat == 0) {
-          input.key(*key, e.type == SDL_KEYDOWN);
-        } else if (key && *key == Key::Backspace && e.type == SDL_KEYDOWN) {
-          input.key(*key, false);  // a held backspace repeats as fresh presses
-          input.key(*key, true);
-        }
-        break;
-      default: break;
     }
-  }
-  return running;
+    return running;
 }
 
 }  // namespace platform::sdl

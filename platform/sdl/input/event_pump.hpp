@@ -12,18 +12,18 @@ class GlWindow;
 
 // Moves SDL's events into a scene's input. Keeps which finger is the pointer between calls.
 class EventPump {
- public:
-  // Starts SDL's text input (typed characters arrive as text events; on a phone this is where
-  // the on-screen keyboard belongs). Needs the window to exist.
-  EventPump();
+  public:
+    // Starts SDL's text input (typed characters arrive as text events; on a phone this is where
+    // the on-screen keyboard belongs). Needs the window to exist.
+    EventPump();
 
-  // Moves every waiting SDL event into `scene`'s input. Positions are converted to framebuffer
-  // pixels (high-DPI screens report mouse positions in smaller units). Returns false when the
-  // user closed the window or the system asked the program to quit.
-  bool pump(const GlWindow& window, Scene& scene);
+    // Moves every waiting SDL event into `scene`'s input. Positions are converted to framebuffer
+    // pixels (high-DPI screens report mouse positions in smaller units). Returns false when the
+    // user closed the window or the system asked the program to quit.
+    bool pump(const GlWindow& window, Scene& scene);
 
- private:
-  long long pointerFinger_ = -1;  // the finger acting as the pointer, -1 when none is down
+  private:
+    long long pointerFinger_ = -1;  // the finger acting as the pointer, -1 when none is down
 };
 
 }  // namespace platform::sdl

@@ -5,12 +5,14 @@
 namespace platform::sdl {
 
 std::string clipboardText() {
-  char* text = SDL_GetClipboardText();
-  std::string copy = text != nullptr ? text : "";
-  SDL_free(text);
-  return copy;
+    char* text = SDL_GetClipboardText();
+    std::string copy = text != nullptr ? text : "";
+    SDL_free(text);
+    return copy;
 }
 
-bool setClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool setClipboardText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 }  // namespace platform::sdl

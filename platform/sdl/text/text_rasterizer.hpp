@@ -14,16 +14,16 @@ enum class LineAlign { Left, Center, Right };
 
 // Renders text into images. Holds a reference to the font set; main thread only.
 class TextRasterizer {
- public:
-  explicit TextRasterizer(FontSet& fonts) : fonts_(fonts) {}
+  public:
+    explicit TextRasterizer(FontSet& fonts) : fonts_(fonts) {}
 
-  // `text` in UTF-8, lines separated by '\n', drawn white with the coverage in alpha, so the
-  // renderer can tint it. An empty text gives an empty image.
-  Picture render(std::string_view text, int pixelSize, LineAlign align = LineAlign::Left);
+    // `text` in UTF-8, lines separated by '\n', drawn white with the coverage in alpha, so the
+    // renderer can tint it. An empty text gives an empty image.
+    Picture render(std::string_view text, int pixelSize, LineAlign align = LineAlign::Left);
 
- private:
-  Picture renderLine(std::u32string_view line, int pixelSize);
-  FontSet& fonts_;
+  private:
+    Picture renderLine(std::u32string_view line, int pixelSize);
+    FontSet& fonts_;
 };
 
 }  // namespace platform::sdl

@@ -14,11 +14,11 @@ namespace platform::sdl {
 
 // A piece of a line drawn with one font, one script and one direction.
 struct TextRun {
-  std::u32string text;     // the run's characters in logical order, bidi controls removed
-  FontFace face = FontFace::Latin;
-  std::uint32_t script = 0;  // ISO 15924 tag as HarfBuzz packs it (for example 'Arab')
-  bool rightToLeft = false;
-  friend bool operator==(const TextRun&, const TextRun&) = default;
+    std::u32string text;  // the run's characters in logical order, bidi controls removed
+    FontFace face = FontFace::Latin;
+    std::uint32_t script = 0;  // ISO 15924 tag as HarfBuzz packs it (for example 'Arab')
+    bool rightToLeft = false;
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 // Tells whether a face has a glyph for a character.

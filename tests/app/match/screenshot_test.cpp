@@ -1,12 +1,11 @@
 // Pictures of the match: an arm carrying a piece, the checkmate celebration, the promotion
 // buttons. Rendered by the program itself under the offscreen driver.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/sdl/gl/picture.hpp"
 #include "support/golden_image.hpp"
@@ -15,34 +14,37 @@ namespace {
 
 // Runs a two-player quick start with a script; returns the exit code, output in `output`.
 int RunMatchScript(const std::string& script, std::string& output) {
-  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " VARNEL_BINARY
-                              " --quick-start two-player --names Ada Bo --fixed-step 0.08 --size 640x360 --script " +
-                              std::string(VARNEL_MATCH_DATA) + "/" + script + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " VARNEL_BINARY
+        " --quick-start two-player --names Ada Bo --fixed-step 0.08 --size 640x360 --script " +
+        std::string(VARNEL_MATCH_DATA) + "/" + script + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void ExpectLikeGolden(const char* name) {
-  EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng(name), std::string(VARNEL_MATCH_GOLDEN) + "/" + name), "")
-      << name;
+    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng(name),
+                                                 std::string(VARNEL_MATCH_GOLDEN) + "/" + name),
+              "")
+        << name;
 }
 
 TEST(MatchScreenshot, ArmCarryingAPieceAndTheCheckmateCelebration) {
-  std::string output;
-  ASSERT_EQ(RunMatchScript("arm_and_mate.script", output), 0) << output;
-  ExpectLikeGolden("arm_holding_piece.png");
-  ExpectLikeGolden("checkmate.png");
+    std::string output;
+    ASSERT_EQ(RunMatchScript("arm_and_mate.script", output), 0) << output;
+    ExpectLikeGolden("arm_holding_piece.png");
+    ExpectLikeGolden("checkmate.png");
 }
 
 TEST(MatchScreenshot, PromotionButtons) {
-  std::string output;
-  ASSERT_EQ(RunMatchScript("promotion.script", output), 0) << output;
-  ExpectLikeGolden("promotion.png");
-  ExpectLikeGolden("promoted.png");
+    std::string output;
+    ASSERT_EQ(RunMatchScript("promotion.script", output), 0) << output;
+    ExpectLikeGolden("promotion.png");
+    ExpectLikeGolden("promoted.png");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         board.move(m);
     }
     // What was read is written again without trouble.
-    (void)notation.writeFullNotation(ktNotation::NotationType::Algebraic, ktNotation::FormatType::PGN);
+    (void)notation.writeFullNotation(ktNotation::NotationType::Algebraic,
+                                     ktNotation::FormatType::PGN);
     return 0;
 }

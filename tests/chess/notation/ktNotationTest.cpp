@@ -43,8 +43,7 @@ struct CapturedLog {
     std::vector<std::string> lines;
 };
 
-const char* const kTags =
-    " [Event \"Varnel\"]\n [Site \"\"]\n [Date \"";
+const char* const kTags = " [Event \"Varnel\"]\n [Site \"\"]\n [Date \"";
 
 }  // namespace
 
@@ -78,12 +77,14 @@ TEST(NotationWrite, CoordinateAndPgn) {
     const std::string pgn = game.writeFullNotation(Type::Algebraic, Format::PGN);
     ASSERT_EQ(pgn.rfind(kTags, 0), 0u) << pgn;
     const std::string afterDate = pgn.substr(pgn.find("\"]\n", std::string(kTags).size()));
-    EXPECT_EQ(afterDate, "\"]\n [White \"Chessplayer1\"]\n [Black \"Chessplayer2\"]\n [Result \"1/2-1/2\"]\n"
-                         "1. e4 e5 2. Ke2 ");
+    EXPECT_EQ(afterDate,
+              "\"]\n [White \"Chessplayer1\"]\n [Black \"Chessplayer2\"]\n [Result \"1/2-1/2\"]\n"
+              "1. e4 e5 2. Ke2 ");
     // Without moves only the six tag lines remain; coordinates are replaced by the tags.
     const std::string empty = ktNotation().writeFullNotation(Type::Algebraic, Format::PGN);
     EXPECT_EQ(std::count(empty.begin(), empty.end(), '\n'), 6);
-    EXPECT_EQ(game.writeFullNotation(Type::Coordinate, Format::PGN).find("e2-e4"), std::string::npos);
+    EXPECT_EQ(game.writeFullNotation(Type::Coordinate, Format::PGN).find("e2-e4"),
+              std::string::npos);
 }
 
 TEST(NotationWrite, LogFriendlyBreaksBeforeMoveNumbers) {
@@ -113,8 +114,9 @@ TEST(NotationRead, Cases) {
         {"1. Nf3+ ", {"g1->f3"}},
         {"1. e5 e4 ", {}},
         {"1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. O-O 1/2-1/2 ",
-         {"e2->e4", "e7->e5", "g1->f3", "b8->c6", "f1->b5", "a7->a6", "b5->c6", "d7->c6", "e1->g1"}},
-        {"1.e4 e5 ", {}},                      // a move glued to its number hides it; e5 is then impossible
+         {"e2->e4", "e7->e5", "g1->f3", "b8->c6", "f1->b5", "a7->a6", "b5->c6", "d7->c6",
+          "e1->g1"}},
+        {"1.e4 e5 ", {}},  // a move glued to its number hides it; e5 is then impossible
         {"1. e4 {never closed e5 ", {"e2->e4"}},  // an open comment ends the reading
         {"", {}},
         {" ", {}},
@@ -130,7 +132,8 @@ TEST(NotationRead, LogsWhetherEachTokenWasAMove) {
     CapturedLog log;
     ktNotation notation;
     notation.Read("1. e4 e5 ");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"legitmove:False", "legitmove:True", "legitmove:True"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"legitmove:False", "legitmove:True", "legitmove:True"}));
     log.lines.clear();
     notation.Read("1. e5 ");  // the impossible move ends the reading before its line
     EXPECT_EQ(log.lines, (std::vector<std::string>{"legitmove:False"}));

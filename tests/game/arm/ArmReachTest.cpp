@@ -1,8 +1,8 @@
-#include "game/arm/ArmReach.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 
-#include <gtest/gtest.h>
+#include "game/arm/ArmReach.h"
 
 namespace varnel::game {
 namespace {
@@ -10,66 +10,75 @@ namespace {
 constexpr float kEps = 1e-5f;
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
-  EXPECT_NEAR(a.x, b.x, kEps);
-  EXPECT_NEAR(a.y, b.y, kEps);
-  EXPECT_NEAR(a.z, b.z, kEps);
+    EXPECT_NEAR(a.x, b.x, kEps);
+    EXPECT_NEAR(a.y, b.y, kEps);
+    EXPECT_NEAR(a.z, b.z, kEps);
 }
 
 TEST(ArmReach, HandHeightsByPieceName) {
-  const ArmReach reach;
-  struct Case { const char* name; float height; } cases[] = {
-      {"Pawn", 0.055f}, {"Castle", 0.055f}, {"Knight", 0.055f}, {"Bishop", 0.055f},
-      {"Queen", 0.072f}, {"King", 0.07626f}, {"Rook", -1.0f}, {"queen", -1.0f}, {"", -1.0f}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(reach.GetYPos(c.name), c.height) << c.name;
+    const ArmReach reach;
+    struct Case {
+        const char* name;
+        float height;
+    } cases[] = {{"Pawn", 0.055f},   {"Castle", 0.055f}, {"Knight", 0.055f},
+                 {"Bishop", 0.055f}, {"Queen", 0.072f},  {"King", 0.07626f},
+                 {"Rook", -1.0f},    {"queen", -1.0f},   {"", -1.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(reach.GetYPos(c.name), c.height) << c.name;
 }
 
 TEST(ArmReach, ReachAngleSpansTheBoardForEachArm) {
-  ArmReach white;
-  ArmReach black;
-  black.isPlayer1 = false;
-  const float e = white.edge;
-  struct Case { float z; float white; float black; } cases[] = {
-      {-e, -45.0f, 0.0f}, {0.0f, -22.5f, -22.5f}, {e, 0.0f, -45.0f},
-      // Not clamped beyond the board.
-      {3.0f * e, 45.0f, -90.0f}};
-  for (const auto& c : cases) {
-    EXPECT_NEAR(white.GetAngleTo({0.3f, 0.0f, c.z}), c.white, kEps) << c.z;
-    EXPECT_NEAR(black.GetAngleTo({-0.3f, 0.0f, c.z}), c.black, kEps) << c.z;
-  }
+    ArmReach white;
+    ArmReach black;
+    black.isPlayer1 = false;
+    const float e = white.edge;
+    struct Case {
+        float z;
+        float white;
+        float black;
+    } cases[] = {{-e, -45.0f, 0.0f},
+                 {0.0f, -22.5f, -22.5f},
+                 {e, 0.0f, -45.0f},
+                 // Not clamped beyond the board.
+                 {3.0f * e, 45.0f, -90.0f}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(white.GetAngleTo({0.3f, 0.0f, c.z}), c.white, kEps) << c.z;
+        EXPECT_NEAR(black.GetAngleTo({-0.3f, 0.0f, c.z}), c.black, kEps) << c.z;
+    }
 }
 
 TEST(ArmReach, RootStandsOneForearmAwayTowardsTheArmsSide) {
-  ArmReach white;
-  white.handOffset = {0.01f, 0.02f, 0.03f};
-  white.armOffset = {0.001f, 0.002f, 0.003f};
-  const glm::vec3 target{0.05f, 0.0f, 0.0f};
-  const glm::vec3 lift{0.0f, 0.055f, 0.0f};
-  const float s = 0.222574f * std::sin(22.5f * 3.1415927f / 180.0f);
-  const float c = 0.222574f * std::cos(22.5f * 3.1415927f / 180.0f);
-  ExpectNear(white.GetCalculatedPosition(target, lift, -22.5f),
-             target + lift + white.handOffset + white.armOffset + glm::vec3{s, 0.0f, -c});
-  EXPECT_NEAR(s, 0.0852f, 1e-4f);
-  EXPECT_NEAR(c, 0.2056f, 1e-4f);
+    ArmReach white;
+    white.handOffset = {0.01f, 0.02f, 0.03f};
+    white.armOffset = {0.001f, 0.002f, 0.003f};
+    const glm::vec3 target{0.05f, 0.0f, 0.0f};
+    const glm::vec3 lift{0.0f, 0.055f, 0.0f};
+    const float s = 0.222574f * std::sin(22.5f * 3.1415927f / 180.0f);
+    const float c = 0.222574f * std::cos(22.5f * 3.1415927f / 180.0f);
+    ExpectNear(white.GetCalculatedPosition(target, lift, -22.5f),
+               target + lift + white.handOffset + white.armOffset + glm::vec3{s, 0.0f, -c});
+    EXPECT_NEAR(s, 0.0852f, 1e-4f);
+    EXPECT_NEAR(c, 0.2056f, 1e-4f);
 
-  ArmReach black;
-  black.isPlayer1 = false;
-  ExpectNear(black.GetCalculatedPosition(target, lift, -22.5f), target + lift + glm::vec3{-s, 0.0f, c});
-  // At angle 0 the reach is straight along z.
-  ExpectNear(black.GetCalculatedPosition({}, {}, 0.0f), {0.0f, 0.0f, 0.222574f});
+    ArmReach black;
+    black.isPlayer1 = false;
+    ExpectNear(black.GetCalculatedPosition(target, lift, -22.5f),
+               target + lift + glm::vec3{-s, 0.0f, c});
+    // At angle 0 the reach is straight along z.
+    ExpectNear(black.GetCalculatedPosition({}, {}, 0.0f), {0.0f, 0.0f, 0.222574f});
 }
 
 TEST(ArmReach, DropOffPoints) {
-  ArmReach arm;
-  arm.defaultPos = {0.4f, 0.1f, -0.3f};
-  ExpectNear(arm.GetOffPos(), {0.6f, -0.015f, 0.0f});
-  arm.defaultPos.x = -0.4f;
-  ExpectNear(arm.GetOffPos(), {-0.6f, -0.015f, 0.0f});
-  arm.defaultPos.x = 0.0f;
-  ExpectNear(arm.GetOffPos(), {-0.6f, -0.015f, 0.0f});
+    ArmReach arm;
+    arm.defaultPos = {0.4f, 0.1f, -0.3f};
+    ExpectNear(arm.GetOffPos(), {0.6f, -0.015f, 0.0f});
+    arm.defaultPos.x = -0.4f;
+    ExpectNear(arm.GetOffPos(), {-0.6f, -0.015f, 0.0f});
+    arm.defaultPos.x = 0.0f;
+    ExpectNear(arm.GetOffPos(), {-0.6f, -0.015f, 0.0f});
 
-  ExpectNear(CaptureDropPoint(0.01f), {0.6f, -0.015f, 0.0f});
-  ExpectNear(CaptureDropPoint(0.0f), {-0.6f, -0.015f, 0.0f});
-  ExpectNear(CaptureDropPoint(-0.2f), {-0.6f, -0.015f, 0.0f});
+    ExpectNear(CaptureDropPoint(0.01f), {0.6f, -0.015f, 0.0f});
+    ExpectNear(CaptureDropPoint(0.0f), {-0.6f, -0.015f, 0.0f});
+    ExpectNear(CaptureDropPoint(-0.2f), {-0.6f, -0.015f, 0.0f});
 }
 
 }  // namespace

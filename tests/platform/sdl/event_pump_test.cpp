@@ -1,101 +1,101 @@
 // SDL events become the engine layer's input: mouse and the first finger as the pointer, keys,
 // and quitting.
-#include <gtest/gtest.h>
+#include "platform/sdl/input/event_pump.hpp"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/core/scene.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
-#include "platform/sdl/input/event_pump.hpp"
 #include "support/golden_image.hpp"
 
 namespace platform::sdl {
 namespace {
 
 void pushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.which = which;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = x;
-  e.button.y = y;
-  SDL_PushEvent(&e);
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
 }
 
 void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.touchId = 1;
-  e.tfinger.fingerId = finger;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  SDL_PushEvent(&e);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
 }
 
 void pushKey(Uint32 type, SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.sym = key;
-  SDL_PushEvent(&e);
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
 }
 
 class EventPumpTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    varnel::testing::useOffscreenDrivers();
-    window_ = std::make_unique<GlWindow>(WindowOptions{"input", 640, 360, false, true, false});
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  // Pumps the waiting events and runs one frame so that the scene applies them.
-  bool frame() {
-    const bool running = pump_.pump(*window_, scene_);
-    scene_.step(1.0 / 60);
-    return running;
-  }
-  std::unique_ptr<GlWindow> window_;
-  Scene scene_;
-  EventPump pump_;
+  protected:
+    void SetUp() override {
+        varnel::testing::useOffscreenDrivers();
+        window_ = std::make_unique<GlWindow>(WindowOptions{"input", 640, 360, false, true, false});
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    // Pumps the waiting events and runs one frame so that the scene applies them.
+    bool frame() {
+        const bool running = pump_.pump(*window_, scene_);
+        scene_.step(1.0 / 60);
+        return running;
+    }
+    std::unique_ptr<GlWindow> window_;
+    Scene scene_;
+    EventPump pump_;
 };
 
 TEST_F(EventPumpTest, MouseAndFirstFingerDriveThePointer) {
-  pushMouse(SDL_MOUSEBUTTONDOWN, 100, 50);
-  ASSERT_TRUE(frame());
-  EXPECT_TRUE(scene_.input().pointerHeld());
-  EXPECT_EQ(scene_.input().pointerPosition(), Vec2(100, 50));
-  pushMouse(SDL_MOUSEBUTTONUP, 120, 60);
-  pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_TOUCH_MOUSEID);  // SDL's copy of a touch: skipped
-  frame();
-  EXPECT_FALSE(scene_.input().pointerHeld());
-  EXPECT_EQ(scene_.input().pointerPosition(), Vec2(120, 60));
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(scene_.input().pointerHeld());
+    EXPECT_EQ(scene_.input().pointerPosition(), Vec2(100, 50));
+    pushMouse(SDL_MOUSEBUTTONUP, 120, 60);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_TOUCH_MOUSEID);  // SDL's copy of a touch: skipped
+    frame();
+    EXPECT_FALSE(scene_.input().pointerHeld());
+    EXPECT_EQ(scene_.input().pointerPosition(), Vec2(120, 60));
 
-  pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
-  pushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger does not move the pointer
-  pushFinger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
-  frame();
-  EXPECT_TRUE(scene_.input().pointerHeld());
-  EXPECT_EQ(scene_.input().pointerPosition(), Vec2(320, 180));
-  pushFinger(SDL_FINGERUP, 8, 0.1f, 0.1f);
-  frame();
-  EXPECT_TRUE(scene_.input().pointerHeld());
-  pushFinger(SDL_FINGERUP, 7, 0.25f, 0.5f);
-  frame();
-  EXPECT_FALSE(scene_.input().pointerHeld());
-  EXPECT_EQ(scene_.input().pointerPosition(), Vec2(160, 180));
+    pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    pushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger does not move the pointer
+    pushFinger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+    frame();
+    EXPECT_TRUE(scene_.input().pointerHeld());
+    EXPECT_EQ(scene_.input().pointerPosition(), Vec2(320, 180));
+    pushFinger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    frame();
+    EXPECT_TRUE(scene_.input().pointerHeld());
+    pushFinger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+    frame();
+    EXPECT_FALSE(scene_.input().pointerHeld());
+    EXPECT_EQ(scene_.input().pointerPosition(), Vec2(160, 180));
 }
 
 TEST_F(EventPumpTest, KeysAndQuit) {
-  pushKey(SDL_KEYDOWN, SDLK_LCTRL);
-  pushKey(SDL_KEYDOWN, SDLK_c);
-  frame();
-  EXPECT_TRUE(scene_.input().keyHeld(Key::LeftControl));
-  EXPECT_TRUE(scene_.input().keyPressed(Key::C));
-  pushKey(SDL_KEYUP, SDLK_LCTRL);
-  frame();
-  EXPECT_FALSE(scene_.input().keyHeld(Key::LeftControl));
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  EXPECT_FALSE(frame());
+    pushKey(SDL_KEYDOWN, SDLK_LCTRL);
+    pushKey(SDL_KEYDOWN, SDLK_c);
+    frame();
+    EXPECT_TRUE(scene_.input().keyHeld(Key::LeftControl));
+    EXPECT_TRUE(scene_.input().keyPressed(Key::C));
+    pushKey(SDL_KEYUP, SDLK_LCTRL);
+    frame();
+    EXPECT_FALSE(scene_.input().keyHeld(Key::LeftControl));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(frame());
 }
 
 }  // namespace

@@ -15,61 +15,61 @@ namespace platform::sdl {
 namespace {
 
 class MeshRenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    varnel::testing::useOffscreenDrivers();
-    window_ = std::make_unique<GlWindow>(WindowOptions{"mesh", 160, 120, false, true, false});
-    fonts_ = std::make_unique<FontSet>();
-    renderer_ = std::make_unique<Renderer>(*window_, *fonts_);
-    scene_.setScreenSize({160, 120});
-    scene_.environment().background = {0, 0, 0, 1};
-    SceneObject& camera = scene_.createObject("Camera");
-    camera.transform().setPosition({0, 0, -3});
-    camera.addComponent<Camera>();
-    SceneObject& light = scene_.createObject("Light");
-    light.transform().setRotation(angleAxis(30, Vec3(1, 0, 0)));
-    light.addComponent<Light>();
-  }
-  MeshRenderer& box(Vec3 position, Vec3 scale, Color color) {
-    SceneObject& object = scene_.createObject("Box");
-    object.transform().setPosition(position);
-    object.transform().setLocalScale(scale);
-    auto& r = object.addComponent<MeshRenderer>();
-    r.mesh = std::make_shared<const Mesh>(meshes::box(Vec3(1)));
-    r.material.color = color;
-    r.material.unlit = true;
-    return r;
-  }
-  // The colour at the centre of the window after drawing.
-  std::array<int, 3> centre() {
-    scene_.step(1.0 / 60);
-    renderer_->draw(scene_, 160, 120, 0);
-    const Picture p = readFramebuffer(160, 120);
-    const std::size_t i = (60 * 160 + 80) * 4;
-    return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]};
-  }
-  std::unique_ptr<GlWindow> window_;
-  std::unique_ptr<FontSet> fonts_;
-  std::unique_ptr<Renderer> renderer_;
-  Scene scene_;
+  protected:
+    void SetUp() override {
+        varnel::testing::useOffscreenDrivers();
+        window_ = std::make_unique<GlWindow>(WindowOptions{"mesh", 160, 120, false, true, false});
+        fonts_ = std::make_unique<FontSet>();
+        renderer_ = std::make_unique<Renderer>(*window_, *fonts_);
+        scene_.setScreenSize({160, 120});
+        scene_.environment().background = {0, 0, 0, 1};
+        SceneObject& camera = scene_.createObject("Camera");
+        camera.transform().setPosition({0, 0, -3});
+        camera.addComponent<Camera>();
+        SceneObject& light = scene_.createObject("Light");
+        light.transform().setRotation(angleAxis(30, Vec3(1, 0, 0)));
+        light.addComponent<Light>();
+    }
+    MeshRenderer& box(Vec3 position, Vec3 scale, Color color) {
+        SceneObject& object = scene_.createObject("Box");
+        object.transform().setPosition(position);
+        object.transform().setLocalScale(scale);
+        auto& r = object.addComponent<MeshRenderer>();
+        r.mesh = std::make_shared<const Mesh>(meshes::box(Vec3(1)));
+        r.material.color = color;
+        r.material.unlit = true;
+        return r;
+    }
+    // The colour at the centre of the window after drawing.
+    std::array<int, 3> centre() {
+        scene_.step(1.0 / 60);
+        renderer_->draw(scene_, 160, 120, 0);
+        const Picture p = readFramebuffer(160, 120);
+        const std::size_t i = (60 * 160 + 80) * 4;
+        return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]};
+    }
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<Renderer> renderer_;
+    Scene scene_;
 };
 
 TEST_F(MeshRenderTest, MirroredObjectsStillShowTheirOutside) {
-  // A green box inside a mirrored red one: if the red box's near side were culled, its far side
-  // would leave the green box in view.
-  box({0, 0, 0}, {-1, 1, 1}, {1, 0, 0, 1});
-  box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 1, 0, 1});
-  EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0}));
+    // A green box inside a mirrored red one: if the red box's near side were culled, its far side
+    // would leave the green box in view.
+    box({0, 0, 0}, {-1, 1, 1}, {1, 0, 0, 1});
+    box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 1, 0, 1});
+    EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(MeshRenderTest, NearestSurfaceWinsAndSeeThroughBlends) {
-  box({0, 0, 1}, {1, 1, 1}, {0, 0, 1, 1});      // behind
-  MeshRenderer& front = box({0, 0, 0}, {1, 1, 1}, {0, 1, 0, 1});
-  EXPECT_EQ(centre(), (std::array<int, 3>{0, 255, 0}));
-  front.material.color = {0, 1, 0, 0.5f};
-  const auto blended = centre();
-  EXPECT_NEAR(blended[1], 128, 2);
-  EXPECT_NEAR(blended[2], 128, 2);
+    box({0, 0, 1}, {1, 1, 1}, {0, 0, 1, 1});  // behind
+    MeshRenderer& front = box({0, 0, 0}, {1, 1, 1}, {0, 1, 0, 1});
+    EXPECT_EQ(centre(), (std::array<int, 3>{0, 255, 0}));
+    front.material.color = {0, 1, 0, 0.5f};
+    const auto blended = centre();
+    EXPECT_NEAR(blended[1], 128, 2);
+    EXPECT_NEAR(blended[2], 128, 2);
 }
 
 }  // namespace

@@ -1,31 +1,31 @@
 // The 3D resolution follows the frame times: down in steps while slow, up again when fast.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/gl/resolution_governor.hpp"
+
+#include <gtest/gtest.h>
 
 namespace platform::sdl {
 namespace {
 
 float after(ResolutionGovernor& governor, int frames, double seconds) {
-  float scale = governor.scale();
-  for (int i = 0; i < frames; ++i) scale = governor.frame(seconds);
-  return scale;
+    float scale = governor.scale();
+    for (int i = 0; i < frames; ++i) scale = governor.frame(seconds);
+    return scale;
 }
 
 TEST(ResolutionGovernor, StepsDownToHalfAndBackUp) {
-  ResolutionGovernor governor(1.0 / 30.0);
-  EXPECT_EQ(after(governor, 19, 0.1), 1.0f);  // a few slow frames change nothing yet
-  EXPECT_EQ(after(governor, 1, 0.1), 0.875f);
-  EXPECT_EQ(after(governor, 200, 0.1), 0.5f);  // never below half
-  EXPECT_EQ(after(governor, 100, 0.025), 0.5f);  // under the target but without margin: stays
-  EXPECT_EQ(after(governor, 200, 0.005), 1.0f);  // fast frames bring it back to full
+    ResolutionGovernor governor(1.0 / 30.0);
+    EXPECT_EQ(after(governor, 19, 0.1), 1.0f);  // a few slow frames change nothing yet
+    EXPECT_EQ(after(governor, 1, 0.1), 0.875f);
+    EXPECT_EQ(after(governor, 200, 0.1), 0.5f);    // never below half
+    EXPECT_EQ(after(governor, 100, 0.025), 0.5f);  // under the target but without margin: stays
+    EXPECT_EQ(after(governor, 200, 0.005), 1.0f);  // fast frames bring it back to full
 }
 
 TEST(ResolutionGovernor, OneSlowFrameDoesNotChangeTheScale) {
-  ResolutionGovernor governor(1.0 / 30.0);
-  after(governor, 40, 0.02);
-  EXPECT_EQ(after(governor, 1, 0.5), 1.0f);
-  EXPECT_EQ(after(governor, 5, 0.02), 1.0f);
+    ResolutionGovernor governor(1.0 / 30.0);
+    after(governor, 40, 0.02);
+    EXPECT_EQ(after(governor, 1, 0.5), 1.0f);
+    EXPECT_EQ(after(governor, 5, 0.02), 1.0f);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // System services: the device language, web addresses, reachability, the clipboard.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,97 +21,106 @@ namespace platform::sdl {
 namespace {
 
 TEST(Locale, LanguagePartOfLocaleNames) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"de_DE.UTF-8", "de"}, {"EN", "en"}, {"pt-BR", "pt"}, {"zh_Hans_CN", "zh"}, {"nb_NO", "no"},
-      {"nn", "no"},          {"in", "id"}, {"iw_IL", "he"}, {"C", ""},          {"POSIX", ""},
-      {"", ""},              {"fa_IR@calendar", "fa"}};
-  for (auto [locale, language] : cases) EXPECT_EQ(languageFromLocale(locale), language) << locale;
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de"}, {"EN", "en"},    {"pt-BR", "pt"},
+        {"zh_Hans_CN", "zh"},  {"nb_NO", "no"}, {"nn", "no"},
+        {"in", "id"},          {"iw_IL", "he"}, {"C", ""},
+        {"POSIX", ""},         {"", ""},        {"fa_IR@calendar", "fa"}};
+    for (auto [locale, language] : cases) EXPECT_EQ(languageFromLocale(locale), language) << locale;
 }
 
 TEST(Locale, EnvironmentVariablesDecide) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string keep = saved != nullptr ? saved : "";
-  setenv("LC_ALL", "fi_FI.UTF-8", 1);
-  EXPECT_EQ(deviceLanguage(), "fi");
-  setenv("LC_ALL", "C", 1);  // no language there: the next source answers
-  unsetenv("LC_MESSAGES");
-  setenv("LANG", "ko_KR.UTF-8", 1);
-  setenv("LANGUAGE", "ko_KR", 1);
-  EXPECT_EQ(deviceLanguage(), "ko");
-  if (saved != nullptr) setenv("LC_ALL", keep.c_str(), 1);
-  else unsetenv("LC_ALL");
+    const char* saved = std::getenv("LC_ALL");
+    const std::string keep = saved != nullptr ? saved : "";
+    setenv("LC_ALL", "fi_FI.UTF-8", 1);
+    EXPECT_EQ(deviceLanguage(), "fi");
+    setenv("LC_ALL", "C", 1);  // no language there: the next source answers
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "ko_KR.UTF-8", 1);
+    setenv("LANGUAGE", "ko_KR", 1);
+    EXPECT_EQ(deviceLanguage(), "ko");
+    if (saved != nullptr)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 TEST(Browser, OnlyPlainWebAddressesAreOpened) {
-  const std::pair<const char*, bool> cases[] = {
-      {"https://example.org/privacy", true}, {"http://example.org", true},
-      {"file:///etc/passwd", false},         {"javascript:alert(1)", false},
-      {"https://", false},                   {"https:///path", false},
-      {"https://a b", false},                {"https://a\nb", false},
-      {"--help", false},                     {"HTTPS://example.org", false}};
-  for (auto [address, ok] : cases) EXPECT_EQ(isWebAddress(address), ok) << address;
+    const std::pair<const char*, bool> cases[] = {{"https://example.org/privacy", true},
+                                                  {"http://example.org", true},
+                                                  {"file:///etc/passwd", false},
+                                                  {"javascript:alert(1)", false},
+                                                  {"https://", false},
+                                                  {"https:///path", false},
+                                                  {"https://a b", false},
+                                                  {"https://a\nb", false},
+                                                  {"--help", false},
+                                                  {"HTTPS://example.org", false}};
+    for (auto [address, ok] : cases) EXPECT_EQ(isWebAddress(address), ok) << address;
 }
 
 // A stand-in browser that records its arguments, one per line.
 std::filesystem::path fakeBrowser(const std::filesystem::path& record) {
-  const auto script = std::filesystem::temp_directory_path() / ("varnel-browser-" + std::to_string(getpid()));
-  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record.string()
-                        << "'; done\n";
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  return script;
+    const auto script =
+        std::filesystem::temp_directory_path() / ("varnel-browser-" + std::to_string(getpid()));
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                          << record.string() << "'; done\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
 }
 
 TEST(Browser, HandlerGetsTheAddressAsOneArgumentOrFailureIsReported) {
-  const auto record = std::filesystem::temp_directory_path() / ("varnel-opened-" + std::to_string(getpid()));
-  std::filesystem::remove(record);
-  const auto browser = fakeBrowser(record);
-  std::string logged;
-  auto log = [&logged](const std::string& line) { logged += line + "\n"; };
+    const auto record =
+        std::filesystem::temp_directory_path() / ("varnel-opened-" + std::to_string(getpid()));
+    std::filesystem::remove(record);
+    const auto browser = fakeBrowser(record);
+    std::string logged;
+    auto log = [&logged](const std::string& line) { logged += line + "\n"; };
 
-  setenv("BROWSER", browser.c_str(), 1);
-  const std::string address = "https://example.org/a?b=1&c=$(touch%20x);d";
-  EXPECT_TRUE(openWebAddress(address, log));
-  std::string opened;
-  for (int i = 0; i < 200 && opened.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(record);
-    std::getline(in, opened, '\0');
-  }
-  EXPECT_EQ(opened, address + "\n");
+    setenv("BROWSER", browser.c_str(), 1);
+    const std::string address = "https://example.org/a?b=1&c=$(touch%20x);d";
+    EXPECT_TRUE(openWebAddress(address, log));
+    std::string opened;
+    for (int i = 0; i < 200 && opened.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record);
+        std::getline(in, opened, '\0');
+    }
+    EXPECT_EQ(opened, address + "\n");
 
-  setenv("BROWSER", "/nonexistent/browser", 1);
-  EXPECT_FALSE(openWebAddress("https://example.org", log));
-  EXPECT_NE(logged.find("cannot open https://example.org"), std::string::npos) << logged;
-  EXPECT_FALSE(openWebAddress("file:///etc/passwd", log));
-  EXPECT_NE(logged.find("not a web address"), std::string::npos);
-  unsetenv("BROWSER");
-  std::filesystem::remove(browser);
-  std::filesystem::remove(record);
+    setenv("BROWSER", "/nonexistent/browser", 1);
+    EXPECT_FALSE(openWebAddress("https://example.org", log));
+    EXPECT_NE(logged.find("cannot open https://example.org"), std::string::npos) << logged;
+    EXPECT_FALSE(openWebAddress("file:///etc/passwd", log));
+    EXPECT_NE(logged.find("not a web address"), std::string::npos);
+    unsetenv("BROWSER");
+    std::filesystem::remove(browser);
+    std::filesystem::remove(record);
 }
 
 TEST(Reachability, ConnectsToAListeningPortOnly) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  const int port = ntohs(address.sin_port);
-  EXPECT_TRUE(canReach("127.0.0.1", port, 1000));
-  close(listener);
-  EXPECT_FALSE(canReach("127.0.0.1", port, 1000));
-  EXPECT_FALSE(canReach("", 80, 100));
-  EXPECT_FALSE(canReach("127.0.0.1", 70000, 100));
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    EXPECT_TRUE(canReach("127.0.0.1", port, 1000));
+    close(listener);
+    EXPECT_FALSE(canReach("127.0.0.1", port, 1000));
+    EXPECT_FALSE(canReach("", 80, 100));
+    EXPECT_FALSE(canReach("127.0.0.1", 70000, 100));
 }
 
 TEST(Clipboard, TextRoundTripsUnderTheOffscreenDriver) {
-  varnel::testing::useOffscreenDrivers();
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  EXPECT_TRUE(setClipboardText("1. e4 e5 2. Nf3"));
-  EXPECT_EQ(clipboardText(), "1. e4 e5 2. Nf3");
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    varnel::testing::useOffscreenDrivers();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_TRUE(setClipboardText("1. e4 e5 2. Nf3"));
+    EXPECT_EQ(clipboardText(), "1. e4 e5 2. Nf3");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

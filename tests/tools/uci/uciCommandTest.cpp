@@ -42,7 +42,9 @@ TEST(UciCommand, Kinds) {
     for (const Case& c : cases) {
         const auto command = ParseUciCommand(c.line);
         EXPECT_EQ(command.kind, c.kind) << '"' << c.line << '"';
-        EXPECT_EQ(command.error.empty(), c.kind != CommandKind::Unknown && c.kind != CommandKind::Malformed) << c.line;
+        EXPECT_EQ(command.error.empty(),
+                  c.kind != CommandKind::Unknown && c.kind != CommandKind::Malformed)
+            << c.line;
     }
 }
 

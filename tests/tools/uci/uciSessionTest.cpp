@@ -13,7 +13,7 @@ namespace {
 // A session whose replies are collected; Send returns the replies that one line produced
 // (waiting for a search it started).
 class Session {
-public:
+  public:
     Session()
         : _session([this](std::string_view line) {
               std::lock_guard lock(_mutex);
@@ -29,7 +29,7 @@ public:
     }
     bool alive() const { return _alive; }
 
-private:
+  private:
     std::size_t Count() {
         std::lock_guard lock(_mutex);
         return _lines.size();
@@ -40,7 +40,9 @@ private:
     bool _alive = true;
 };
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
@@ -50,16 +52,20 @@ TEST(UciSession, HandshakeAndOptions) {
     ASSERT_GE(hello.size(), 3u);
     EXPECT_TRUE(StartsWith(hello.front(), "id name Varnel"));
     EXPECT_EQ(hello.back(), "uciok");
-    EXPECT_NE(std::find(hello.begin(), hello.end(), "option name Difficulty type spin default 3 min 0 max 3"), hello.end());
+    EXPECT_NE(std::find(hello.begin(), hello.end(),
+                        "option name Difficulty type spin default 3 min 0 max 3"),
+              hello.end());
     EXPECT_EQ(s.Send("isready"), (std::vector<std::string>{"readyok"}));
     EXPECT_TRUE(s.Send("setoption name Threads value 2").empty());
     EXPECT_TRUE(s.Send("setoption name difficulty value 1").empty());
-    for (const char* bad : {"setoption name Threads value 0", "setoption name Difficulty value 4",
-                            "setoption name ShowRootValues value yes", "setoption name Hash value 16", "xyzzy",
-                            "position fen rubbish", "position startpos moves e2e5", "go depth nine"}) {
+    for (const char* bad :
+         {"setoption name Threads value 0", "setoption name Difficulty value 4",
+          "setoption name ShowRootValues value yes", "setoption name Hash value 16", "xyzzy",
+          "position fen rubbish", "position startpos moves e2e5", "go depth nine"}) {
         const auto reply = s.Send(bad);
         ASSERT_EQ(reply.size(), 1u) << bad;
-        EXPECT_TRUE(StartsWith(reply.front(), "info string error: ")) << bad << " -> " << reply.front();
+        EXPECT_TRUE(StartsWith(reply.front(), "info string error: "))
+            << bad << " -> " << reply.front();
     }
     s.Send("quit");
     EXPECT_FALSE(s.alive());
@@ -100,12 +106,14 @@ TEST(UciSession, PlaysAGameAndReportsRootValues) {
     ktSortMovesOnBoardValue(expected, false);
     ASSERT_EQ(reply.size(), expected.size() + 2);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(reply[i + 1], "info string root " + coordinateText(board, ktToPlain(*expected[i])) + " " +
+        EXPECT_EQ(reply[i + 1], "info string root " +
+                                    coordinateText(board, ktToPlain(*expected[i])) + " " +
                                     std::to_string(expected[i]->val));
     }
     EXPECT_EQ(reply.back(), "bestmove " + coordinateText(board, ktToPlain(*expected.front())));
     // Black's score is reported from Black's side.
-    EXPECT_NE(reply.front().find(" score cp " + std::to_string(-expected.front()->val / 10)), std::string::npos)
+    EXPECT_NE(reply.front().find(" score cp " + std::to_string(-expected.front()->val / 10)),
+              std::string::npos)
         << reply.front();
 }
 
@@ -119,7 +127,8 @@ TEST(UciSession, SpecialPositions) {
     EXPECT_EQ(s.Send("go depth 2").back(), "bestmove a7a8q");
     s.Send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n");
     const auto perft = s.Send("go perft 1");
-    EXPECT_EQ(perft.back(), "info string perft 1 nodes 5");  // a queen there would leave three king moves
+    EXPECT_EQ(perft.back(),
+              "info string perft 1 nodes 5");  // a queen there would leave three king moves
 }
 
 TEST(UciSession, StopEndsADeepSearchWithABestMove) {

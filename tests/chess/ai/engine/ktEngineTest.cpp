@@ -20,7 +20,7 @@ ktBoard FromFen(const char* fen) {
 
 // A scene with the engine and its two progress objects, driven frame by frame.
 class EngineScene : public ::testing::Test {
-protected:
+  protected:
     EngineScene() : log(nullptr), scene(&log), runner(scene) {
         platform::SceneObject& frame = scene.createObject("ThinkingFrame");
         platform::SceneObject& bar = scene.createObject("ThinkingBar", &frame);
@@ -33,7 +33,8 @@ protected:
 
     // Starts a search and records every move handed to the callback.
     void Start(ktBoard& board, bool white) {
-        engine->MakeMove(board, white, [this](const std::shared_ptr<ktSimpleMove>& m) { chosen.push_back(m); });
+        engine->MakeMove(board, white,
+                         [this](const std::shared_ptr<ktSimpleMove>& m) { chosen.push_back(m); });
     }
     // Frames go on (a millisecond apart) until the completion has run; false after a minute.
     bool RunToCompletion() {
@@ -44,7 +45,9 @@ protected:
             },
             60000);
     }
-    bool BarShown() const { return engine->thinkingBar->object().activeSelf() && engine->thinkingFrame->activeSelf(); }
+    bool BarShown() const {
+        return engine->thinkingBar->object().activeSelf() && engine->thinkingFrame->activeSelf();
+    }
 
     platform::Log log;
     platform::Scene scene;
@@ -57,8 +60,9 @@ protected:
 
 TEST_F(EngineScene, PicksTheBestRootMoveForEitherSideAndLeavesTheBoardAsItWas) {
     for (bool white : {true, false}) {
-        ktBoard board = FromFen(white ? "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
-                                      : "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+        ktBoard board =
+            FromFen(white ? "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
+                          : "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
         const std::string fen = board.toFen();
         const std::size_t history = board.moves().size();
         engine->SearchDepthWeak = engine->SearchDepthStrong = 2;
@@ -110,7 +114,8 @@ TEST_F(EngineScene, ProgressOfARealSearchWithFourRootMoves) {
         last = fill;
         seen.insert(fill);
     }
-    for (float fill : seen) EXPECT_TRUE(fill == 0.0f || fill == 0.25f || fill == 0.5f || fill == 0.75f || fill == 1.0f);
+    for (float fill : seen)
+        EXPECT_TRUE(fill == 0.0f || fill == 0.25f || fill == 0.5f || fill == 0.75f || fill == 1.0f);
     EXPECT_EQ(engine->MovesLeftToAnalyze, 0);
     EXPECT_EQ(engine->TotalMovesToAnalyze, 4);
     EXPECT_FALSE(BarShown());
@@ -161,7 +166,8 @@ TEST_F(EngineScene, ThreadsStoppedSearchNeverCallsBack) {
 TEST_F(EngineScene, ThreadsQueuedCompletionIsDroppedByStop) {
     ktBoard board = FromFen("k7/8/8/8/8/8/1r6/K1r5 w - - 0 1");
     Start(board, true);
-    while (scene.workQueue().pending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (scene.workQueue().pending() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine->StopThreadIfRunning();
     runner.step(5);
     EXPECT_TRUE(chosen.empty());
