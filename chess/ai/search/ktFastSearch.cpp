@@ -34,7 +34,8 @@ ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, 
       // length is at most the makes minus the take-backs plus a position's starting entry.
       _historyBound(std::int64_t{board.moveCount} - board.revertCount + 2) {}
 
-std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
+// Makes root move node on the copy, with everything the search below it needs.
+void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
     if (static_cast<int>(_buffers.size()) < depth + 1) {
         _buffers.resize(depth + 1);
         _geometric.resize(depth + 1);
@@ -44,15 +45,48 @@ std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bo
     // holds unless an 8-bit counter could wrap around during the search.
     _countersSafe = _historyBound + depth + 1 < 255;
     _board.move(node);
+    _castling = ktCastlingTerm(_board);
+    _pieces = _board.Evaluate() - _castling;
+}
+
+std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
+    _enterRootMove(node, depth);
     ++_nodes;
-    std::int32_t value;
-    if (depth == 0) {
-        value = _board.Evaluate();
-    } else {
-        _castling = ktCastlingTerm(_board);
-        _pieces = _board.Evaluate() - _castling;
-        value = _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
-    }
+    const std::int32_t value =
+        depth == 0 ? _pieces + _castling : _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
+    _board.revert();
+    return value;
+}
+
+std::vector<ktPlainMove> ktFastSearch::rootReplies(const ktPlainMove& node, bool maximizing) {
+    _enterRootMove(node, 1);
+    ++_nodes;
+    ktMoveBuffer& moves = _buffers[0];
+    _board.findLegalMoves(maximizing, moves);
+    std::int32_t scores[ktMoveBuffer::Capacity];
+    _orderScores(moves, 0, ktPassMove, scores);
+    _board.revert();
+    std::vector<std::size_t> order(moves.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    std::vector<ktPlainMove> replies;
+    replies.reserve(order.size());
+    for (std::size_t i : order) replies.push_back(moves[i]);
+    return replies;
+}
+
+std::int32_t ktFastSearch::searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth, bool maximizing,
+                                       std::int32_t bound) {
+    _enterRootMove(node, depth);
+    _make(reply);
+    ++_nodes;
+    // The window the root move's node hands this child once its best value is bound: with the
+    // strict cut-off, a child value on bound's own side stays exact.
+    const std::int32_t alpha = maximizing ? bound : INT32_MIN;
+    const std::int32_t beta = maximizing ? INT32_MAX : bound;
+    const std::int32_t value =
+        depth == 1 ? _pieces + _castling : _alfaBeta(depth - 1, alpha, beta, !maximizing, 1, reply);
+    _board.revert();
     _board.revert();
     return value;
 }
@@ -291,13 +325,20 @@ bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t al
         value = maximizing ? now - kWorstMove : now + kWorstMove;
         return true;
     }
-    ktGeometricSummary summary;
-    ktSummariseGeometricMoves(_board.squares, query, summary);
-    ++_nodes;
-
-    // In the side's favour: the best geometric move, the best sure one, and the worst of all.
+    // A sure move that takes the score beyond the window's far side settles the node by itself:
+    // its leaf value is a bound there, as a cut-off would return.
     const std::int32_t score = _pieces + _castling;
     const int sign = maximizing ? 1 : -1;
+    const std::int64_t enough = maximizing ? std::int64_t{beta} - score : std::int64_t{score} - alpha;
+    ktGeometricSummary summary;
+    ktSummariseGeometricMoves(_board.squares, query, enough, summary);
+    ++_nodes;
+    if (summary.enough) {
+        value = score + sign * summary.sure;
+        return true;
+    }
+
+    // In the side's favour: the best geometric move, the best sure one, and the worst of all.
     std::int32_t best = summary.best, sure = summary.sure, worst = summary.worst;
     for (std::size_t i = 0; i < summary.castlingCount; ++i) {
         const std::int32_t gain = sign * (_leafValue(summary.castlings[i]) - score);

@@ -44,6 +44,19 @@ public:
     /// the stop flag was raised meanwhile. The copy is back in its starting position afterwards.
     std::int32_t searchRootMove(const ktPlainMove& node, int depth, bool maximizing);
 
+    /// The replies to root move node (the generator's list), in the order this search would try
+    /// them. A root move searched by trying its replies one by one with searchReply, each bound
+    /// being the best value found so far, gets the same value as from searchRootMove.
+    std::vector<ktPlainMove> rootReplies(const ktPlainMove& node, bool maximizing);
+
+    /// The value of reply after root move node, searched depth - 1 further plies (depth >= 1),
+    /// maximizing as for searchRootMove. Exact when it is no worse for the side replying than
+    /// bound (at least bound when maximizing, at most bound otherwise); worse than bound it is
+    /// only a bound beyond it, which cannot change a best value that already reached bound.
+    /// The full-window value comes with bound INT32_MIN when maximizing, INT32_MAX otherwise.
+    std::int32_t searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth, bool maximizing,
+                             std::int32_t bound);
+
     /// Positions visited so far (interior nodes plus scored leaves), comparable to the
     /// reference search's count.
     std::uint64_t nodes() const { return _nodes; }
@@ -53,6 +66,7 @@ private:
         ktPlainMove first, second;
     };
 
+    void _enterRootMove(const ktPlainMove& node, int depth);
     std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
                            const ktPlainMove& last);
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,

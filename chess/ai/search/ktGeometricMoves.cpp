@@ -103,8 +103,8 @@ std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
 
 namespace {
 
-// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0) and
-// returns whether the side is in check.
+// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0), until
+// a call returns false, and returns whether the side is in check.
 template <class Each>
 bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query, Each&& each) {
     const bool white = query.white;
@@ -198,7 +198,7 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
                 if (sq[to] == 0 && Attacked(to, enemy, !white, occupied, false)) continue;
                 isSure = !inCheck;
             }
-            each(m, gain, isSure);
+            if (!each(m, gain, isSure)) return inCheck;
         }
     }
 
@@ -240,18 +240,22 @@ void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuer
         out.sure[out.moves.size()] = sure;
         out.sureCount += sure;
         out.moves.push_back(m);
+        return true;
     });
 }
 
-void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricSummary& out) {
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, std::int64_t enough,
+                               ktGeometricSummary& out) {
     out = ktGeometricSummary{};
     ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
         if (m.kind == ktMoveKind::Castling) {
             out.castlings[out.castlingCount++] = m;
-            return;
+            return true;
         }
         out.best = std::max(out.best, gain);
         out.worst = std::min(out.worst, gain);
         if (sure) out.sure = std::max(out.sure, gain);
+        out.enough = sure && gain > enough;
+        return !out.enough;
     });
 }

@@ -48,7 +48,10 @@ struct ktGeometricSummary {
     std::int32_t worst = 0;    ///< worst change, and no worse than the pass move's 0
     std::array<ktPlainMove, 2> castlings{};  ///< the castlings the generator lists
     std::size_t castlingCount = 0;           ///< how many of castlings are filled
+    bool enough = false;  ///< stopped early at a sure move gaining more than asked; sure is its gain
 };
 
-/// Sums up the side's geometric moves on squares without listing them.
-void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricSummary& out);
+/// Sums up the side's geometric moves on squares without listing them, stopping at the first
+/// sure move whose change exceeds enough (the other fields then cover only the moves seen).
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, std::int64_t enough,
+                               ktGeometricSummary& out);
