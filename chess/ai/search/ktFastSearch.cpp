@@ -47,6 +47,7 @@ void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
     _board.move(node);
     _castling = ktCastlingTerm(_board);
     _pieces = _board.Evaluate() - _castling;
+    _pieceBits = ktMakePieceBits(_board.squares);
 }
 
 std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
@@ -106,6 +107,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         query.longRight = _board.longCastlingRights(maximizing);
         query.shortRight = _board.shortCastlingRights(maximizing);
         query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
+        query.pieces = &_pieceBits;
         if (depth == 1) {
             std::int32_t value;
             if (_settleLastPly(query, alpha, beta, maximizing, value)) return value;
@@ -204,10 +206,11 @@ bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int dep
 
         const std::int32_t pieces = _pieces;
         const std::int32_t castling = _castling;
+        const ktPieceBits pieceBits = _pieceBits;
         _make(m);
         ++_nodes;
         const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
-        _unmake(pieces, castling);
+        _unmake(pieces, castling, pieceBits);
 
         if (maximizing ? v > best : v < best) {
             best = v;
@@ -278,14 +281,37 @@ void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlai
 void ktFastSearch::_make(const ktPlainMove& m) {
     const bool touchesCastling = ktTouchesCastling(_board.squares, m);
     _pieces += ktPieceDelta(_board.squares, m);
+    // The squares a move can change: both ends, the rook's when castling, the pawn taken en passant.
+    std::uint8_t touched[4];
+    std::int8_t before[4];
+    std::size_t count = 0;
+    if (!m.isPass()) {
+        touched[count++] = m.from;
+        touched[count++] = m.to;
+        if (m.kind == ktMoveKind::Castling) {
+            touched[count++] = m.secondFrom;
+            touched[count++] = m.secondTo;
+        } else if (m.kind == ktMoveKind::EnPassant) {
+            touched[count++] = m.attackingSquare;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) before[i] = _board.squares[touched[i]];
     _board.move(m);
     if (touchesCastling) _castling = ktCastlingTerm(_board);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << touched[i];
+        const unsigned was = static_cast<unsigned>(before[i] + 6);
+        const unsigned now = static_cast<unsigned>(_board.squares[touched[i]] + 6);
+        if (was < _pieceBits.size()) _pieceBits[was] &= ~bit;
+        if (now < _pieceBits.size()) _pieceBits[now] |= bit;
+    }
 }
 
-void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling) {
+void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling, const ktPieceBits& pieceBits) {
     _board.revert();
     _pieces = pieces;
     _castling = castling;
+    _pieceBits = pieceBits;
 }
 
 void ktFastSearch::_rememberCutoff(const ktPlainMove& m, int depth, int ply) {

@@ -110,12 +110,8 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
     const bool white = query.white;
     const int sign = white ? 1 : -1;
 
-    // 1. Both sides' pieces, gathered by piece code first.
-    Bits byCode[13] = {};
-    for (int i = 0; i < 64; ++i) {
-        const unsigned slot = static_cast<unsigned>(sq[i] + 6);
-        if (slot < 13) byCode[slot] |= Bit(i);
-    }
+    // 1. Both sides' pieces, gathered by piece code first (unless the caller keeps them).
+    const ktPieceBits byCode = query.pieces ? *query.pieces : ktMakePieceBits(sq);
     auto sideOf = [&](int s) {  // s = 1 for White, -1 for Black
         Side side;
         side.pawns = byCode[6 + s];
@@ -231,6 +227,15 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
 }
 
 }  // namespace
+
+ktPieceBits ktMakePieceBits(const ktBoard::Squares& squares) {
+    ktPieceBits bits{};
+    for (int i = 0; i < 64; ++i) {
+        const unsigned slot = static_cast<unsigned>(squares[i] + 6);
+        if (slot < 13) bits[slot] |= Bit(i);
+    }
+    return bits;
+}
 
 void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricMoves& out) {
     out.moves.clear();

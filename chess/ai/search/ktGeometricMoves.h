@@ -28,12 +28,19 @@ struct ktGeometricMoves {
     std::size_t sureCount = 0;                           ///< how many moves are sure
 };
 
+/// The squares of each piece code -6..6 (index code + 6), one bit per square.
+using ktPieceBits = std::array<std::uint64_t, 13>;
+
+/// The bits of every piece code on squares.
+ktPieceBits ktMakePieceBits(const ktBoard::Squares& squares);
+
 // The side and what the board knows beyond its squares.
 struct ktGeometricQuery {
     bool white = true;        ///< the side to move
     bool longRight = false;   ///< the side's long castling right
     bool shortRight = false;  ///< the side's short castling right
     std::uint8_t enPassantVictim = ktGlobal::NoSquare;  ///< a pawn that just stepped twice
+    const ktPieceBits* pieces = nullptr;  ///< the squares' piece bits when the caller keeps them
 };
 
 /// Fills out with the side's geometric moves on squares.
