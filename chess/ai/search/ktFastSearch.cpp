@@ -98,22 +98,17 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     if (_stop.load(std::memory_order_relaxed)) return 0;
     const std::uint8_t enPassant = _enPassantAfter(last);
 
-    // 1. The geometric moves, and on the last ply what they settle: the exact value, or a bound
-    // beyond the window (either is a value the window allows).
-    ktGeometricMoves& geo = _geometric[ply];
+    // 1. On the last ply, what the geometric moves settle: the exact value, or a bound beyond
+    // the window (either is a value the window allows).
+    ktGeometricQuery query;
     if (_countersSafe) {
-        ktGeometricQuery query;
         query.white = maximizing;
         query.longRight = _board.longCastlingRights(maximizing);
         query.shortRight = _board.shortCastlingRights(maximizing);
         query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
         query.pieces = &_pieceBits;
-        if (depth == 1) {
-            std::int32_t value;
-            if (_settleLastPly(query, alpha, beta, maximizing, value)) return value;
-        } else {
-            ktFindGeometricMoves(_board.squares, query, geo);
-        }
+        std::int32_t value;
+        if (depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value)) return value;
     }
 
     // 2. A position searched before: its value or bound may settle this node at once.
@@ -132,10 +127,14 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
             }
         }
     }
+
+    // 3. Above the last ply, the geometric moves (listed only now: the table often saves them).
+    ktGeometricMoves& geo = _geometric[ply];
+    if (_countersSafe && depth >= 2) ktFindGeometricMoves(_board.squares, query, geo);
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
-    // 3. The children. Without check the geometric moves serve, the generator being asked only
+    // 4. The children. Without check the geometric moves serve, the generator being asked only
     // when a move it might not list could decide the value; otherwise the generator's list.
     ktPlainMove bestMove = ktPassMove;
     std::int32_t best;
@@ -152,7 +151,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 4. Remember what was found: a value below the window is an upper bound, one above it a
+    // 5. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
     if (_countersSafe && !_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;

@@ -155,10 +155,11 @@ private:
 ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves, bool asWhite,
                                     const ktSearchDepths& depths, int threads, const std::atomic<bool>& stop,
                                     const ktRootProgress& progress) {
-    // The table grows with the depth: small searches should not pay for clearing a big one.
+    // The table grows with the depth: small searches should not pay for clearing a big one
+    // (each thread fills its own, and at 4 plies a larger one only costs page faults).
     int deepest = 0;
     for (const auto& m : rootMoves) deepest = std::max(deepest, ktChooseDepth(rootMoves.size(), m->positionalVal, depths));
-    const int tableBits = std::clamp(8 + 2 * deepest, 10, 17);
+    const int tableBits = std::clamp(4 + 2 * deepest, 10, 17);
 
     RootScheduler scheduler(rootMoves, depths, !asWhite, stop, progress);
     std::atomic<std::uint64_t> nodes{0};
