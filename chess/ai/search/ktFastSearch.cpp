@@ -47,7 +47,7 @@ void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
     _board.move(node);
     _castling = ktCastlingTerm(_board);
     _pieces = _board.Evaluate() - _castling;
-    _pieceBits = ktMakePieceBits(_board.squares);
+    _placement = {ktMakePieceBits(_board.squares), ktMakeSquareWords(_board.squares)};
 }
 
 std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
@@ -106,7 +106,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         query.longRight = _board.longCastlingRights(maximizing);
         query.shortRight = _board.shortCastlingRights(maximizing);
         query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
-        query.pieces = &_pieceBits;
+        query.pieces = &_placement.byCode;
         std::int32_t value;
         if (depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value)) return value;
     }
@@ -115,7 +115,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
     if (_countersSafe) {
-        key = ktMakePositionKey(_board, maximizing, enPassant);
+        key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
         if (const ktTableEntry* entry = _table.find(key)) {
             hint = entry->best;
             if (entry->depth == depth) {
@@ -205,11 +205,11 @@ bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int dep
 
         const std::int32_t pieces = _pieces;
         const std::int32_t castling = _castling;
-        const ktPieceBits pieceBits = _pieceBits;
+        const Placement placement = _placement;
         _make(m);
         ++_nodes;
         const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
-        _unmake(pieces, castling, pieceBits);
+        _unmake(pieces, castling, placement);
 
         if (maximizing ? v > best : v < best) {
             best = v;
@@ -299,18 +299,20 @@ void ktFastSearch::_make(const ktPlainMove& m) {
     if (touchesCastling) _castling = ktCastlingTerm(_board);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t bit = std::uint64_t{1} << touched[i];
+        const int code = _board.squares[touched[i]];
         const unsigned was = static_cast<unsigned>(before[i] + 6);
-        const unsigned now = static_cast<unsigned>(_board.squares[touched[i]] + 6);
-        if (was < _pieceBits.size()) _pieceBits[was] &= ~bit;
-        if (now < _pieceBits.size()) _pieceBits[now] |= bit;
+        const unsigned now = static_cast<unsigned>(code + 6);
+        if (was < _placement.byCode.size()) _placement.byCode[was] &= ~bit;
+        if (now < _placement.byCode.size()) _placement.byCode[now] |= bit;
+        ktSetSquareWord(_placement.words, touched[i], code);
     }
 }
 
-void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling, const ktPieceBits& pieceBits) {
+void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling, const Placement& placement) {
     _board.revert();
     _pieces = pieces;
     _castling = castling;
-    _pieceBits = pieceBits;
+    _placement = placement;
 }
 
 void ktFastSearch::_rememberCutoff(const ktPlainMove& m, int depth, int ply) {

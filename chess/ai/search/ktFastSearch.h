@@ -65,6 +65,11 @@ private:
     struct Killers {
         ktPlainMove first, second;
     };
+    // The pieces on the board in the two forms the search reads most.
+    struct Placement {
+        ktPieceBits byCode{};      // for the geometric moves
+        ktSquareWords words{};     // for the table key
+    };
 
     void _enterRootMove(const ktPlainMove& node, int depth);
     std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
@@ -81,7 +86,7 @@ private:
     void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
     std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
     void _make(const ktPlainMove& m);
-    void _unmake(std::int32_t pieces, std::int32_t castling, const ktPieceBits& pieceBits);
+    void _unmake(std::int32_t pieces, std::int32_t castling, const Placement& placement);
     void _rememberCutoff(const ktPlainMove& m, int depth, int ply);
 
     ktBoard _board;
@@ -91,7 +96,7 @@ private:
     bool _countersSafe = false;  // no castling counter can wrap around within this search
     std::int32_t _pieces = 0;    // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;  // castling part of Evaluate() for the current position
-    ktPieceBits _pieceBits{};    // the current position's squares by piece code
+    Placement _placement;        // the current position's pieces, kept move by move
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
     std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
     std::vector<Killers> _killers;       // per ply: quiet moves that caused a cut-off lately
