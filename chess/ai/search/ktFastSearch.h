@@ -11,7 +11,8 @@
 
 // The search that the engine runs: the same tree and the same root values as
 // ktReferenceAlfaBeta, found with far less work. It owns a copy of the position, so several
-// can search different root moves of one position at once, one per thread.
+// can search one position at once, one per thread: whole root moves, or single replies to one
+// (searchReply), which lets the threads share out the replies of an expensive root move.
 //
 // Why the values stay exact: with the full window at the root, alpha-beta with fail-soft
 // returns (strict cut-offs or not) returns the exact minimax value whatever order the children
@@ -22,10 +23,11 @@
 //   found with bit masks; those the generator lists for certain are searched first, and the
 //   generator is asked only about the rest (moves of a piece that might be pinned), and only if
 //   no cut-off came first. In check, the generator's own list, filled allocation-free;
-// - the score kept up to date move by move instead of a full evaluation per leaf; on the last
-//   ply the leaves are scored without making the moves, and the geometric moves often settle
-//   the position outright: exactly when the best of them is surely listed, or by a bound beyond
-//   the window;
+// - the score, the piece bitboards and the table key's squares kept up to date move by move
+//   instead of being gathered per node; on the last ply the leaves are scored without making
+//   the moves, and the geometric moves often settle the position outright: exactly when the
+//   best of them is surely listed, or by a bound beyond the window (the first sure move found
+//   beyond the window's far side is enough);
 // - a transposition table per search object, kept across root moves: a position met again at
 //   the same remaining depth reuses its exact value or a bound that the window allows, and the
 //   move that was best there is tried first at any depth;
