@@ -12,7 +12,7 @@
 // The search that the engine runs: the same tree and the same root values as
 // ktReferenceAlfaBeta, found with far less work. It owns a copy of the position, so several
 // can search one position at once, one per thread: whole root moves, or single replies to one
-// (searchReply), which lets the threads share out the replies of an expensive root move.
+// (searchReply), which lets the threads share out the replies of a long root move.
 //
 // Why the values stay exact: with the full window at the root, alpha-beta with fail-soft
 // returns (strict cut-offs or not) returns the exact minimax value whatever order the children

@@ -18,21 +18,25 @@ int ktChooseDepth(std::size_t rootCount, std::int8_t positionalVal, const ktSear
 
 namespace {
 
-// Root moves at least this deep are split into one task per reply; shallower ones are one task.
+// Root moves are searched whole, one per task, which keeps each thread's table on its own root
+// moves. Only the last few, at least kSplitDepth deep, are split into one task per reply, so
+// that no thread waits at the end while another finishes a long root move alone.
 constexpr int kSplitDepth = 3;
+constexpr std::size_t kSplitPerThread = 2;  // root moves split at the end of the list, per thread
 
-// One root move on its way: its replies once listed, the best reply value so far, and how
-// many of its reply searches are still to finish.
+// One root move on its way: whether it is split by reply, its replies once listed, the best
+// reply value so far, and how many of its reply searches are still to finish.
 struct RootJob {
     ktSimpleMove* root = nullptr;
     int depth = 0;
     std::vector<ktPlainMove> replies;
+    bool split = false;
     std::int32_t best = 0;
     std::size_t open = 0;
 };
 
-// A unit of work: list root move job's replies and search the first (reply 0), or search
-// reply `reply` > 0 of a job whose first reply is done.
+// A unit of work: search root move job whole, or (when split) list its replies and search the
+// first (reply 0), or search reply `reply` > 0 of a job whose first reply is done.
 struct RootTask {
     std::size_t job;
     std::size_t reply;
@@ -50,13 +54,19 @@ struct RootTask {
 // the best has already reached, so the best ends at the same value whatever the interleaving.
 class RootScheduler {
 public:
-    /// maximizing: White moves after the root moves.
-    RootScheduler(const ktBoard::MoveList& rootMoves, const ktSearchDepths& depths, bool maximizing,
+    /// maximizing: White moves after the root moves; threads: how many workers will call work.
+    RootScheduler(const ktBoard::MoveList& rootMoves, const ktSearchDepths& depths, bool maximizing, int threads,
                   const std::atomic<bool>& stop, const ktRootProgress& progress)
-        : _maximizing(maximizing), _stop(stop), _progress(progress), _jobs(rootMoves.size()), _movesLeft(static_cast<int>(rootMoves.size())) {
+        : _maximizing(maximizing),
+          _stop(stop),
+          _progress(progress),
+          _jobs(rootMoves.size()),
+          _movesLeft(static_cast<int>(rootMoves.size())) {
         for (std::size_t i = 0; i < rootMoves.size(); ++i) {
             _jobs[i].root = rootMoves[i].get();
             _jobs[i].depth = ktChooseDepth(rootMoves.size(), rootMoves[i]->positionalVal, depths);
+            _jobs[i].split = threads > 1 && _jobs[i].depth >= kSplitDepth &&
+                             i + kSplitPerThread * static_cast<std::size_t>(threads) >= rootMoves.size();
             _ready.push_back({i, 0});
         }
     }
@@ -71,7 +81,7 @@ public:
             const ktPlainMove move = ktToPlain(*job.root);
             if (task.reply > 0) {
                 _finishReply(task.job, search.searchReply(move, job.replies[task.reply], job.depth, _maximizing, bound));
-            } else if (job.depth < kSplitDepth) {
+            } else if (!job.split) {
                 _finishRoot(task.job, search.searchRootMove(move, job.depth, _maximizing));
             } else {
                 // A root move without any reply keeps the plain search's starting value.
@@ -161,12 +171,11 @@ ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveLis
     for (const auto& m : rootMoves) deepest = std::max(deepest, ktChooseDepth(rootMoves.size(), m->positionalVal, depths));
     const int tableBits = std::clamp(4 + 2 * deepest, 10, 17);
 
-    RootScheduler scheduler(rootMoves, depths, !asWhite, stop, progress);
-    std::atomic<std::uint64_t> nodes{0};
-    auto work = [&] { scheduler.work(board, tableBits, nodes); };
-
     // Shallow searches take well under a millisecond: starting threads would cost more.
     const int helpers = deepest <= 2 ? 0 : std::max(threads, 1) - 1;
+    RootScheduler scheduler(rootMoves, depths, !asWhite, helpers + 1, stop, progress);
+    std::atomic<std::uint64_t> nodes{0};
+    auto work = [&] { scheduler.work(board, tableBits, nodes); };
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (int i = 0; i < helpers; ++i) pool.emplace_back(work);

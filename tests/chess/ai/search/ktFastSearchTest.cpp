@@ -22,7 +22,7 @@ ktBoard FromFen(const std::string& fen) {
 
 // The fast search on 1 to 4 threads gives every root move the reference value, and the same
 // move comes out first after ordering. From 3 plies on, the threads share out the replies of
-// each root move, so 2, 3 and 4 threads interleave them differently.
+// the last root moves, so 2, 3 and 4 threads split different ones and interleave them differently.
 void ExpectSameAsReference(const std::string& fen, const ktSearchDepths& depths) {
     ktBoard board = FromFen(fen);
     const bool white = board.whiteTurnToMove();
