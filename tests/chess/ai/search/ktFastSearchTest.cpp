@@ -21,7 +21,7 @@ ktBoard FromFen(const std::string& fen) {
 }
 
 // The fast search on 1 to 4 threads gives every root move the reference value, and the same
-// move comes out first after ordering. From 3 plies on, the threads share out the replies of
+// move comes out first after ordering. From 4 plies on, the threads share out the replies of
 // the last root moves, so 2, 3 and 4 threads split different ones and interleave them differently.
 void ExpectSameAsReference(const std::string& fen, const ktSearchDepths& depths) {
     ktBoard board = FromFen(fen);
@@ -58,10 +58,14 @@ TEST(FastSearch, MatchesReferenceAtDepthsOneToThree) {
     }
 }
 
-// Root moves below 3 plies are searched whole, deeper ones reply by reply; one search can hold both.
-TEST(FastSearch, MixedDepthsMatchTheReference) {
-    const std::vector<std::string> fens = SearchTestPositions();
-    for (std::size_t i = 0; i < fens.size(); i += 4) ExpectSameAsReference(fens[i], {2, 3, 3});
+// Deep enough, the last root moves are searched reply by reply on several threads, the others
+// whole; with a weak depth below the strong one, one search holds both kinds.
+TEST(FastSearch, SplitRootMovesMatchTheReference) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}) {
+        ExpectSameAsReference(fen, {4, 4, 4});
+        ExpectSameAsReference(fen, {3, 4, 4});
+    }
 }
 
 TEST(FastSearch, DepthZeroScoresThePositionAfterTheMove) {
@@ -196,4 +200,6 @@ TEST(RootSearchThreads, StopEndsADeepSearch) {
 
 TEST(RootSearchThreads, ManyThreadsMatchTheReference) {
     ExpectSameAsReference("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {3, 3, 3});
+    // Deep enough for the threads to share out the replies of the last root moves.
+    ExpectSameAsReference("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {4, 4, 4});
 }
