@@ -71,6 +71,7 @@ Run Timed(F search, ktBoard::MoveList& moves) {
 
 struct Totals {
     double reference = 0, one = 0, many = 0;
+    std::uint64_t oneNodes = 0, manyNodes = 0;
 };
 
 double Nps(const Run& run) { return run.seconds > 0 ? run.nodes / run.seconds : 0; }
@@ -138,12 +139,15 @@ int main(int argc, char** argv) {
                 t->reference += ref.seconds;
                 t->one += one.seconds;
                 t->many += many.seconds;
+                t->oneNodes += one.nodes;
+                t->manyNodes += many.nodes;
             }
         }
         for (const auto& [label, t] : {std::pair{"middlegames", middle}, std::pair{"all", all}}) {
             if (t.reference == 0) continue;
-            std::printf("%-12s ref %.3f s, fast 1 thread %.3f s (x%.1f), fast %d threads %.3f s (x%.1f)\n", label,
-                        t.reference, t.one, t.reference / t.one, threads, t.many, t.reference / t.many);
+            std::printf("%-12s ref %.3f s, fast 1 thread %.3f s (x%.1f), fast %d threads %.3f s (x%.1f); nodes %.2fM / %.2fM\n",
+                        label, t.reference, t.one, t.reference / t.one, threads, t.many, t.reference / t.many,
+                        t.oneNodes / 1e6, t.manyNodes / 1e6);
         }
     }
     std::printf("\nroot values %s\n", allEqual ? "identical everywhere" : "DIFFER");

@@ -34,7 +34,8 @@ ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, 
       // length is at most the makes minus the take-backs plus a position's starting entry.
       _historyBound(std::int64_t{board.moveCount} - board.revertCount + 2) {}
 
-std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
+// Makes root move node on the copy, with everything the search below it needs.
+void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
     if (static_cast<int>(_buffers.size()) < depth + 1) {
         _buffers.resize(depth + 1);
         _geometric.resize(depth + 1);
@@ -44,15 +45,49 @@ std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bo
     // holds unless an 8-bit counter could wrap around during the search.
     _countersSafe = _historyBound + depth + 1 < 255;
     _board.move(node);
+    _castling = ktCastlingTerm(_board);
+    _pieces = _board.Evaluate() - _castling;
+    _placement = {ktMakePieceBits(_board.squares), ktMakeSquareWords(_board.squares)};
+}
+
+std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
+    _enterRootMove(node, depth);
     ++_nodes;
-    std::int32_t value;
-    if (depth == 0) {
-        value = _board.Evaluate();
-    } else {
-        _castling = ktCastlingTerm(_board);
-        _pieces = _board.Evaluate() - _castling;
-        value = _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
-    }
+    const std::int32_t value =
+        depth == 0 ? _pieces + _castling : _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
+    _board.revert();
+    return value;
+}
+
+std::vector<ktPlainMove> ktFastSearch::rootReplies(const ktPlainMove& node, bool maximizing) {
+    _enterRootMove(node, 1);
+    ++_nodes;
+    ktMoveBuffer& moves = _buffers[0];
+    _board.findLegalMoves(maximizing, moves);
+    std::int32_t scores[ktMoveBuffer::Capacity];
+    _orderScores(moves, 0, ktPassMove, scores);
+    _board.revert();
+    std::vector<std::size_t> order(moves.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    std::vector<ktPlainMove> replies;
+    replies.reserve(order.size());
+    for (std::size_t i : order) replies.push_back(moves[i]);
+    return replies;
+}
+
+std::int32_t ktFastSearch::searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth, bool maximizing,
+                                       std::int32_t bound) {
+    _enterRootMove(node, depth);
+    _make(reply);
+    ++_nodes;
+    // The window the root move's node hands this child once its best value is bound: with the
+    // strict cut-off, a child value on bound's own side stays exact.
+    const std::int32_t alpha = maximizing ? bound : INT32_MIN;
+    const std::int32_t beta = maximizing ? INT32_MAX : bound;
+    const std::int32_t value =
+        depth == 1 ? _pieces + _castling : _alfaBeta(depth - 1, alpha, beta, !maximizing, 1, reply);
+    _board.revert();
     _board.revert();
     return value;
 }
@@ -63,28 +98,24 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     if (_stop.load(std::memory_order_relaxed)) return 0;
     const std::uint8_t enPassant = _enPassantAfter(last);
 
-    // 1. The geometric moves, and on the last ply what they settle: the exact value, or a bound
-    // beyond the window (either is a value the window allows).
-    ktGeometricMoves& geo = _geometric[ply];
+    // 1. On the last ply, what the geometric moves settle: the exact value, or a bound beyond
+    // the window (either is a value the window allows).
+    ktGeometricQuery query;
     if (_countersSafe) {
-        ktGeometricQuery query;
         query.white = maximizing;
         query.longRight = _board.longCastlingRights(maximizing);
         query.shortRight = _board.shortCastlingRights(maximizing);
         query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
-        if (depth == 1) {
-            std::int32_t value;
-            if (_settleLastPly(query, alpha, beta, maximizing, value)) return value;
-        } else {
-            ktFindGeometricMoves(_board.squares, query, geo);
-        }
+        query.pieces = &_placement.byCode;
+        std::int32_t value;
+        if (depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value)) return value;
     }
 
     // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
     if (_countersSafe) {
-        key = ktMakePositionKey(_board, maximizing, enPassant);
+        key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
         if (const ktTableEntry* entry = _table.find(key)) {
             hint = entry->best;
             if (entry->depth == depth) {
@@ -96,10 +127,14 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
             }
         }
     }
+
+    // 3. Above the last ply, the geometric moves (listed only now: the table often saves them).
+    ktGeometricMoves& geo = _geometric[ply];
+    if (_countersSafe && depth >= 2) ktFindGeometricMoves(_board.squares, query, geo);
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
-    // 3. The children. Without check the geometric moves serve, the generator being asked only
+    // 4. The children. Without check the geometric moves serve, the generator being asked only
     // when a move it might not list could decide the value; otherwise the generator's list.
     ktPlainMove bestMove = ktPassMove;
     std::int32_t best;
@@ -116,7 +151,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 4. Remember what was found: a value below the window is an upper bound, one above it a
+    // 5. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
     if (_countersSafe && !_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
@@ -170,10 +205,11 @@ bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int dep
 
         const std::int32_t pieces = _pieces;
         const std::int32_t castling = _castling;
+        const Placement placement = _placement;
         _make(m);
         ++_nodes;
         const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
-        _unmake(pieces, castling);
+        _unmake(pieces, castling, placement);
 
         if (maximizing ? v > best : v < best) {
             best = v;
@@ -244,14 +280,39 @@ void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlai
 void ktFastSearch::_make(const ktPlainMove& m) {
     const bool touchesCastling = ktTouchesCastling(_board.squares, m);
     _pieces += ktPieceDelta(_board.squares, m);
+    // The squares a move can change: both ends, the rook's when castling, the pawn taken en passant.
+    std::uint8_t touched[4];
+    std::int8_t before[4];
+    std::size_t count = 0;
+    if (!m.isPass()) {
+        touched[count++] = m.from;
+        touched[count++] = m.to;
+        if (m.kind == ktMoveKind::Castling) {
+            touched[count++] = m.secondFrom;
+            touched[count++] = m.secondTo;
+        } else if (m.kind == ktMoveKind::EnPassant) {
+            touched[count++] = m.attackingSquare;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) before[i] = _board.squares[touched[i]];
     _board.move(m);
     if (touchesCastling) _castling = ktCastlingTerm(_board);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << touched[i];
+        const int code = _board.squares[touched[i]];
+        const unsigned was = static_cast<unsigned>(before[i] + 6);
+        const unsigned now = static_cast<unsigned>(code + 6);
+        if (was < _placement.byCode.size()) _placement.byCode[was] &= ~bit;
+        if (now < _placement.byCode.size()) _placement.byCode[now] |= bit;
+        ktSetSquareWord(_placement.words, touched[i], code);
+    }
 }
 
-void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling) {
+void ktFastSearch::_unmake(std::int32_t pieces, std::int32_t castling, const Placement& placement) {
     _board.revert();
     _pieces = pieces;
     _castling = castling;
+    _placement = placement;
 }
 
 void ktFastSearch::_rememberCutoff(const ktPlainMove& m, int depth, int ply) {
@@ -291,13 +352,20 @@ bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t al
         value = maximizing ? now - kWorstMove : now + kWorstMove;
         return true;
     }
-    ktGeometricSummary summary;
-    ktSummariseGeometricMoves(_board.squares, query, summary);
-    ++_nodes;
-
-    // In the side's favour: the best geometric move, the best sure one, and the worst of all.
+    // A sure move that takes the score beyond the window's far side settles the node by itself:
+    // its leaf value is a bound there, as a cut-off would return.
     const std::int32_t score = _pieces + _castling;
     const int sign = maximizing ? 1 : -1;
+    const std::int64_t enough = maximizing ? std::int64_t{beta} - score : std::int64_t{score} - alpha;
+    ktGeometricSummary summary;
+    ktSummariseGeometricMoves(_board.squares, query, enough, summary);
+    ++_nodes;
+    if (summary.enough) {
+        value = score + sign * summary.sure;
+        return true;
+    }
+
+    // In the side's favour: the best geometric move, the best sure one, and the worst of all.
     std::int32_t best = summary.best, sure = summary.sure, worst = summary.worst;
     for (std::size_t i = 0; i < summary.castlingCount; ++i) {
         const std::int32_t gain = sign * (_leafValue(summary.castlings[i]) - score);

@@ -11,7 +11,8 @@
 
 // The search that the engine runs: the same tree and the same root values as
 // ktReferenceAlfaBeta, found with far less work. It owns a copy of the position, so several
-// can search different root moves of one position at once, one per thread.
+// can search one position at once, one per thread: whole root moves, or single replies to one
+// (searchReply), which lets the threads share out the replies of a long root move.
 //
 // Why the values stay exact: with the full window at the root, alpha-beta with fail-soft
 // returns (strict cut-offs or not) returns the exact minimax value whatever order the children
@@ -22,10 +23,11 @@
 //   found with bit masks; those the generator lists for certain are searched first, and the
 //   generator is asked only about the rest (moves of a piece that might be pinned), and only if
 //   no cut-off came first. In check, the generator's own list, filled allocation-free;
-// - the score kept up to date move by move instead of a full evaluation per leaf; on the last
-//   ply the leaves are scored without making the moves, and the geometric moves often settle
-//   the position outright: exactly when the best of them is surely listed, or by a bound beyond
-//   the window;
+// - the score, the piece bitboards and the table key's squares kept up to date move by move
+//   instead of being gathered per node; on the last ply the leaves are scored without making
+//   the moves, and the geometric moves often settle the position outright: exactly when the
+//   best of them is surely listed, or by a bound beyond the window (the first sure move found
+//   beyond the window's far side is enough);
 // - a transposition table per search object, kept across root moves: a position met again at
 //   the same remaining depth reuses its exact value or a bound that the window allows, and the
 //   move that was best there is tried first at any depth;
@@ -44,6 +46,19 @@ public:
     /// the stop flag was raised meanwhile. The copy is back in its starting position afterwards.
     std::int32_t searchRootMove(const ktPlainMove& node, int depth, bool maximizing);
 
+    /// The replies to root move node (the generator's list), in the order this search would try
+    /// them. A root move searched by trying its replies one by one with searchReply, each bound
+    /// being the best value found so far, gets the same value as from searchRootMove.
+    std::vector<ktPlainMove> rootReplies(const ktPlainMove& node, bool maximizing);
+
+    /// The value of reply after root move node, searched depth - 1 further plies (depth >= 1),
+    /// maximizing as for searchRootMove. Exact when it is no worse for the side replying than
+    /// bound (at least bound when maximizing, at most bound otherwise); worse than bound it is
+    /// only a bound beyond it, which cannot change a best value that already reached bound.
+    /// The full-window value comes with bound INT32_MIN when maximizing, INT32_MAX otherwise.
+    std::int32_t searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth, bool maximizing,
+                             std::int32_t bound);
+
     /// Positions visited so far (interior nodes plus scored leaves), comparable to the
     /// reference search's count.
     std::uint64_t nodes() const { return _nodes; }
@@ -52,7 +67,13 @@ private:
     struct Killers {
         ktPlainMove first, second;
     };
+    // The pieces on the board in the two forms the search reads most.
+    struct Placement {
+        ktPieceBits byCode{};      // for the geometric moves
+        ktSquareWords words{};     // for the table key
+    };
 
+    void _enterRootMove(const ktPlainMove& node, int depth);
     std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
                            const ktPlainMove& last);
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
@@ -67,7 +88,7 @@ private:
     void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
     std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
     void _make(const ktPlainMove& m);
-    void _unmake(std::int32_t pieces, std::int32_t castling);
+    void _unmake(std::int32_t pieces, std::int32_t castling, const Placement& placement);
     void _rememberCutoff(const ktPlainMove& m, int depth, int ply);
 
     ktBoard _board;
@@ -77,6 +98,7 @@ private:
     bool _countersSafe = false;  // no castling counter can wrap around within this search
     std::int32_t _pieces = 0;    // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;  // castling part of Evaluate() for the current position
+    Placement _placement;        // the current position's pieces, kept move by move
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
     std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
     std::vector<Killers> _killers;       // per ply: quiet moves that caused a cut-off lately

@@ -103,19 +103,15 @@ std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
 
 namespace {
 
-// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0) and
-// returns whether the side is in check.
+// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0), until
+// a call returns false, and returns whether the side is in check.
 template <class Each>
 bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query, Each&& each) {
     const bool white = query.white;
     const int sign = white ? 1 : -1;
 
-    // 1. Both sides' pieces, gathered by piece code first.
-    Bits byCode[13] = {};
-    for (int i = 0; i < 64; ++i) {
-        const unsigned slot = static_cast<unsigned>(sq[i] + 6);
-        if (slot < 13) byCode[slot] |= Bit(i);
-    }
+    // 1. Both sides' pieces, gathered by piece code first (unless the caller keeps them).
+    const ktPieceBits byCode = query.pieces ? *query.pieces : ktMakePieceBits(sq);
     auto sideOf = [&](int s) {  // s = 1 for White, -1 for Black
         Side side;
         side.pawns = byCode[6 + s];
@@ -198,7 +194,7 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
                 if (sq[to] == 0 && Attacked(to, enemy, !white, occupied, false)) continue;
                 isSure = !inCheck;
             }
-            each(m, gain, isSure);
+            if (!each(m, gain, isSure)) return inCheck;
         }
     }
 
@@ -232,6 +228,15 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
 
 }  // namespace
 
+ktPieceBits ktMakePieceBits(const ktBoard::Squares& squares) {
+    ktPieceBits bits{};
+    for (int i = 0; i < 64; ++i) {
+        const unsigned slot = static_cast<unsigned>(squares[i] + 6);
+        if (slot < 13) bits[slot] |= Bit(i);
+    }
+    return bits;
+}
+
 void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricMoves& out) {
     out.moves.clear();
     out.sureCount = 0;
@@ -240,18 +245,22 @@ void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuer
         out.sure[out.moves.size()] = sure;
         out.sureCount += sure;
         out.moves.push_back(m);
+        return true;
     });
 }
 
-void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricSummary& out) {
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, std::int64_t enough,
+                               ktGeometricSummary& out) {
     out = ktGeometricSummary{};
     ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
         if (m.kind == ktMoveKind::Castling) {
             out.castlings[out.castlingCount++] = m;
-            return;
+            return true;
         }
         out.best = std::max(out.best, gain);
         out.worst = std::min(out.worst, gain);
         if (sure) out.sure = std::max(out.sure, gain);
+        out.enough = sure && gain > enough;
+        return !out.enough;
     });
 }

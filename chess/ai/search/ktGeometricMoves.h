@@ -28,12 +28,19 @@ struct ktGeometricMoves {
     std::size_t sureCount = 0;                           ///< how many moves are sure
 };
 
+/// The squares of each piece code -6..6 (index code + 6), one bit per square.
+using ktPieceBits = std::array<std::uint64_t, 13>;
+
+/// The bits of every piece code on squares.
+ktPieceBits ktMakePieceBits(const ktBoard::Squares& squares);
+
 // The side and what the board knows beyond its squares.
 struct ktGeometricQuery {
     bool white = true;        ///< the side to move
     bool longRight = false;   ///< the side's long castling right
     bool shortRight = false;  ///< the side's short castling right
     std::uint8_t enPassantVictim = ktGlobal::NoSquare;  ///< a pawn that just stepped twice
+    const ktPieceBits* pieces = nullptr;  ///< the squares' piece bits when the caller keeps them
 };
 
 /// Fills out with the side's geometric moves on squares.
@@ -48,7 +55,10 @@ struct ktGeometricSummary {
     std::int32_t worst = 0;    ///< worst change, and no worse than the pass move's 0
     std::array<ktPlainMove, 2> castlings{};  ///< the castlings the generator lists
     std::size_t castlingCount = 0;           ///< how many of castlings are filled
+    bool enough = false;  ///< stopped early at a sure move gaining more than asked; sure is its gain
 };
 
-/// Sums up the side's geometric moves on squares without listing them.
-void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricSummary& out);
+/// Sums up the side's geometric moves on squares without listing them, stopping at the first
+/// sure move whose change exceeds enough (the other fields then cover only the moves seen).
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, std::int64_t enough,
+                               ktGeometricSummary& out);

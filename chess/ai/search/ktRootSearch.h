@@ -22,8 +22,9 @@ struct ktRootSearchStats {
 };
 
 /// Writes into each root move's val its value at the depth ktChooseDepth gives it, searching
-/// the moves on up to `threads` threads, each on its own copy of board (board itself is only
-/// read). The values are exactly those of ktReferenceAlfaBeta with the full window.
+/// on up to `threads` threads, each on its own copy of board (board itself is only read); from
+/// 3 plies on, the threads share out the replies of the last few root moves. The values are
+/// exactly those of ktReferenceAlfaBeta with the full window.
 ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves, bool asWhite,
                                     const ktSearchDepths& depths, int threads, const std::atomic<bool>& stop,
                                     const ktRootProgress& progress = {});

@@ -9,11 +9,16 @@ std::uint64_t ktPositionKey::hash() const {
     return h ^ (h >> 31);
 }
 
-ktPositionKey ktMakePositionKey(const ktBoard& board, bool maximizing, std::uint8_t enPassant) {
+ktSquareWords ktMakeSquareWords(const ktBoard::Squares& squares) {
+    ktSquareWords words{};
+    for (int i = 0; i < 64; ++i) ktSetSquareWord(words, i, squares[i]);
+    return words;
+}
+
+ktPositionKey ktMakePositionKey(const ktSquareWords& words, const ktBoard& board, bool maximizing,
+                                std::uint8_t enPassant) {
     ktPositionKey key;
-    for (int i = 0; i < 64; ++i) {
-        key.squares[i / 16] |= static_cast<std::uint64_t>(board.squares[i] + 6) << (4 * (i % 16));
-    }
+    key.squares = words;
     key.flags = (maximizing ? 1u : 0u) | (board.whiteTurnToMove() ? 2u : 0u) |
                 (board.longCastlingRights(true) ? 4u : 0u) | (board.shortCastlingRights(true) ? 8u : 0u) |
                 (board.longCastlingRights(false) ? 16u : 0u) | (board.shortCastlingRights(false) ? 32u : 0u) |

@@ -20,9 +20,24 @@ struct ktPositionKey {
     std::uint64_t hash() const;
 };
 
-/// The key of board's position with side `maximizing` to move next; enPassant is the square a
-/// pawn just passed over with a double step, or NoSquare.
-ktPositionKey ktMakePositionKey(const ktBoard& board, bool maximizing, std::uint8_t enPassant);
+/// The squares part of a key: 64 piece codes, 4 bits each (code + 6).
+using ktSquareWords = std::array<std::uint64_t, 4>;
+
+/// The squares part of the key of a board holding squares.
+ktSquareWords ktMakeSquareWords(const ktBoard::Squares& squares);
+
+/// Writes code as the piece on square into words.
+inline void ktSetSquareWord(ktSquareWords& words, int square, int code) {
+    const int shift = 4 * (square % 16);
+    words[square / 16] = (words[square / 16] & ~(std::uint64_t{15} << shift)) |
+                         (static_cast<std::uint64_t>(code + 6) & 15) << shift;
+}
+
+/// The key of board's position with side `maximizing` to move next, its squares given as words
+/// (ktMakeSquareWords of board.squares); enPassant is the square a pawn just passed over with a
+/// double step, or NoSquare.
+ktPositionKey ktMakePositionKey(const ktSquareWords& words, const ktBoard& board, bool maximizing,
+                                std::uint8_t enPassant);
 
 // What an earlier search of a position found: a value that is exact or a bound, at one remaining
 // depth, and the move that gave it (tried first when the position comes up again).

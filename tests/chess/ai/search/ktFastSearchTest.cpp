@@ -20,16 +20,15 @@ ktBoard FromFen(const std::string& fen) {
     return board ? *board : ktBoard();
 }
 
-// The fast search on 1 and on 4 threads gives every root move the reference value, and the
-// same move comes out first after ordering.
-void ExpectSameAsReference(const std::string& fen, int depth) {
+// The fast search on 1 to 4 threads gives every root move the reference value, and the same
+// move comes out first after ordering. From 4 plies on, the threads share out the replies of
+// the last root moves, so 2, 3 and 4 threads split different ones and interleave them differently.
+void ExpectSameAsReference(const std::string& fen, const ktSearchDepths& depths) {
     ktBoard board = FromFen(fen);
     const bool white = board.whiteTurnToMove();
-    const ktSearchDepths depths{static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(depth),
-                                static_cast<std::uint8_t>(depth)};
     ktBoard::MoveList expected = board.findStrictLegalMoves(white);
     ktSearchRootMovesReference(board, expected, white, depths);
-    for (int threads : {1, 4}) {
+    for (int threads : {1, 2, 3, 4}) {
         ktBoard::MoveList actual = board.findStrictLegalMoves(white);
         std::atomic<bool> stop{false};
         const ktRootSearchStats stats = ktSearchRootMoves(board, actual, white, depths, threads, stop);
@@ -37,7 +36,7 @@ void ExpectSameAsReference(const std::string& fen, int depth) {
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t i = 0; i < actual.size(); ++i) {
             EXPECT_EQ(actual[i]->val, expected[i]->val)
-                << fen << " depth " << depth << " threads " << threads << " move " << ktGlobal::MoveToString(actual[i]);
+                << fen << " depths " << int{depths.weak} << "/" << int{depths.strong} << " threads " << threads << " move " << ktGlobal::MoveToString(actual[i]);
         }
         ktBoard::MoveList sortedExpected = expected;
         ktSortMovesOnBoardValue(sortedExpected, white);
@@ -55,7 +54,17 @@ TEST(FastSearch, MatchesReferenceAtDepthsOneToThree) {
     const std::vector<std::string> fens = SearchTestPositions();
     ASSERT_GE(fens.size(), 30u);
     for (const std::string& fen : fens) {
-        for (int depth = 1; depth <= 3; ++depth) ExpectSameAsReference(fen, depth);
+        for (std::uint8_t depth = 1; depth <= 3; ++depth) ExpectSameAsReference(fen, {depth, depth, depth});
+    }
+}
+
+// Deep enough, the last root moves are searched reply by reply on several threads, the others
+// whole; with a weak depth below the strong one, one search holds both kinds.
+TEST(FastSearch, SplitRootMovesMatchTheReference) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}) {
+        ExpectSameAsReference(fen, {4, 4, 4});
+        ExpectSameAsReference(fen, {3, 4, 4});
     }
 }
 
@@ -190,5 +199,7 @@ TEST(RootSearchThreads, StopEndsADeepSearch) {
 }
 
 TEST(RootSearchThreads, ManyThreadsMatchTheReference) {
-    ExpectSameAsReference("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3);
+    ExpectSameAsReference("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {3, 3, 3});
+    // Deep enough for the threads to share out the replies of the last root moves.
+    ExpectSameAsReference("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {4, 4, 4});
 }
