@@ -74,7 +74,9 @@ struct Totals {
     std::uint64_t oneNodes = 0, manyNodes = 0;
 };
 
-double Nps(const Run& run) { return run.seconds > 0 ? run.nodes / run.seconds : 0; }
+double Nps(const Run& run) {
+    return run.seconds > 0 ? run.nodes / run.seconds : 0;
+}
 
 }  // namespace
 
@@ -97,8 +99,10 @@ int main(int argc, char** argv) {
         const char* name;
         ktSearchDepths depths;
     };
-    std::vector<Setting> settings = {{"difficulty 0", {1, 1, 5}}, {"difficulty 1", {2, 2, 5}},
-                                     {"difficulty 2", {3, 3, 5}}, {"difficulty 3", {4, 4, 5}},
+    std::vector<Setting> settings = {{"difficulty 0", {1, 1, 5}},
+                                     {"difficulty 1", {2, 2, 5}},
+                                     {"difficulty 2", {3, 3, 5}},
+                                     {"difficulty 3", {4, 4, 5}},
                                      {"depth 5", {5, 5, 5}}};
     std::size_t positions = std::size(kSuite);
     if (quick) {
@@ -109,8 +113,9 @@ int main(int argc, char** argv) {
     bool allEqual = true;
     std::printf("threads for the parallel column: %d\n", threads);
     for (const Setting& setting : settings) {
-        std::printf("\n== %s\n%-8s %3s | %9s %9s | %9s %9s %8s %6s | %9s %6s | %s\n", setting.name, "phase", "n",
-                    "ref ms", "ref kn/s", "fast1 ms", "nodes", "kn/s", "x", "fastN ms", "x", "values");
+        std::printf("\n== %s\n%-8s %3s | %9s %9s | %9s %9s %8s %6s | %9s %6s | %s\n", setting.name,
+                    "phase", "n", "ref ms", "ref kn/s", "fast1 ms", "nodes", "kn/s", "x",
+                    "fastN ms", "x", "values");
         Totals middle, all;
         for (std::size_t p = 0; p < positions; ++p) {
             std::string error;
@@ -125,15 +130,28 @@ int main(int argc, char** argv) {
             for (auto* list : {&b, &c}) {
                 for (auto& m : *list) m = ktToRecord(ktToPlain(*m));
             }
-            const Run ref = Timed([&](auto& moves) { return ktSearchRootMovesReference(*board, moves, white, setting.depths); }, a);
-            const Run one = Timed([&](auto& moves) { return ktSearchRootMoves(*board, moves, white, setting.depths, 1, stop); }, b);
-            const Run many = Timed([&](auto& moves) { return ktSearchRootMoves(*board, moves, white, setting.depths, threads, stop); }, c);
+            const Run ref = Timed(
+                [&](auto& moves) {
+                    return ktSearchRootMovesReference(*board, moves, white, setting.depths);
+                },
+                a);
+            const Run one = Timed(
+                [&](auto& moves) {
+                    return ktSearchRootMoves(*board, moves, white, setting.depths, 1, stop);
+                },
+                b);
+            const Run many = Timed(
+                [&](auto& moves) {
+                    return ktSearchRootMoves(*board, moves, white, setting.depths, threads, stop);
+                },
+                c);
             const bool equal = ref.values == one.values && ref.values == many.values;
             allEqual = allEqual && equal;
-            std::printf("%-8s %3zu | %9.1f %9.0f | %9.2f %9llu %8.0f %6.1f | %9.2f %6.1f | %s\n", PhaseName(kSuite[p].phase),
-                        a.size(), ref.seconds * 1e3, Nps(ref) / 1e3, one.seconds * 1e3,
-                        static_cast<unsigned long long>(one.nodes), Nps(one) / 1e3, ref.seconds / one.seconds,
-                        many.seconds * 1e3, ref.seconds / many.seconds, equal ? "equal" : "DIFFERENT");
+            std::printf("%-8s %3zu | %9.1f %9.0f | %9.2f %9llu %8.0f %6.1f | %9.2f %6.1f | %s\n",
+                        PhaseName(kSuite[p].phase), a.size(), ref.seconds * 1e3, Nps(ref) / 1e3,
+                        one.seconds * 1e3, static_cast<unsigned long long>(one.nodes),
+                        Nps(one) / 1e3, ref.seconds / one.seconds, many.seconds * 1e3,
+                        ref.seconds / many.seconds, equal ? "equal" : "DIFFERENT");
             for (Totals* t : {&all, kSuite[p].phase == Phase::Middlegame ? &middle : nullptr}) {
                 if (!t) continue;
                 t->reference += ref.seconds;
@@ -145,9 +163,11 @@ int main(int argc, char** argv) {
         }
         for (const auto& [label, t] : {std::pair{"middlegames", middle}, std::pair{"all", all}}) {
             if (t.reference == 0) continue;
-            std::printf("%-12s ref %.3f s, fast 1 thread %.3f s (x%.1f), fast %d threads %.3f s (x%.1f); nodes %.2fM / %.2fM\n",
-                        label, t.reference, t.one, t.reference / t.one, threads, t.many, t.reference / t.many,
-                        t.oneNodes / 1e6, t.manyNodes / 1e6);
+            std::printf(
+                "%-12s ref %.3f s, fast 1 thread %.3f s (x%.1f), fast %d threads %.3f s (x%.1f); "
+                "nodes %.2fM / %.2fM\n",
+                label, t.reference, t.one, t.reference / t.one, threads, t.many,
+                t.reference / t.many, t.oneNodes / 1e6, t.manyNodes / 1e6);
         }
     }
     std::printf("\nroot values %s\n", allEqual ? "identical everywhere" : "DIFFER");

@@ -21,10 +21,12 @@ std::int32_t ktPieceDelta(const ktBoard::Squares& squares, const ktPlainMove& m)
     // The board promotes a pawn reaching the last rank to a queen of its colour.
     const bool promotes = (m.to <= 7 && mover == 1) || (m.to >= 56 && mover == -1);
     const int arriving = promotes ? mover * 5 : mover;
-    std::int32_t delta = ktPieceTerm(arriving, m.to) - ktPieceTerm(mover, m.from) - ktPieceTerm(squares[m.to], m.to);
+    std::int32_t delta =
+        ktPieceTerm(arriving, m.to) - ktPieceTerm(mover, m.from) - ktPieceTerm(squares[m.to], m.to);
     if (m.kind == ktMoveKind::Castling) {
         const int rook = squares[m.secondFrom];
-        delta += ktPieceTerm(rook, m.secondTo) - ktPieceTerm(rook, m.secondFrom) - ktPieceTerm(squares[m.secondTo], m.secondTo);
+        delta += ktPieceTerm(rook, m.secondTo) - ktPieceTerm(rook, m.secondFrom) -
+                 ktPieceTerm(squares[m.secondTo], m.secondTo);
     } else if (m.kind == ktMoveKind::EnPassant) {
         delta -= ktPieceTerm(squares[m.attackingSquare], m.attackingSquare);
     }
@@ -35,5 +37,6 @@ bool ktTouchesCastling(const ktBoard::Squares& squares, const ktPlainMove& m) {
     if (m.isPass()) return false;
     const int mover = squares[m.from];
     return mover == 6 || mover == -6 || m.kind == ktMoveKind::Castling ||
-           (mover == 2 && (m.from == 56 || m.from == 63)) || (mover == -2 && (m.from == 0 || m.from == 7));
+           (mover == 2 && (m.from == 56 || m.from == 63)) ||
+           (mover == -2 && (m.from == 0 || m.from == 7));
 }

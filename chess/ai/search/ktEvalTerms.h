@@ -18,13 +18,26 @@ struct ktPieceTermTable {
             for (int sq = 0; sq < 64; ++sq) {
                 std::int32_t term = 0;
                 switch (code < 0 ? -code : code) {
-                    case 1: term = V::Value_Pawn + V::Positions_Pawn[sq]; break;
-                    case 2: term = V::Value_Rook + V::Positions_Rook[sq]; break;
-                    case 3: term = V::Value_Knight + V::Positions_Knight[sq]; break;
-                    case 4: term = V::Value_Bishop + V::Positions_Bishop[sq]; break;
-                    case 5: term = V::Value_Queen; break;
-                    case 6: term = V::Value_King; break;
-                    default: break;
+                    case 1:
+                        term = V::Value_Pawn + V::Positions_Pawn[sq];
+                        break;
+                    case 2:
+                        term = V::Value_Rook + V::Positions_Rook[sq];
+                        break;
+                    case 3:
+                        term = V::Value_Knight + V::Positions_Knight[sq];
+                        break;
+                    case 4:
+                        term = V::Value_Bishop + V::Positions_Bishop[sq];
+                        break;
+                    case 5:
+                        term = V::Value_Queen;
+                        break;
+                    case 6:
+                        term = V::Value_King;
+                        break;
+                    default:
+                        break;
                 }
                 at[code + 6][sq] = code > 0 ? term : -term;
             }

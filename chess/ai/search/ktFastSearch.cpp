@@ -53,8 +53,9 @@ void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
 std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
     _enterRootMove(node, depth);
     ++_nodes;
-    const std::int32_t value =
-        depth == 0 ? _pieces + _castling : _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
+    const std::int32_t value = depth == 0
+                                   ? _pieces + _castling
+                                   : _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
     _board.revert();
     return value;
 }
@@ -69,15 +70,16 @@ std::vector<ktPlainMove> ktFastSearch::rootReplies(const ktPlainMove& node, bool
     _board.revert();
     std::vector<std::size_t> order(moves.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
     std::vector<ktPlainMove> replies;
     replies.reserve(order.size());
     for (std::size_t i : order) replies.push_back(moves[i]);
     return replies;
 }
 
-std::int32_t ktFastSearch::searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth, bool maximizing,
-                                       std::int32_t bound) {
+std::int32_t ktFastSearch::searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth,
+                                       bool maximizing, std::int32_t bound) {
     _enterRootMove(node, depth);
     _make(reply);
     ++_nodes;
@@ -93,8 +95,8 @@ std::int32_t ktFastSearch::searchReply(const ktPlainMove& node, const ktPlainMov
 }
 
 // The position after the parent's move `last` is on the board; depth >= 1 plies remain.
-std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
-                                     const ktPlainMove& last) {
+std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t beta,
+                                     bool maximizing, int ply, const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
     const std::uint8_t enPassant = _enPassantAfter(last);
 
@@ -161,11 +163,14 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     return best;
 }
 
-std::int32_t ktFastSearch::_searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha, std::int32_t beta,
-                                            bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove) {
+std::int32_t ktFastSearch::_searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha,
+                                            std::int32_t beta, bool maximizing, int ply,
+                                            const ktPlainMove& hint, ktPlainMove& bestMove) {
     // 1. The moves the generator surely lists.
     std::int32_t best = maximizing ? INT32_MIN : INT32_MAX;
-    if (_searchList(geo.moves, geo.sure.data(), depth, alpha, beta, best, maximizing, ply, hint, bestMove)) return best;
+    if (_searchList(geo.moves, geo.sure.data(), depth, alpha, beta, best, maximizing, ply, hint,
+                    bestMove))
+        return best;
     if (geo.sureCount == geo.moves.size() || _stop.load(std::memory_order_relaxed)) return best;
 
     // 2. The others only as far as the generator lists them, in the same alpha-beta loop.
@@ -184,8 +189,9 @@ std::int32_t ktFastSearch::_searchGeometric(ktGeometricMoves& geo, int depth, st
 // Searches the children in moves (those with include[i] set, when include is given), best first,
 // going on from best, alpha and beta, with the strict cut-off of the plain search. Returns
 // whether it cut off.
-bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int depth, std::int32_t& alpha,
-                               std::int32_t& beta, std::int32_t& best, bool maximizing, int ply, const ktPlainMove& hint,
+bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int depth,
+                               std::int32_t& alpha, std::int32_t& beta, std::int32_t& best,
+                               bool maximizing, int ply, const ktPlainMove& hint,
                                ktPlainMove& bestMove) {
     std::int32_t scores[ktMoveBuffer::Capacity];
     std::size_t index[ktMoveBuffer::Capacity];
@@ -226,8 +232,8 @@ bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int dep
 }
 
 // The last ply: every child is a leaf, scored as the running score plus the move's change.
-std::int32_t ktFastSearch::_scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
-                                        ktPlainMove& bestMove) {
+std::int32_t ktFastSearch::_scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha,
+                                        std::int32_t beta, bool maximizing, ktPlainMove& bestMove) {
     std::int32_t best = maximizing ? INT32_MIN : INT32_MAX;
     for (const ktPlainMove& m : moves) {
         ++_nodes;
@@ -251,7 +257,8 @@ std::int32_t ktFastSearch::_leafValue(const ktPlainMove& m) {
     return pieces + castling;
 }
 
-void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const {
+void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint,
+                                std::int32_t* scores) const {
     const ktBoard::Squares& squares = _board.squares;
     const Killers& killers = _killers[ply];
     for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -263,7 +270,9 @@ void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlai
             score = kTableMove;
         } else if (isCapture(squares, m)) {
             const int victim = m.kind == ktMoveKind::EnPassant ? 1 : std::abs(squares[m.to]);
-            score = victim == 6 ? kKingCapture : kCapture + kVictim[victim] * 16 - kVictim[std::abs(squares[m.from])];
+            score = victim == 6
+                        ? kKingCapture
+                        : kCapture + kVictim[victim] * 16 - kVictim[std::abs(squares[m.from])];
         } else if ((m.to <= 7 && squares[m.from] == 1) || (m.to >= 56 && squares[m.from] == -1)) {
             score = kPromotion;
         } else if (m.sameMove(killers.first)) {
@@ -280,7 +289,8 @@ void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlai
 void ktFastSearch::_make(const ktPlainMove& m) {
     const bool touchesCastling = ktTouchesCastling(_board.squares, m);
     _pieces += ktPieceDelta(_board.squares, m);
-    // The squares a move can change: both ends, the rook's when castling, the pawn taken en passant.
+    // The squares a move can change: both ends, the rook's when castling, the pawn taken en
+    // passant.
     std::uint8_t touched[4];
     std::int8_t before[4];
     std::size_t count = 0;
@@ -333,14 +343,15 @@ void ktFastSearch::_rememberCutoff(const ktPlainMove& m, int depth, int ply) {
 
 std::uint8_t ktFastSearch::_enPassantAfter(const ktPlainMove& last) const {
     // The same test as the generator's: the last move was a pawn's double step.
-    if (last.isPass() || std::abs(_board.squares[last.to]) != 1 || std::abs(last.from - last.to) != 16) {
+    if (last.isPass() || std::abs(_board.squares[last.to]) != 1 ||
+        std::abs(last.from - last.to) != 16) {
         return ktGlobal::NoSquare;
     }
     return static_cast<std::uint8_t>(last.to > 31 ? last.from - 8 : last.from + 8);
 }
 
-bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta, bool maximizing,
-                                  std::int32_t& value) {
+bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t alpha,
+                                  std::int32_t beta, bool maximizing, std::int32_t& value) {
     constexpr std::int32_t None = ktGeometricSummary::None;
     // No move, the pass move included, costs the mover more than a bishop's worst square change
     // (45) plus what castling can cost (both rights, 37, and after a pass the castled bonus handed
@@ -356,7 +367,8 @@ bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t al
     // its leaf value is a bound there, as a cut-off would return.
     const std::int32_t score = _pieces + _castling;
     const int sign = maximizing ? 1 : -1;
-    const std::int64_t enough = maximizing ? std::int64_t{beta} - score : std::int64_t{score} - alpha;
+    const std::int64_t enough =
+        maximizing ? std::int64_t{beta} - score : std::int64_t{score} - alpha;
     ktGeometricSummary summary;
     ktSummariseGeometricMoves(_board.squares, query, enough, summary);
     ++_nodes;

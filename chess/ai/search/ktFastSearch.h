@@ -36,7 +36,7 @@
 // The table and the geometric shortcuts assume that the 8-bit castling counters cannot wrap
 // around during the search; in the (absurdly long) games where they could, both are left out.
 class ktFastSearch {
-public:
+  public:
     /// Copies board; stop is polled at every node and ends the search early when set.
     /// tableBits sizes the transposition table (2^tableBits entries, allocated here).
     ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits = 17);
@@ -56,36 +56,39 @@ public:
     /// bound (at least bound when maximizing, at most bound otherwise); worse than bound it is
     /// only a bound beyond it, which cannot change a best value that already reached bound.
     /// The full-window value comes with bound INT32_MIN when maximizing, INT32_MAX otherwise.
-    std::int32_t searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth, bool maximizing,
-                             std::int32_t bound);
+    std::int32_t searchReply(const ktPlainMove& node, const ktPlainMove& reply, int depth,
+                             bool maximizing, std::int32_t bound);
 
     /// Positions visited so far (interior nodes plus scored leaves), comparable to the
     /// reference search's count.
     std::uint64_t nodes() const { return _nodes; }
 
-private:
+  private:
     struct Killers {
         ktPlainMove first, second;
     };
     // The pieces on the board in the two forms the search reads most.
     struct Placement {
-        ktPieceBits byCode{};      // for the geometric moves
-        ktSquareWords words{};     // for the table key
+        ktPieceBits byCode{};   // for the geometric moves
+        ktSquareWords words{};  // for the table key
     };
 
     void _enterRootMove(const ktPlainMove& node, int depth);
-    std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing, int ply,
-                           const ktPlainMove& last);
-    std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta, bool maximizing,
-                              ktPlainMove& best);
+    std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing,
+                           int ply, const ktPlainMove& last);
+    std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta,
+                              bool maximizing, ktPlainMove& best);
     std::int32_t _leafValue(const ktPlainMove& m);
-    bool _settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta, bool maximizing,
-                        std::int32_t& value);
-    std::int32_t _searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha, std::int32_t beta,
-                                  bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove);
-    bool _searchList(ktMoveBuffer& moves, const bool* include, int depth, std::int32_t& alpha, std::int32_t& beta,
-                     std::int32_t& best, bool maximizing, int ply, const ktPlainMove& hint, ktPlainMove& bestMove);
-    void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint, std::int32_t* scores) const;
+    bool _settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta,
+                        bool maximizing, std::int32_t& value);
+    std::int32_t _searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha,
+                                  std::int32_t beta, bool maximizing, int ply,
+                                  const ktPlainMove& hint, ktPlainMove& bestMove);
+    bool _searchList(ktMoveBuffer& moves, const bool* include, int depth, std::int32_t& alpha,
+                     std::int32_t& beta, std::int32_t& best, bool maximizing, int ply,
+                     const ktPlainMove& hint, ktPlainMove& bestMove);
+    void _orderScores(const ktMoveBuffer& moves, int ply, const ktPlainMove& hint,
+                      std::int32_t* scores) const;
     std::uint8_t _enPassantAfter(const ktPlainMove& last) const;
     void _make(const ktPlainMove& m);
     void _unmake(std::int32_t pieces, std::int32_t castling, const Placement& placement);
@@ -94,14 +97,14 @@ private:
     ktBoard _board;
     const std::atomic<bool>& _stop;
     ktTranspositionTable _table;
-    std::int64_t _historyBound;  // no castling counter of the board can exceed this
-    bool _countersSafe = false;  // no castling counter can wrap around within this search
-    std::int32_t _pieces = 0;    // piece part of Evaluate() for the current position
-    std::int32_t _castling = 0;  // castling part of Evaluate() for the current position
-    Placement _placement;        // the current position's pieces, kept move by move
+    std::int64_t _historyBound;          // no castling counter of the board can exceed this
+    bool _countersSafe = false;          // no castling counter can wrap around within this search
+    std::int32_t _pieces = 0;            // piece part of Evaluate() for the current position
+    std::int32_t _castling = 0;          // castling part of Evaluate() for the current position
+    Placement _placement;                // the current position's pieces, kept move by move
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
     std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
-    std::vector<Killers> _killers;       // per ply: quiet moves that caused a cut-off lately
+    std::vector<Killers> _killers;             // per ply: quiet moves that caused a cut-off lately
     std::array<std::array<std::int32_t, 64>, 64> _history{};  // quiet cut-offs by from and to
     std::uint64_t _nodes = 0;
 };

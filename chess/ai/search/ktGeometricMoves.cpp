@@ -11,7 +11,9 @@ namespace {
 using V = ktValueModifiers;
 using Bits = std::uint64_t;
 
-constexpr Bits Bit(int square) { return Bits{1} << square; }
+constexpr Bits Bit(int square) {
+    return Bits{1} << square;
+}
 
 // The eight line directions as (row, column) steps, straight ones first; rows grow towards
 // White's side of the board (square 0 is a8).
@@ -23,18 +25,21 @@ struct Geometry {
     Bits knight[64]{}, king[64]{}, pawnFrom[2][64]{}, line[8][64]{}, lines[64]{};
     std::int8_t direction[64][64]{};  // the line from the first square through the second, or -1
     constexpr Geometry() {
-        constexpr int jumps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+        constexpr int jumps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2},
+                                     {1, -2},  {1, 2},  {2, -1},  {2, 1}};
         for (int a = 0; a < 64; ++a) {
             for (int b = 0; b < 64; ++b) direction[a][b] = -1;
         }
         for (int sq = 0; sq < 64; ++sq) {
             const int row = sq / 8, col = sq % 8;
-            auto at = [](int r, int c) { return r >= 0 && r < 8 && c >= 0 && c < 8 ? Bit(r * 8 + c) : Bits{0}; };
+            auto at = [](int r, int c) {
+                return r >= 0 && r < 8 && c >= 0 && c < 8 ? Bit(r * 8 + c) : Bits{0};
+            };
             for (const auto& j : jumps) knight[sq] |= at(row + j[0], col + j[1]);
             for (int d = 0; d < 8; ++d) {
                 king[sq] |= at(row + kLines[d][0], col + kLines[d][1]);
-                for (int r = row + kLines[d][0], c = col + kLines[d][1]; r >= 0 && r < 8 && c >= 0 && c < 8;
-                     r += kLines[d][0], c += kLines[d][1]) {
+                for (int r = row + kLines[d][0], c = col + kLines[d][1];
+                     r >= 0 && r < 8 && c >= 0 && c < 8; r += kLines[d][0], c += kLines[d][1]) {
                     line[d][sq] |= Bit(r * 8 + c);
                     direction[sq][r * 8 + c] = static_cast<std::int8_t>(d);
                 }
@@ -48,7 +53,9 @@ struct Geometry {
 };
 constexpr Geometry kGeo;
 
-bool TowardsLower(int d) { return kLines[d][0] < 0 || (kLines[d][0] == 0 && kLines[d][1] < 0); }
+bool TowardsLower(int d) {
+    return kLines[d][0] < 0 || (kLines[d][0] == 0 && kLines[d][1] < 0);
+}
 
 // The nearest occupied square along line d from `from`, or -1.
 int Nearest(int from, int d, Bits occupied) {
@@ -90,12 +97,22 @@ bool Attacked(int t, const Side& side, bool white, Bits occupied, bool withPawns
 // How a king move, or a rook leaving its corner, changes the castling part against the mover:
 // the rights it still has are lost.
 std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
-    const std::int32_t lost = (q.longRight ? V::Value_CastlingLongRights : 0) + (q.shortRight ? V::Value_CastlingShortRights : 0);
+    const std::int32_t lost = (q.longRight ? V::Value_CastlingLongRights : 0) +
+                              (q.shortRight ? V::Value_CastlingShortRights : 0);
     switch (code) {
-        case 6: case -6: return lost;
-        case 2: return from == 56 && q.longRight ? V::Value_CastlingLongRights : from == 63 && q.shortRight ? V::Value_CastlingShortRights : 0;
-        case -2: return from == 0 && q.longRight ? V::Value_CastlingLongRights : from == 7 && q.shortRight ? V::Value_CastlingShortRights : 0;
-        default: return 0;
+        case 6:
+        case -6:
+            return lost;
+        case 2:
+            return from == 56 && q.longRight    ? V::Value_CastlingLongRights
+                   : from == 63 && q.shortRight ? V::Value_CastlingShortRights
+                                                : 0;
+        case -2:
+            return from == 0 && q.longRight    ? V::Value_CastlingLongRights
+                   : from == 7 && q.shortRight ? V::Value_CastlingShortRights
+                                               : 0;
+        default:
+            return 0;
     }
 }
 
@@ -144,7 +161,8 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
     // 3. Every geometric move, scored.
     // A pawn of the other side that just stepped twice can be taken on the square it passed.
     const std::uint8_t victim = query.enPassantVictim;
-    const Bits passedOver = victim < 64 && sq[victim] == -sign ? Bit(white ? victim - 8 : victim + 8) : 0;
+    const Bits passedOver =
+        victim < 64 && sq[victim] == -sign ? Bit(white ? victim - 8 : victim + 8) : 0;
     for (Bits pieces = own.all; pieces; pieces &= pieces - 1) {
         const int from = __builtin_ctzll(pieces);
         const int code = sq[from];
@@ -157,15 +175,27 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
                 if (ahead >= 0 && ahead < 64 && !(occupied & Bit(ahead))) {
                     targets |= Bit(ahead);
                     const int twice = ahead - 8 * sign;
-                    if (from / 8 == (white ? 6 : 1) && !(occupied & Bit(twice))) targets |= Bit(twice);
+                    if (from / 8 == (white ? 6 : 1) && !(occupied & Bit(twice)))
+                        targets |= Bit(twice);
                 }
                 break;
             }
-            case 2: targets = SliderReach(from, 0, occupied) & ~own.all; break;
-            case 3: targets = kGeo.knight[from] & ~own.all; break;
-            case 4: targets = SliderReach(from, 4, occupied) & ~own.all; break;
-            case 5: targets = (SliderReach(from, 0, occupied) | SliderReach(from, 4, occupied)) & ~own.all; break;
-            default: targets = kGeo.king[from] & ~own.all; break;
+            case 2:
+                targets = SliderReach(from, 0, occupied) & ~own.all;
+                break;
+            case 3:
+                targets = kGeo.knight[from] & ~own.all;
+                break;
+            case 4:
+                targets = SliderReach(from, 4, occupied) & ~own.all;
+                break;
+            case 5:
+                targets =
+                    (SliderReach(from, 0, occupied) | SliderReach(from, 4, occupied)) & ~own.all;
+                break;
+            default:
+                targets = kGeo.king[from] & ~own.all;
+                break;
         }
         const bool pieceSure = !inCheck && kind != 6 && unpinnable(from);
         const std::int32_t leaving = sign * ktPieceTerm(code, from) + RightsLost(code, from, query);
@@ -177,15 +207,16 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
             m.from = static_cast<std::uint8_t>(from);
             m.to = static_cast<std::uint8_t>(to);
             const int arriving = Bit(to) & lastRank ? 5 * sign : code;
-            std::int32_t gain = sign * (ktPieceTerm(arriving, to) - ktPieceTerm(sq[to], to)) - leaving;
+            std::int32_t gain =
+                sign * (ktPieceTerm(arriving, to) - ktPieceTerm(sq[to], to)) - leaving;
             if (kind == 1 && (Bit(to) & passedOver)) {
                 m.kind = ktMoveKind::EnPassant;
                 m.attackingSquare = query.enPassantVictim;
                 gain -= sign * ktPieceTerm(sq[query.enPassantVictim], query.enPassantVictim);
             }
             // Ordering weight as the generator gives it in spirit: captures first, then gains.
-            m.positionalVal = static_cast<std::int8_t>(sq[to] != 0 || m.kind == ktMoveKind::EnPassant ? 127
-                                                       : std::clamp(gain, -100, 100));
+            m.positionalVal = static_cast<std::int8_t>(
+                sq[to] != 0 || m.kind == ktMoveKind::EnPassant ? 127 : std::clamp(gain, -100, 100));
             bool isSure = pieceSure;
             if (kind == 6) {
                 // The generator drops exactly the king moves onto empty squares that an enemy
@@ -210,14 +241,18 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
                (pawnFrom >= 0 && pawnFrom < 64 && (enemy.pawns & Bit(pawnFrom)));
     };
     auto addCastling = [&](int to, int rookFrom, int rookTo, int passed) {
-        ktPlainMove m{.from = static_cast<std::uint8_t>(back + 4), .to = static_cast<std::uint8_t>(to),
-                      .positionalVal = 30, .kind = ktMoveKind::Castling, .secondFrom = static_cast<std::uint8_t>(rookFrom),
+        ktPlainMove m{.from = static_cast<std::uint8_t>(back + 4),
+                      .to = static_cast<std::uint8_t>(to),
+                      .positionalVal = 30,
+                      .kind = ktMoveKind::Castling,
+                      .secondFrom = static_cast<std::uint8_t>(rookFrom),
                       .secondTo = static_cast<std::uint8_t>(rookTo)};
         if (inCheck || reached(to) || reached(passed)) return;
         each(m, 0, true);
     };
     // The king's square is not looked at: the generator does not look either.
-    if (query.longRight && sq[back] == rook && !(occupied & (Bit(back + 1) | Bit(back + 2) | Bit(back + 3)))) {
+    if (query.longRight && sq[back] == rook &&
+        !(occupied & (Bit(back + 1) | Bit(back + 2) | Bit(back + 3)))) {
         addCastling(back + 2, back, back + 3, back + 3);
     }
     if (query.shortRight && sq[back + 7] == rook && !(occupied & (Bit(back + 5) | Bit(back + 6)))) {
@@ -237,20 +272,22 @@ ktPieceBits ktMakePieceBits(const ktBoard::Squares& squares) {
     return bits;
 }
 
-void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricMoves& out) {
+void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
+                          ktGeometricMoves& out) {
     out.moves.clear();
     out.sureCount = 0;
-    out.inCheck = ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
-        out.gain[out.moves.size()] = gain;
-        out.sure[out.moves.size()] = sure;
-        out.sureCount += sure;
-        out.moves.push_back(m);
-        return true;
-    });
+    out.inCheck = ForEachGeometricMove(squares, query,
+                                       [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
+                                           out.gain[out.moves.size()] = gain;
+                                           out.sure[out.moves.size()] = sure;
+                                           out.sureCount += sure;
+                                           out.moves.push_back(m);
+                                           return true;
+                                       });
 }
 
-void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, std::int64_t enough,
-                               ktGeometricSummary& out) {
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
+                               std::int64_t enough, ktGeometricSummary& out) {
     out = ktGeometricSummary{};
     ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
         if (m.kind == ktMoveKind::Castling) {

@@ -21,11 +21,11 @@
 // Each move also carries its change of the score in the mover's favour, computed without making
 // it; castling is left at 0 (the caller makes it to score it).
 struct ktGeometricMoves {
-    ktMoveBuffer moves;                                  ///< every geometric move
-    std::array<bool, ktMoveBuffer::Capacity> sure{};     ///< listed by the generator for certain
+    ktMoveBuffer moves;                               ///< every geometric move
+    std::array<bool, ktMoveBuffer::Capacity> sure{};  ///< listed by the generator for certain
     std::array<std::int32_t, ktMoveBuffer::Capacity> gain{};  ///< score change for the mover
-    bool inCheck = false;                                ///< the side's king is attacked
-    std::size_t sureCount = 0;                           ///< how many moves are sure
+    bool inCheck = false;                                     ///< the side's king is attacked
+    std::size_t sureCount = 0;                                ///< how many moves are sure
 };
 
 /// The squares of each piece code -6..6 (index code + 6), one bit per square.
@@ -36,29 +36,31 @@ ktPieceBits ktMakePieceBits(const ktBoard::Squares& squares);
 
 // The side and what the board knows beyond its squares.
 struct ktGeometricQuery {
-    bool white = true;        ///< the side to move
-    bool longRight = false;   ///< the side's long castling right
-    bool shortRight = false;  ///< the side's short castling right
+    bool white = true;                                  ///< the side to move
+    bool longRight = false;                             ///< the side's long castling right
+    bool shortRight = false;                            ///< the side's short castling right
     std::uint8_t enPassantVictim = ktGlobal::NoSquare;  ///< a pawn that just stepped twice
     const ktPieceBits* pieces = nullptr;  ///< the squares' piece bits when the caller keeps them
 };
 
 /// Fills out with the side's geometric moves on squares.
-void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, ktGeometricMoves& out);
+void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
+                          ktGeometricMoves& out);
 
 // The same moves summed up for the last ply, all changes in the mover's favour. Castlings are
 // handed over to be scored by making them.
 struct ktGeometricSummary {
     static constexpr std::int32_t None = INT32_MIN / 2;  ///< no such move
-    std::int32_t best = None;  ///< best change of any geometric move but castling
-    std::int32_t sure = None;  ///< best change among those surely listed
-    std::int32_t worst = 0;    ///< worst change, and no worse than the pass move's 0
+    std::int32_t best = None;                ///< best change of any geometric move but castling
+    std::int32_t sure = None;                ///< best change among those surely listed
+    std::int32_t worst = 0;                  ///< worst change, and no worse than the pass move's 0
     std::array<ktPlainMove, 2> castlings{};  ///< the castlings the generator lists
     std::size_t castlingCount = 0;           ///< how many of castlings are filled
-    bool enough = false;  ///< stopped early at a sure move gaining more than asked; sure is its gain
+    bool enough =
+        false;  ///< stopped early at a sure move gaining more than asked; sure is its gain
 };
 
 /// Sums up the side's geometric moves on squares without listing them, stopping at the first
 /// sure move whose change exceeds enough (the other fields then cover only the moves seen).
-void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query, std::int64_t enough,
-                               ktGeometricSummary& out);
+void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
+                               std::int64_t enough, ktGeometricSummary& out);

@@ -1,7 +1,7 @@
 #include "chess/ai/search/ktReferenceSearch.h"
 
-std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleMove>& node, int depth,
-                                 std::int32_t alpha, std::int32_t beta, bool maximizing,
+std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleMove>& node,
+                                 int depth, std::int32_t alpha, std::int32_t beta, bool maximizing,
                                  std::uint64_t* nodes) {
     board.move(node);
     if (nodes) ++*nodes;
@@ -14,7 +14,8 @@ std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleM
     if (maximizing) {
         best = INT32_MIN;
         for (const auto& c : board.findLegalMoves(true)) {
-            const std::int32_t v = ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, false, nodes);
+            const std::int32_t v =
+                ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, false, nodes);
             if (v > best) best = v;
             if (best > alpha) alpha = best;
             if (alpha > beta) break;
@@ -22,7 +23,8 @@ std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleM
     } else {
         best = INT32_MAX;
         for (const auto& c : board.findLegalMoves(false)) {
-            const std::int32_t v = ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, true, nodes);
+            const std::int32_t v =
+                ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, true, nodes);
             if (v < best) best = v;
             if (best < beta) beta = best;
             if (beta < alpha) break;

@@ -13,7 +13,8 @@
 
 int ktChooseDepth(std::size_t rootCount, std::int8_t positionalVal, const ktSearchDepths& depths) {
     if (rootCount < 10) return depths.endGame;
-    return positionalVal > ktValueModifiers::AlphaBeta_Strong_Delineation ? depths.strong : depths.weak;
+    return positionalVal > ktValueModifiers::AlphaBeta_Strong_Delineation ? depths.strong
+                                                                          : depths.weak;
 }
 
 namespace {
@@ -53,10 +54,10 @@ struct RootTask {
 // value is therefore searched exactly, and any other comes back either exact or beyond a bound
 // the best has already reached, so the best ends at the same value whatever the interleaving.
 class RootScheduler {
-public:
+  public:
     /// maximizing: White moves after the root moves; threads: how many workers will call work.
-    RootScheduler(const ktBoard::MoveList& rootMoves, const ktSearchDepths& depths, bool maximizing, int threads,
-                  const std::atomic<bool>& stop, const ktRootProgress& progress)
+    RootScheduler(const ktBoard::MoveList& rootMoves, const ktSearchDepths& depths, bool maximizing,
+                  int threads, const std::atomic<bool>& stop, const ktRootProgress& progress)
         : _maximizing(maximizing),
           _stop(stop),
           _progress(progress),
@@ -65,8 +66,9 @@ public:
         for (std::size_t i = 0; i < rootMoves.size(); ++i) {
             _jobs[i].root = rootMoves[i].get();
             _jobs[i].depth = ktChooseDepth(rootMoves.size(), rootMoves[i]->positionalVal, depths);
-            _jobs[i].split = threads > 1 && _jobs[i].depth >= kSplitDepth &&
-                             i + kSplitPerThread * static_cast<std::size_t>(threads) >= rootMoves.size();
+            _jobs[i].split =
+                threads > 1 && _jobs[i].depth >= kSplitDepth &&
+                i + kSplitPerThread * static_cast<std::size_t>(threads) >= rootMoves.size();
             _ready.push_back({i, 0});
         }
     }
@@ -80,22 +82,24 @@ public:
             RootJob& job = _jobs[task.job];
             const ktPlainMove move = ktToPlain(*job.root);
             if (task.reply > 0) {
-                _finishReply(task.job, search.searchReply(move, job.replies[task.reply], job.depth, _maximizing, bound));
+                _finishReply(task.job, search.searchReply(move, job.replies[task.reply], job.depth,
+                                                          _maximizing, bound));
             } else if (!job.split) {
                 _finishRoot(task.job, search.searchRootMove(move, job.depth, _maximizing));
             } else {
                 // A root move without any reply keeps the plain search's starting value.
                 std::vector<ktPlainMove> replies = search.rootReplies(move, _maximizing);
-                const std::int32_t first = replies.empty() ? bound
-                                                           : search.searchReply(move, replies.front(), job.depth,
-                                                                                _maximizing, bound);
+                const std::int32_t first =
+                    replies.empty()
+                        ? bound
+                        : search.searchReply(move, replies.front(), job.depth, _maximizing, bound);
                 _finishFirst(task.job, std::move(replies), first);
             }
         }
         nodes += search.nodes();
     }
 
-private:
+  private:
     // The next task and the bound to search it with; false when the work is over.
     bool _next(RootTask& task, std::int32_t& bound) {
         std::unique_lock lock(_mutex);
@@ -107,7 +111,8 @@ private:
         task = _ready.front();
         _ready.pop_front();
         const RootJob& job = _jobs[task.job];
-        // Reply 0 is searched with the full window, which is also the value of a node without replies.
+        // Reply 0 is searched with the full window, which is also the value of a node without
+        // replies.
         bound = task.reply > 0 ? job.best : _maximizing ? INT32_MIN : INT32_MAX;
         return true;
     }
@@ -162,13 +167,14 @@ private:
 
 }  // namespace
 
-ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves, bool asWhite,
-                                    const ktSearchDepths& depths, int threads, const std::atomic<bool>& stop,
-                                    const ktRootProgress& progress) {
+ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves,
+                                    bool asWhite, const ktSearchDepths& depths, int threads,
+                                    const std::atomic<bool>& stop, const ktRootProgress& progress) {
     // The table grows with the depth: small searches should not pay for clearing a big one
     // (each thread fills its own, and at 4 plies a larger one only costs page faults).
     int deepest = 0;
-    for (const auto& m : rootMoves) deepest = std::max(deepest, ktChooseDepth(rootMoves.size(), m->positionalVal, depths));
+    for (const auto& m : rootMoves)
+        deepest = std::max(deepest, ktChooseDepth(rootMoves.size(), m->positionalVal, depths));
     const int tableBits = std::clamp(4 + 2 * deepest, 10, 17);
 
     // Shallow searches take well under a millisecond: starting threads would cost more.
@@ -184,12 +190,13 @@ ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveLis
     return {nodes.load(), stop.load()};
 }
 
-ktRootSearchStats ktSearchRootMovesReference(ktBoard& board, const ktBoard::MoveList& rootMoves, bool asWhite,
-                                             const ktSearchDepths& depths) {
+ktRootSearchStats ktSearchRootMovesReference(ktBoard& board, const ktBoard::MoveList& rootMoves,
+                                             bool asWhite, const ktSearchDepths& depths) {
     ktRootSearchStats stats;
     for (const auto& root : rootMoves) {
         const int depth = ktChooseDepth(rootMoves.size(), root->positionalVal, depths);
-        root->val = ktReferenceAlfaBeta(board, root, depth, INT32_MIN, INT32_MAX, !asWhite, &stats.nodes);
+        root->val =
+            ktReferenceAlfaBeta(board, root, depth, INT32_MIN, INT32_MAX, !asWhite, &stats.nodes);
     }
     return stats;
 }

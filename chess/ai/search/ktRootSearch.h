@@ -25,13 +25,14 @@ struct ktRootSearchStats {
 /// on up to `threads` threads, each on its own copy of board (board itself is only read); from
 /// 3 plies on, the threads share out the replies of the last few root moves. The values are
 /// exactly those of ktReferenceAlfaBeta with the full window.
-ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves, bool asWhite,
-                                    const ktSearchDepths& depths, int threads, const std::atomic<bool>& stop,
+ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves,
+                                    bool asWhite, const ktSearchDepths& depths, int threads,
+                                    const std::atomic<bool>& stop,
                                     const ktRootProgress& progress = {});
 
 /// The same with ktReferenceAlfaBeta on board itself, one move after the other (the oracle).
-ktRootSearchStats ktSearchRootMovesReference(ktBoard& board, const ktBoard::MoveList& rootMoves, bool asWhite,
-                                             const ktSearchDepths& depths);
+ktRootSearchStats ktSearchRootMovesReference(ktBoard& board, const ktBoard::MoveList& rootMoves,
+                                             bool asWhite, const ktSearchDepths& depths);
 
 /// Orders moves best first for the side (highest val first for White, lowest for Black);
 /// moves of equal val keep their order, so sorting twice changes nothing.

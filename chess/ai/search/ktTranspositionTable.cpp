@@ -20,10 +20,11 @@ ktPositionKey ktMakePositionKey(const ktSquareWords& words, const ktBoard& board
     ktPositionKey key;
     key.squares = words;
     key.flags = (maximizing ? 1u : 0u) | (board.whiteTurnToMove() ? 2u : 0u) |
-                (board.longCastlingRights(true) ? 4u : 0u) | (board.shortCastlingRights(true) ? 8u : 0u) |
-                (board.longCastlingRights(false) ? 16u : 0u) | (board.shortCastlingRights(false) ? 32u : 0u) |
-                (board.whiteHasCastled ? 64u : 0u) | (board.blackHasCastled ? 128u : 0u) |
-                (static_cast<std::uint32_t>(enPassant) << 8);
+                (board.longCastlingRights(true) ? 4u : 0u) |
+                (board.shortCastlingRights(true) ? 8u : 0u) |
+                (board.longCastlingRights(false) ? 16u : 0u) |
+                (board.shortCastlingRights(false) ? 32u : 0u) | (board.whiteHasCastled ? 64u : 0u) |
+                (board.blackHasCastled ? 128u : 0u) | (static_cast<std::uint32_t>(enPassant) << 8);
     return key;
 }
 
@@ -35,8 +36,8 @@ const ktTableEntry* ktTranspositionTable::find(const ktPositionKey& key) const {
     return entry.bound != ktTableEntry::Bound::None && entry.key == key ? &entry : nullptr;
 }
 
-void ktTranspositionTable::store(const ktPositionKey& key, std::int32_t value, int depth, ktTableEntry::Bound bound,
-                                 const ktPlainMove& best) {
+void ktTranspositionTable::store(const ktPositionKey& key, std::int32_t value, int depth,
+                                 ktTableEntry::Bound bound, const ktPlainMove& best) {
     ktTableEntry& entry = _slots[key.hash() & _mask];
     entry.key = key;
     entry.value = value;

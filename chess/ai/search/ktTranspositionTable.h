@@ -53,16 +53,17 @@ struct ktTableEntry {
 // A fixed-size table of entries, one per slot, the newest result replacing the old. One per
 // search thread, so it needs no locking.
 class ktTranspositionTable {
-public:
+  public:
     /// A table of 2^bits slots, allocated once here.
     explicit ktTranspositionTable(int bits);
 
     /// The entry for key, or nullptr when its slot holds another position.
     const ktTableEntry* find(const ktPositionKey& key) const;
     /// Records a search result for key.
-    void store(const ktPositionKey& key, std::int32_t value, int depth, ktTableEntry::Bound bound, const ktPlainMove& best);
+    void store(const ktPositionKey& key, std::int32_t value, int depth, ktTableEntry::Bound bound,
+               const ktPlainMove& best);
 
-private:
+  private:
     std::vector<ktTableEntry> _slots;
     std::uint64_t _mask;
 };

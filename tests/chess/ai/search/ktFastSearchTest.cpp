@@ -31,12 +31,14 @@ void ExpectSameAsReference(const std::string& fen, const ktSearchDepths& depths)
     for (int threads : {1, 2, 3, 4}) {
         ktBoard::MoveList actual = board.findStrictLegalMoves(white);
         std::atomic<bool> stop{false};
-        const ktRootSearchStats stats = ktSearchRootMoves(board, actual, white, depths, threads, stop);
+        const ktRootSearchStats stats =
+            ktSearchRootMoves(board, actual, white, depths, threads, stop);
         EXPECT_FALSE(stats.stopped);
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t i = 0; i < actual.size(); ++i) {
             EXPECT_EQ(actual[i]->val, expected[i]->val)
-                << fen << " depths " << int{depths.weak} << "/" << int{depths.strong} << " threads " << threads << " move " << ktGlobal::MoveToString(actual[i]);
+                << fen << " depths " << int{depths.weak} << "/" << int{depths.strong} << " threads "
+                << threads << " move " << ktGlobal::MoveToString(actual[i]);
         }
         ktBoard::MoveList sortedExpected = expected;
         ktSortMovesOnBoardValue(sortedExpected, white);
@@ -54,7 +56,8 @@ TEST(FastSearch, MatchesReferenceAtDepthsOneToThree) {
     const std::vector<std::string> fens = SearchTestPositions();
     ASSERT_GE(fens.size(), 30u);
     for (const std::string& fen : fens) {
-        for (std::uint8_t depth = 1; depth <= 3; ++depth) ExpectSameAsReference(fen, {depth, depth, depth});
+        for (std::uint8_t depth = 1; depth <= 3; ++depth)
+            ExpectSameAsReference(fen, {depth, depth, depth});
     }
 }
 
@@ -76,7 +79,8 @@ TEST(FastSearch, DepthZeroScoresThePositionAfterTheMove) {
         board.move(m);
         const std::int32_t after = board.Evaluate();
         board.revert();
-        EXPECT_EQ(search.searchRootMove(ktToPlain(*m), 0, false), after) << ktGlobal::MoveToString(m);
+        EXPECT_EQ(search.searchRootMove(ktToPlain(*m), 0, false), after)
+            << ktGlobal::MoveToString(m);
     }
 }
 
@@ -191,15 +195,16 @@ TEST(RootSearchThreads, StopEndsADeepSearch) {
         stop = true;
     });
     // Depth 9 would take far longer than any test run; only the stop can end it.
-    const ktRootSearchStats stats =
-        ktSearchRootMoves(board, moves, true, {9, 9, 9}, 2, stop, [&](int, int) { ++progressCalls; });
+    const ktRootSearchStats stats = ktSearchRootMoves(board, moves, true, {9, 9, 9}, 2, stop,
+                                                      [&](int, int) { ++progressCalls; });
     stopper.join();
     EXPECT_TRUE(stats.stopped);
     EXPECT_LT(progressCalls.load(), static_cast<int>(moves.size()));
 }
 
 TEST(RootSearchThreads, ManyThreadsMatchTheReference) {
-    ExpectSameAsReference("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {3, 3, 3});
+    ExpectSameAsReference(
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {3, 3, 3});
     // Deep enough for the threads to share out the replies of the last root moves.
     ExpectSameAsReference("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {4, 4, 4});
 }

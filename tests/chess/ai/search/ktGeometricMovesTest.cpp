@@ -11,7 +11,8 @@ namespace {
 
 // The en-passant victim as the search computes it: the pawn that just stepped twice.
 std::uint8_t EnPassantVictim(const ktBoard& board, const ktPlainMove* last) {
-    if (!last || last->isPass() || std::abs(board.squares[last->to]) != 1 || std::abs(last->from - last->to) != 16) {
+    if (!last || last->isPass() || std::abs(board.squares[last->to]) != 1 ||
+        std::abs(last->from - last->to) != 16) {
         return ktGlobal::NoSquare;
     }
     return last->to;
@@ -23,7 +24,8 @@ void ExpectConsistent(ktBoard& board, const ktPlainMove* last, const std::string
     for (bool white : {true, false}) {
         // The side that just stepped twice is never asked in a search (the other side moves
         // next, or the pass move comes in between), and the generator would offer it odd moves.
-        if (white != board.whiteTurnToMove() && EnPassantVictim(board, last) != ktGlobal::NoSquare) continue;
+        if (white != board.whiteTurnToMove() && EnPassantVictim(board, last) != ktGlobal::NoSquare)
+            continue;
         ktGeometricQuery query;
         query.white = white;
         query.longRight = board.longCastlingRights(white);
@@ -42,18 +44,20 @@ void ExpectConsistent(ktBoard& board, const ktPlainMove* last, const std::string
         };
         for (const ktPlainMove& m : listed) {
             if (!m.isPass()) {
-                EXPECT_TRUE(inGeo(m)) << where << (white ? " white " : " black ") << "listed move missing: "
-                                      << ktGlobal::PosToString(m.from) << ktGlobal::PosToString(m.to);
+                EXPECT_TRUE(inGeo(m)) << where << (white ? " white " : " black ")
+                                      << "listed move missing: " << ktGlobal::PosToString(m.from)
+                                      << ktGlobal::PosToString(m.to);
             }
         }
         const std::int32_t before = board.Evaluate();
         for (std::size_t i = 0; i < geo.moves.size(); ++i) {
             const ktPlainMove& m = geo.moves[i];
-            const bool isListed =
-                std::any_of(listed.begin(), listed.end(), [&](const ktPlainMove& l) { return l.sameMove(m); });
+            const bool isListed = std::any_of(listed.begin(), listed.end(),
+                                              [&](const ktPlainMove& l) { return l.sameMove(m); });
             if (geo.sure[i]) {
-                EXPECT_TRUE(isListed) << where << (white ? " white " : " black ") << "sure move not listed: "
-                                      << ktGlobal::PosToString(m.from) << ktGlobal::PosToString(m.to);
+                EXPECT_TRUE(isListed) << where << (white ? " white " : " black ")
+                                      << "sure move not listed: " << ktGlobal::PosToString(m.from)
+                                      << ktGlobal::PosToString(m.to);
             }
             if (m.kind == ktMoveKind::Castling) continue;
             // The score change is exact when the board's turn is the mover's (the castled flag
@@ -62,7 +66,8 @@ void ExpectConsistent(ktBoard& board, const ktPlainMove* last, const std::string
             EXPECT_EQ(geo.gain[i], (white ? 1 : -1) * (board.Evaluate() - before)) << where;
             board.revert();
         }
-        EXPECT_EQ(geo.sureCount, static_cast<std::size_t>(std::count(geo.sure.begin(), geo.sure.begin() + geo.moves.size(), true)));
+        EXPECT_EQ(geo.sureCount, static_cast<std::size_t>(std::count(
+                                     geo.sure.begin(), geo.sure.begin() + geo.moves.size(), true)));
     }
 }
 
@@ -87,14 +92,17 @@ TEST(GeometricMoves, AgreeWithTheGeneratorAlongRandomGames) {
             const bool fenPassant = passant != "-";
             for (int ply = 0; ply < 80; ++ply) {
                 if (hasLast || !fenPassant) {
-                    ExpectConsistent(board, hasLast ? &last : nullptr, fen + " ply " + std::to_string(ply));
+                    ExpectConsistent(board, hasLast ? &last : nullptr,
+                                     fen + " ply " + std::to_string(ply));
                     ++positions;
                 }
                 // Mostly legal play; now and then a move from the fast list, king captures and
                 // all, as the search meets them.
                 ktMoveBuffer moves;
-                if (random() % 4 == 0) board.findLegalMoves(board.whiteTurnToMove(), moves);
-                else board.findStrictLegalMoves(board.whiteTurnToMove(), moves);
+                if (random() % 4 == 0)
+                    board.findLegalMoves(board.whiteTurnToMove(), moves);
+                else
+                    board.findStrictLegalMoves(board.whiteTurnToMove(), moves);
                 if (moves.empty()) break;
                 last = moves[random() % moves.size()];
                 board.move(last);

@@ -52,7 +52,9 @@ std::vector<std::string> SearchTestPositions() {
         "k7/8/1Q6/8/8/8/8/4K2R w K - 0 1",
         "3r2k1/pp3ppp/8/8/8/8/PP3PPP/3R2K1 w - - 0 1",
     };
-    for (unsigned seed = 1; seed <= 8; ++seed) fens.push_back(RandomGame(seed, 6 + 2 * static_cast<int>(seed)));
-    for (unsigned seed = 11; seed <= 16; ++seed) fens.push_back(RandomGame(seed, 30 + static_cast<int>(seed)));
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        fens.push_back(RandomGame(seed, 6 + 2 * static_cast<int>(seed)));
+    for (unsigned seed = 11; seed <= 16; ++seed)
+        fens.push_back(RandomGame(seed, 30 + static_cast<int>(seed)));
     return fens;
 }
