@@ -16,7 +16,6 @@
 #include "platform/sdl/gl/renderer.hpp"
 #include "platform/sdl/gl/resolution_governor.hpp"
 #include "platform/sdl/input/event_pump.hpp"
-#include "platform/sdl/system/locale.hpp"
 #include "platform/sdl/system/sdl_system.hpp"
 #include "platform/sdl/text/font_set.hpp"
 
@@ -84,7 +83,7 @@ int runWindowed(const Options& options, platform::Scene& scene,
     }
     scene.log().write("OpenGL " + window->description());
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
-                                 platform::sdl::cjkFaceIndexFor(platform::sdl::deviceLanguage()));
+                                 platform::sdl::cjkFaceIndexFor(scene.system().deviceLanguage()));
     platform::sdl::Renderer renderer(*window, fonts);
     platform::sdl::AudioOutput audio;
     platform::sdl::EventPump events;
