@@ -10,7 +10,8 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci
 
-# The threaded parts again under ThreadSanitizer (tests labelled "tsan").
+# The threaded parts again under ThreadSanitizer: the build preset builds only the test
+# programs that hold tests labelled "tsan".
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan
