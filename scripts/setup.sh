@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # window, input, audio, text, rendering
   libsdl2-dev libsdl2-ttf-dev libfribidi-dev libfreetype-dev libharfbuzz-dev
-  libepoxy-dev libglm-dev libstb-dev libgl1-mesa-dri libegl-mesa0 xvfb
+  libepoxy-dev libglm-dev libstb-dev libgl1-mesa-dri libegl-mesa0
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   # online play
   libcpp-httplib-dev nlohmann-json3-dev libasio-dev libssl-dev
