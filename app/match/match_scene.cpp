@@ -7,6 +7,7 @@
 
 #include "app/models/arm_model.hpp"
 #include "app/models/table_geometry.hpp"
+#include "app/scene/scene_parts.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
@@ -31,23 +32,8 @@ using platform::Vec3;
 constexpr Color kGold{0.95f, 0.72f, 0.22f, 1.0f};
 constexpr Color kSkin{0.86f, 0.66f, 0.50f, 1.0f};
 
-platform::UiRect& rect(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& r = object.addComponent<platform::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return r;
-}
-
 platform::Text& text(platform::Scene& scene, const char* name, SceneObject& parent, float size) {
-    SceneObject& object = scene.createObject(name, &parent);
-    auto& r = object.addComponent<platform::UiRect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {-16, 0};
-    auto& t = object.addComponent<platform::Text>();
-    t.setFontSize(size);
-    return t;
+    return fillingText(scene, name, parent, size, 16);
 }
 
 // The square a piece model stands on at start-up: the nearest square centre.
@@ -105,7 +91,7 @@ void wireArms(game::Game& game, const TableScene& table) {
 // A name banner at the top of the screen, sliding down to `on`.
 game::PlayerName& banner(platform::Scene& scene, SceneObject& canvas, int index) {
     SceneObject& o = scene.createObject("PlayerName" + std::to_string(index + 1), &canvas);
-    auto& r = rect(o, {0.5f, 1.0f}, {0, 60}, {360, 56});
+    auto& r = anchoredRect(o, {0.5f, 1.0f}, {0, 60}, {360, 56});
     o.addComponent<platform::Image>().raycastTarget = false;
     auto& b = o.addComponent<game::PlayerName>();
     b.rect = &r;
@@ -118,11 +104,11 @@ game::PlayerName& banner(platform::Scene& scene, SceneObject& canvas, int index)
 platform::UiRect& promotionButton(platform::Scene& scene, SceneObject& canvas, game::Game& game,
                                   int option) {
     SceneObject& o = scene.createObject(option == 0 ? "KnightButton" : "QueenButton", &canvas);
-    auto& r = rect(o, {0.5f, 0.5f}, {option == 0 ? -70.0f : 70.0f, 0}, {120, 120});
+    auto& r = anchoredRect(o, {0.5f, 0.5f}, {option == 0 ? -70.0f : 70.0f, 0}, {120, 120});
     o.addComponent<platform::Image>();
     o.addComponent<platform::Button>().onClick.add([&game, option] { game.OptionChosen(option); });
     SceneObject& icon = scene.createObject("Icon", &o);
-    rect(icon, {0.5f, 0.5f}, {0, 0}, {64, 64});
+    anchoredRect(icon, {0.5f, 0.5f}, {0, 0}, {64, 64});
     icon.addComponent<platform::Image>().raycastTarget = false;
     text(scene, "Label", icon, 40).setText(option == 0 ? "N" : "Q");
     o.setActive(false);
@@ -137,13 +123,13 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
                           &promotionButton(scene, canvas, game, 1)};
 
     SceneObject& plate = scene.createObject("WinnerName", &canvas);
-    game.winnerName = &rect(plate, {0.5f, 0.0f}, {0, 110}, {420, 70});
+    game.winnerName = &anchoredRect(plate, {0.5f, 0.0f}, {0, 110}, {420, 70});
     plate.addComponent<platform::Image>().raycastTarget = false;
     text(scene, "Text", plate, 34);
     plate.setActive(false);
 
     SceneObject& box = scene.createObject("MessageBox", &canvas);
-    rect(box, {0.5f, 0.5f}, {0, 0}, {520, 120});
+    anchoredRect(box, {0.5f, 0.5f}, {0, 0}, {520, 120});
     auto& boxImage = box.addComponent<platform::Image>();
     boxImage.color = {0.05f, 0.06f, 0.08f, 0.85f};
     boxImage.raycastTarget = false;
@@ -152,19 +138,19 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
     game.messageBox = &box;
 
     SceneObject& back = scene.createObject("BackButton", &canvas);
-    rect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});
+    anchoredRect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});
     back.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.7f};
     text(scene, "Label", back, 22).setText("Back");
     back.addComponent<platform::Button>().onClick.add([&game] { game.BackButtonPressed(); });
 
     SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
-    rect(frame, {0.5f, 0.0f}, {0, 40}, {300, 18});
+    anchoredRect(frame, {0.5f, 0.0f}, {0, 40}, {300, 18});
     auto& frameImage = frame.addComponent<platform::Image>();
     frameImage.color = {0, 0, 0, 0.6f};
     frameImage.raycastTarget = false;
     frame.setActive(false);
     SceneObject& bar = scene.createObject("ThinkingBar", &canvas);
-    rect(bar, {0.5f, 0.0f}, {0, 40}, {292, 10});
+    anchoredRect(bar, {0.5f, 0.0f}, {0, 40}, {292, 10});
     auto& fill = bar.addComponent<platform::Image>();
     fill.color = {0.95f, 0.55f, 0.12f, 1};
     fill.fillMethod = platform::FillMethod::Horizontal;
@@ -186,14 +172,10 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
     game.chessEngine = &opponent;
 }
 
-SceneObject& meshObject(platform::Scene& scene, const char* name, SceneObject* parent,
-                        platform::Mesh mesh, Color c) {
-    SceneObject& o = scene.createObject(name, parent);
-    auto& r = o.addComponent<platform::MeshRenderer>();
-    r.mesh = std::make_shared<const platform::Mesh>(std::move(mesh));
-    r.material.color = c;
-    r.material.smoothness = 0.8f;
-    return o;
+SceneObject& glossyObject(platform::Scene& scene, const char* name, SceneObject* parent,
+                          platform::Mesh mesh, Color c) {
+    return meshObject(scene, name, parent, std::make_shared<const platform::Mesh>(std::move(mesh)),
+                      {c, 0.8f, false});
 }
 
 // The trophy (a lathed cup that spins) and the handshake (two clasped hands that bob),
@@ -205,7 +187,7 @@ void wireProps(platform::Scene& scene, game::Game& game) {
                                     {0.006f, 0.011f}, {0.005f, 0.032f}, {0.024f, 0.048f},
                                     {0.031f, 0.08f},  {0.028f, 0.08f},  {0.0f, 0.054f}};
     SceneObject& cup =
-        meshObject(scene, "Cup", &trophy, platform::meshes::lathe(profile, 40), kGold);
+        glossyObject(scene, "Cup", &trophy, platform::meshes::lathe(profile, 40), kGold);
     trophy.addComponent<game::Trophy>().trophy = &cup;
     trophy.setActive(false);
     game.trophy = &trophy;
@@ -216,7 +198,7 @@ void wireProps(platform::Scene& scene, game::Game& game) {
     platform::Mesh clasp = platform::meshes::box({0.09f, 0.03f, 0.035f});
     clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {-0.07f, 0.0f, 0.0f});
     clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {0.07f, 0.0f, 0.0f});
-    meshObject(scene, "Hands", &hands, std::move(clasp), kSkin);
+    glossyObject(scene, "Hands", &hands, std::move(clasp), kSkin);
     hands.addComponent<game::HandShake>();
     hands.setActive(false);
     game.handShake = &hands;

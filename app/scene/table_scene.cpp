@@ -7,6 +7,7 @@
 #include "app/models/board_model.hpp"
 #include "app/models/piece_models.hpp"
 #include "app/models/table_geometry.hpp"
+#include "app/scene/scene_parts.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/light.hpp"
@@ -24,17 +25,6 @@ using platform::Vec3;
 constexpr Color kIvory{0.93f, 0.89f, 0.80f, 1.0f};
 constexpr Color kEbony{0.13f, 0.115f, 0.11f, 1.0f};
 constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
-
-SceneObject& meshObject(platform::Scene& scene, std::string name, SceneObject* parent,
-                        std::shared_ptr<const platform::Mesh> mesh, platform::Material material,
-                        bool castShadows = true) {
-    SceneObject& object = scene.createObject(std::move(name), parent);
-    auto& renderer = object.addComponent<platform::MeshRenderer>();
-    renderer.mesh = std::move(mesh);
-    renderer.material = material;
-    renderer.castShadows = castShadows;
-    return object;
-}
 
 Vec3 squareCentre(int file, int rank) {
     return {-kEdge + kSquare * (file + 0.5f), 0.0f, -kEdge + kSquare * (rank + 0.5f)};
@@ -122,25 +112,10 @@ void buildCameraAndLight(platform::Scene& scene, TableScene& table) {
     scene.environment().background = {0.07f, 0.08f, 0.10f, 1.0f};
 }
 
-// A rectangle under `parent` anchored at a point of it.
-platform::UiRect& rect(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& r = object.addComponent<platform::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return r;
-}
-
 platform::Text& label(platform::Scene& scene, const char* name, SceneObject& parent,
                       const std::string& text, float size, Color color) {
-    SceneObject& object = scene.createObject(name, &parent);
-    auto& r = object.addComponent<platform::UiRect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {-24, 0};
-    auto& t = object.addComponent<platform::Text>();
+    auto& t = fillingText(scene, name, parent, size, 24);
     t.setText(text);
-    t.setFontSize(size);
     t.color = color;
     return t;
 }
@@ -166,17 +141,17 @@ void buildStartPanel(platform::Scene& scene) {
     SceneObject& canvasObject = scene.createObject("Canvas");
     canvasObject.addComponent<platform::Canvas>();
     SceneObject& panel = scene.createObject("StartPanel", &canvasObject);
-    rect(panel, {0, 1}, {190, -180}, {340, 200});  // below the match's back control
+    anchoredRect(panel, {0, 1}, {190, -180}, {340, 200});  // below the match's back control
     auto& backdrop = panel.addComponent<platform::Image>();
     backdrop.color = {0.05f, 0.06f, 0.08f, 0.78f};
     backdrop.raycastTarget = false;  // touches beside the controls go on to the table
 
     SceneObject& title = scene.createObject("Title", &panel);
-    rect(title, {0.5f, 1}, {0, -32}, {320, 44});
+    anchoredRect(title, {0.5f, 1}, {0, -32}, {320, 44});
     label(scene, "TitleText", title, "Varnel", 34, {1, 0.85f, 0.55f, 1});
 
     SceneObject& field = scene.createObject("Player1Input", &panel);
-    rect(field, {0.5f, 0.5f}, {0, 4}, {296, 44});
+    anchoredRect(field, {0.5f, 0.5f}, {0, 4}, {296, 44});
     field.addComponent<platform::Image>().color = {1, 1, 1, 0.12f};
     auto& input = field.addComponent<platform::InputField>();
     input.characterLimit = 16;
@@ -184,7 +159,7 @@ void buildStartPanel(platform::Scene& scene) {
     input.textView = &label(scene, "Text", field, "", 22, {1, 1, 1, 1});
 
     SceneObject& button = scene.createObject("PlayButton", &panel);
-    rect(button, {0.5f, 0}, {0, 38}, {160, 46});
+    anchoredRect(button, {0.5f, 0}, {0, 38}, {160, 46});
     button.addComponent<platform::Image>().color = {0.95f, 0.55f, 0.12f, 1};
     label(scene, "Label", button, "Play", 24, {0.08f, 0.05f, 0.02f, 1});
     button.addComponent<platform::Button>().onClick.add([&panel] { panel.setActive(false); });

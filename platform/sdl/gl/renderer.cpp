@@ -88,6 +88,9 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
     : shadowProgram_(window.shaderPreamble(), shaders::kShadowVertex, shaders::kShadowFragment),
       litProgram_(window.shaderPreamble(), shaders::kLitVertex, shaders::kLitFragment),
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
+      quadUniforms_{uiProgram_.uniform("uRect"),  uiProgram_.uniform("uUvRect"),
+                    uiProgram_.uniform("uColor"), uiProgram_.uniform("uFillMethod"),
+                    uiProgram_.uniform("uFill"),  uiProgram_.uniform("uAlphaOnly")},
       rasterizer_(fonts),
       resolveViaCopy_(window.flavour() == GlFlavour::Es30) {
     const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -370,13 +373,13 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
 
 void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly,
                         int fillMethod, float fill, Vec4 uv) {
-    const ShaderProgram& p = uiProgram_;
-    glUniform4f(p.uniform("uRect"), rect.x, rect.y, rect.width, rect.height);
-    glUniform4f(p.uniform("uUvRect"), uv.x, uv.y, uv.z, uv.w);
-    glUniform4f(p.uniform("uColor"), color.r, color.g, color.b, color.a);
-    glUniform1i(p.uniform("uFillMethod"), fillMethod);
-    glUniform1f(p.uniform("uFill"), fill);
-    glUniform1i(p.uniform("uAlphaOnly"), alphaOnly ? 1 : 0);
+    const QuadUniforms& u = quadUniforms_;
+    glUniform4f(u.rect, rect.x, rect.y, rect.width, rect.height);
+    glUniform4f(u.uvRect, uv.x, uv.y, uv.z, uv.w);
+    glUniform4f(u.color, color.r, color.g, color.b, color.a);
+    glUniform1i(u.fillMethod, fillMethod);
+    glUniform1f(u.fill, fill);
+    glUniform1i(u.alphaOnly, alphaOnly ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.drawCalls;

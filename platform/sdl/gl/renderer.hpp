@@ -76,6 +76,10 @@ class Renderer {
     void dropUnused();
 
     ShaderProgram shadowProgram_, litProgram_, uiProgram_;
+    // The interface shader's per-quad uniforms, looked up once rather than for every quad.
+    struct QuadUniforms {
+        int rect, uvRect, color, fillMethod, fill, alphaOnly;
+    } quadUniforms_;
     TextRasterizer rasterizer_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Text*, TextEntry> texts_;
