@@ -90,6 +90,8 @@ class ktBoard {
 
     /// The static score from White's point of view: material, per-square terms and castling.
     std::int32_t Evaluate() const;
+    /// The castling part of Evaluate(): rights still held and castled flags.
+    std::int32_t castlingScore() const;
 
     /// The fast generator: the side's moves ordered by falling positionalVal (ties keep
     /// generation order), pins, checks and attacked king squares handled, but a few moves that

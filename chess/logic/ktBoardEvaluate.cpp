@@ -5,9 +5,14 @@
 #include "chess/logic/ktBoard.h"
 
 std::int32_t ktBoard::Evaluate() const {
+    std::int32_t score = castlingScore();
+    for (std::size_t i = 0; i < squares.size(); ++i) score += ktPieceTerm(squares[i], int(i));
+    return score;
+}
+
+std::int32_t ktBoard::castlingScore() const {
     using V = ktValueModifiers;
     std::int32_t score = 0;
-    for (std::size_t i = 0; i < squares.size(); ++i) score += ktPieceTerm(squares[i], int(i));
     if (longCastlingRights(true)) score += V::Value_CastlingLongRights;
     if (longCastlingRights(false)) score -= V::Value_CastlingLongRights;
     if (shortCastlingRights(true)) score += V::Value_CastlingShortRights;

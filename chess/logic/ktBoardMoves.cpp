@@ -12,6 +12,14 @@ constexpr std::uint64_t bit(int square) {
     return std::uint64_t{1} << square;
 }
 
+// The shared-record form of a move list, for callers outside the search.
+ktBoard::MoveList toRecords(const ktMoveBuffer& buffer) {
+    ktBoard::MoveList list;
+    list.reserve(buffer.size());
+    for (const ktPlainMove& m : buffer) list.push_back(ktToRecord(m));
+    return list;
+}
+
 bool isKing(int code) {
     return code == 6 || code == -6;
 }
@@ -250,10 +258,7 @@ void ktBoard::findLegalMoves(bool asWhite, ktMoveBuffer& own) {
 ktBoard::MoveList ktBoard::findLegalMoves(bool asWhite) {
     ktMoveBuffer buffer;
     findLegalMoves(asWhite, buffer);
-    MoveList list;
-    list.reserve(buffer.size());
-    for (const ktPlainMove& m : buffer) list.push_back(ktToRecord(m));
-    return list;
+    return toRecords(buffer);
 }
 
 void ktBoard::findStrictLegalMoves(bool asWhite, ktMoveBuffer& out) {
@@ -264,10 +269,7 @@ void ktBoard::findStrictLegalMoves(bool asWhite, ktMoveBuffer& out) {
 ktBoard::MoveList ktBoard::findStrictLegalMoves(bool asWhite) {
     ktMoveBuffer buffer;
     findStrictLegalMoves(asWhite, buffer);
-    MoveList list;
-    list.reserve(buffer.size());
-    for (const ktPlainMove& m : buffer) list.push_back(ktToRecord(m));
-    return list;
+    return toRecords(buffer);
 }
 
 bool ktBoard::verifyLegality(const std::shared_ptr<ktSimpleMove>& testMove) {

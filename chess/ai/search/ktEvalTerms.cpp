@@ -1,20 +1,5 @@
 #include "chess/ai/search/ktEvalTerms.h"
 
-#include "chess/ai/values/ktValueModifiers.h"
-
-using V = ktValueModifiers;
-
-std::int32_t ktCastlingTerm(const ktBoard& board) {
-    std::int32_t score = 0;
-    if (board.longCastlingRights(true)) score += V::Value_CastlingLongRights;
-    if (board.longCastlingRights(false)) score -= V::Value_CastlingLongRights;
-    if (board.shortCastlingRights(true)) score += V::Value_CastlingShortRights;
-    if (board.shortCastlingRights(false)) score -= V::Value_CastlingShortRights;
-    if (board.blackHasCastled) score -= V::Value_Castle;
-    if (board.whiteHasCastled) score += V::Value_Castle;
-    return score;
-}
-
 std::int32_t ktPieceDelta(const ktBoard::Squares& squares, const ktPlainMove& m) {
     if (m.isPass()) return 0;
     const int mover = squares[m.from];

@@ -5,12 +5,10 @@
 #include "chess/ai/values/ktPieceTerms.h"
 #include "chess/logic/ktBoard.h"
 
-// The two parts of ktBoard::Evaluate, kept apart so the search can update them move by move:
-// the piece part (material and per-square values) and the castling part (rights and castled
-// flags). Their sum is exactly Evaluate().
+// Move-by-move updates of the two parts of ktBoard::Evaluate: the piece part (material and
+// per-square values) and the castling part (ktBoard::castlingScore). Their sum is exactly
+// Evaluate().
 
-/// The castling part of the board's score.
-std::int32_t ktCastlingTerm(const ktBoard& board);
 /// How the piece part changes when m is made on a board holding squares (before the move).
 std::int32_t ktPieceDelta(const ktBoard::Squares& squares, const ktPlainMove& m);
 /// Whether making m can change a castling counter or flag (a king move, castling, or a rook

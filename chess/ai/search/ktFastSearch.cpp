@@ -45,7 +45,7 @@ void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
     // holds unless an 8-bit counter could wrap around during the search.
     _countersSafe = _historyBound + depth + 1 < 255;
     _board.move(node);
-    _castling = ktCastlingTerm(_board);
+    _castling = _board.castlingScore();
     _pieces = _board.Evaluate() - _castling;
     _placement = {ktMakePieceBits(_board.squares), ktMakeSquareWords(_board.squares)};
 }
@@ -252,7 +252,7 @@ std::int32_t ktFastSearch::_leafValue(const ktPlainMove& m) {
     const std::int32_t pieces = _pieces + ktPieceDelta(_board.squares, m);
     if (!ktTouchesCastling(_board.squares, m)) return pieces + _castling;
     _board.move(m);
-    const std::int32_t castling = ktCastlingTerm(_board);
+    const std::int32_t castling = _board.castlingScore();
     _board.revert();
     return pieces + castling;
 }
@@ -306,7 +306,7 @@ void ktFastSearch::_make(const ktPlainMove& m) {
     }
     for (std::size_t i = 0; i < count; ++i) before[i] = _board.squares[touched[i]];
     _board.move(m);
-    if (touchesCastling) _castling = ktCastlingTerm(_board);
+    if (touchesCastling) _castling = _board.castlingScore();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t bit = std::uint64_t{1} << touched[i];
         const int code = _board.squares[touched[i]];

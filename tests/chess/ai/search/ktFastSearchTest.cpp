@@ -94,14 +94,14 @@ TEST(FastSearch, MoveDeltasAddUpToEvaluate) {
             ktMoveBuffer moves;
             board.findLegalMoves(board.whiteTurnToMove(), moves);
             for (const ktPlainMove& m : moves) {
-                const std::int32_t before = board.Evaluate() - ktCastlingTerm(board);
+                const std::int32_t before = board.Evaluate() - board.castlingScore();
                 const std::int32_t delta = ktPieceDelta(board.squares, m);
-                const std::int32_t castlingBefore = ktCastlingTerm(board);
+                const std::int32_t castlingBefore = board.castlingScore();
                 const bool touches = ktTouchesCastling(board.squares, m);
                 board.move(m);
-                EXPECT_EQ(before + delta + ktCastlingTerm(board), board.Evaluate());
+                EXPECT_EQ(before + delta + board.castlingScore(), board.Evaluate());
                 if (!touches) {
-                    EXPECT_EQ(ktCastlingTerm(board), castlingBefore);
+                    EXPECT_EQ(board.castlingScore(), castlingBefore);
                 }
                 board.revert();
             }
