@@ -5,11 +5,11 @@
 
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
-#include "game/arm/Easing.h"
 #include "game/match/MatchColors.h"
 #include "game/match/PlayerName.h"
 #include "game/match/Square.h"
 #include "platform/core/scene.hpp"
+#include "platform/core/tween.hpp"
 
 namespace varnel::game {
 
@@ -298,8 +298,9 @@ void Game::onUpdate() {
     }
     if (camTimer < 1.0f) {
         camTimer = std::min(1.0f, std::max(0.0f, camTimer + kCameraTurnSpeed * dt));
+        const float turn = platform::ease(platform::Ease::InOutSine, camTimer);
         camParent->transform().setRotation(
-            platform::angleAxis(easeInOutSine(camRotFrom, camRotTo, camTimer), kUp));
+            platform::angleAxis(camRotFrom + (camRotTo - camRotFrom) * turn, kUp));
     }
 }
 
