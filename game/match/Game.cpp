@@ -205,6 +205,10 @@ void Game::AddToCurrentPieces(platform::SceneObject& t) {
 }
 
 Square& Game::GetSquare(std::uint8_t n) {
+    return SquareAt(n);
+}
+
+Square& Game::SquareAt(std::uint8_t n) const {
     return *squareLookup.at(std::string(ktGlobal::SquareNames.at(n)));
 }
 
