@@ -5,9 +5,9 @@
 
 #include "chess/logic/moves/ktSimpleMove.h"
 #include "game/arm/ArmHost.h"
-#include "game/arm/Easing.h"
 #include "game/match/Square.h"
 #include "platform/core/scene.hpp"
+#include "platform/core/tween.hpp"
 
 namespace varnel::game {
 
@@ -240,7 +240,7 @@ void Arm::UpdateHand() {
 void Arm::UpdateStep(float dt) {
     if (moveTimer >= 1.0f) return;
     moveTimer = std::min(1.0f, moveTimer + dt / animTime);
-    const float e = easeInOutSine(0.0f, 1.0f, moveTimer);
+    const float e = platform::ease(platform::Ease::InOutSine, moveTimer);
     const float lift = topHeight * (1.0f - std::fabs(std::fmod(2.0f * moveTimer, 2.0f) - 1.0f));
     transform().setPosition(moveFromPos + (moveToPos - moveFromPos) * e +
                             platform::Vec3{0.0f, lift, 0.0f});

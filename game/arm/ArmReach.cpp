@@ -24,7 +24,7 @@ float ArmReach::GetAngleTo(const glm::vec3& pos) const {
 }
 
 glm::vec3 ArmReach::GetOffPos() const {
-    return {defaultPos.x > 0.0f ? kDropX : -kDropX, kDropY, 0.0f};
+    return CaptureDropPoint(defaultPos.x);
 }
 
 glm::vec3 ArmReach::GetCalculatedPosition(const glm::vec3& pos, const glm::vec3& pieceY,

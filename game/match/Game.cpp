@@ -5,11 +5,11 @@
 
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
-#include "game/arm/Easing.h"
 #include "game/match/MatchColors.h"
 #include "game/match/PlayerName.h"
 #include "game/match/Square.h"
 #include "platform/core/scene.hpp"
+#include "platform/core/tween.hpp"
 
 namespace varnel::game {
 
@@ -205,6 +205,10 @@ void Game::AddToCurrentPieces(platform::SceneObject& t) {
 }
 
 Square& Game::GetSquare(std::uint8_t n) {
+    return SquareAt(n);
+}
+
+Square& Game::SquareAt(std::uint8_t n) const {
     return *squareLookup.at(std::string(ktGlobal::SquareNames.at(n)));
 }
 
@@ -298,8 +302,9 @@ void Game::onUpdate() {
     }
     if (camTimer < 1.0f) {
         camTimer = std::min(1.0f, std::max(0.0f, camTimer + kCameraTurnSpeed * dt));
+        const float turn = platform::ease(platform::Ease::InOutSine, camTimer);
         camParent->transform().setRotation(
-            platform::angleAxis(easeInOutSine(camRotFrom, camRotTo, camTimer), kUp));
+            platform::angleAxis(camRotFrom + (camRotTo - camRotFrom) * turn, kUp));
     }
 }
 

@@ -143,6 +143,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void PieceSelected(Square& square);
     void PlayMove(const std::shared_ptr<ktSimpleMove>& move);
     bool IsLocalPlayer(int player) const;
+    // squareLookup[SquareNames[n]]; the const form of GetSquare.
+    Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
     void Log(const std::string& line);
 

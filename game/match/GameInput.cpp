@@ -23,15 +23,13 @@ void Game::ClearSelectedMoves() {
 }
 
 bool Game::IsLegalMoveFromSquare(const Square& square) const {
-    return std::any_of(legalMoves.begin(), legalMoves.end(), [&](const auto& move) {
-        return squareLookup.at(std::string(ktGlobal::SquareNames.at(move->from))) == &square;
-    });
+    return std::any_of(legalMoves.begin(), legalMoves.end(),
+                       [&](const auto& move) { return &SquareAt(move->from) == &square; });
 }
 
 std::shared_ptr<ktSimpleMove> Game::GetMove(const Square& from, const Square& to) const {
     for (const auto& move : legalMoves) {
-        if (squareLookup.at(std::string(ktGlobal::SquareNames.at(move->from))) == &from &&
-            squareLookup.at(std::string(ktGlobal::SquareNames.at(move->to))) == &to) {
+        if (&SquareAt(move->from) == &from && &SquareAt(move->to) == &to) {
             return move;
         }
     }
