@@ -48,12 +48,15 @@ void Animator::bind() {
     bound_ = true;
 }
 
+int Animator::stateToPlay(std::string_view name) const {
+    const int index = findState(name);
+    if (index < 0) scene().log().write("Animator: no state named \"" + std::string(name) + "\"");
+    return index;
+}
+
 void Animator::play(std::string_view state) {
-    const int index = findState(state);
-    if (index < 0) {
-        scene().log().write("Animator: no state named \"" + std::string(state) + "\"");
-        return;
-    }
+    const int index = stateToPlay(state);
+    if (index < 0) return;
     current_ = index;
     time_ = 0.0f;
     previous_ = -1;
@@ -61,11 +64,8 @@ void Animator::play(std::string_view state) {
 }
 
 void Animator::crossFade(std::string_view state, float fraction) {
-    const int index = findState(state);
-    if (index < 0) {
-        scene().log().write("Animator: no state named \"" + std::string(state) + "\"");
-        return;
-    }
+    const int index = stateToPlay(state);
+    if (index < 0) return;
     const float length = states_[std::size_t(index)].length * fraction;
     if (length <= 0.0f || current_ < 0) return play(state);
     previous_ = current_;

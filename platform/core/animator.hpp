@@ -63,6 +63,8 @@ class Animator : public ComponentOf<Animator> {
         Quat rest;
     };
     int findState(std::string_view name) const;
+    // findState for play and crossFade, which log a name they do not know.
+    int stateToPlay(std::string_view name) const;
     void bind();
     Quat sample(int state, float time, std::size_t binding) const;
 

@@ -13,13 +13,13 @@ void Log::write(std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), echo_);
         std::fputc('\n', echo_);
     }
-    if (lines_.size() == capacity_) lines_.erase(lines_.begin());
+    if (lines_.size() == capacity_) lines_.pop_front();
     lines_.emplace_back(line);
 }
 
 std::vector<std::string> Log::lines() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    return {lines_.begin(), lines_.end()};
 }
 
 bool Log::contains(std::string_view text) const {

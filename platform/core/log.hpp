@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ class Log {
     mutable std::mutex mutex_;
     std::FILE* echo_;
     std::size_t capacity_;
-    std::vector<std::string> lines_;
+    std::deque<std::string> lines_;  // a full log drops its oldest line per write
 };
 
 }  // namespace platform

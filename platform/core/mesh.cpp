@@ -42,6 +42,13 @@ void addQuad(Mesh& m, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 normal) {
     addTriangle(m, a, c, d);
 }
 
+std::vector<Vec2> withoutRepeats(std::span<const Vec2> points) {
+    std::vector<Vec2> kept;
+    for (Vec2 q : points)
+        if (kept.empty() || glm::distance(kept.back(), q) > 1e-7f) kept.push_back(q);
+    return kept;
+}
+
 }  // namespace detail
 
 Mesh box(Vec3 size) {

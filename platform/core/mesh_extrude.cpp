@@ -60,9 +60,7 @@ std::vector<std::uint32_t> earClip(const std::vector<Vec2>& p) {
 
 Mesh extrude(std::span<const Vec2> outline, float depth) {
     Mesh m;
-    std::vector<Vec2> p;
-    for (Vec2 q : outline)
-        if (p.empty() || glm::distance(p.back(), q) > 1e-7f) p.push_back(q);
+    std::vector<Vec2> p = detail::withoutRepeats(outline);
     if (p.size() > 1 && glm::distance(p.front(), p.back()) <= 1e-7f) p.pop_back();
     if (p.size() < 3) return m;
     if (signedArea(p) < 0.0f) std::reverse(p.begin(), p.end());

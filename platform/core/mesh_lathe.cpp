@@ -20,10 +20,7 @@ Vec2 segmentNormal(Vec2 a, Vec2 b) {
 Mesh lathe(std::span<const Vec2> profile, int segments, float creaseDegrees) {
     Mesh m;
     segments = std::max(segments, 3);
-    // Drop repeated points so that every segment has a direction.
-    std::vector<Vec2> p;
-    for (Vec2 q : profile)
-        if (p.empty() || glm::distance(p.back(), q) > 1e-7f) p.push_back(q);
+    const std::vector<Vec2> p = detail::withoutRepeats(profile);
     if (p.size() < 2) return m;
     const bool closed = p.size() > 2 && glm::distance(p.front(), p.back()) < 1e-6f;
     const std::size_t count = p.size() - 1;  // segments of the profile
