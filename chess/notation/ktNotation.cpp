@@ -18,9 +18,6 @@ char FileLetter(std::uint8_t square) {
 char RankDigit(std::uint8_t square) {
     return static_cast<char>('8' - square / 8);
 }
-std::string SquareName(std::uint8_t square) {
-    return std::string(ktGlobal::SquareNames[square]);
-}
 
 int KindOn(const ktBoard& board, std::uint8_t square) {
     return square < 64 ? std::abs(board.squares[square]) : 0;
@@ -78,13 +75,13 @@ std::string AlgebraicMove(ktBoard& board, const ktSimpleMove& m) {
         else if (std::none_of(rivals.begin(), rivals.end(), sharesRank))
             text += RankDigit(m.from);
         else
-            text += SquareName(m.from);
+            text += ktGlobal::PosToString(m.from);
     }
     if (m.capturedType != 0) text += 'x';
     if (castling)
         text += (m.to == 58 || m.to == 2) ? "O-O-O" : "O-O";
     else
-        text += SquareName(m.to);
+        text += ktGlobal::PosToString(m.to);
     if (m.queened) text += "=Q";
     return text;
 }
@@ -167,7 +164,7 @@ ReadResult ReadMove(ktBoard& board, std::vector<MoveRef>& moves, std::string tok
         std::vector<MoveRef> kept;
         if (markerAt < token.size()) {
             for (const MoveRef& c : candidates) {
-                if (SquareName(c->from).find(token[markerAt]) != std::string::npos)
+                if (ktGlobal::PosToString(c->from).find(token[markerAt]) != std::string::npos)
                     kept.push_back(c);
             }
         }
@@ -176,7 +173,7 @@ ReadResult ReadMove(ktBoard& board, std::vector<MoveRef>& moves, std::string tok
         } else if (token.size() >= 3) {
             const std::string origin = token.substr(1, 2);
             for (const MoveRef& c : candidates) {
-                if (SquareName(c->from).find(origin) != std::string::npos) {
+                if (ktGlobal::PosToString(c->from).find(origin) != std::string::npos) {
                     chosen = c;
                     break;
                 }
@@ -210,7 +207,8 @@ void ktNotation::AddMove(std::string_view move, NotationType notationType) {
 std::string ktNotation::writeFullNotation(NotationType type, FormatType formatType) const {
     std::string text;
     if (type == NotationType::Coordinate) {
-        for (const MoveRef& m : moves) text += SquareName(m->from) + "-" + SquareName(m->to) + " ";
+        for (const MoveRef& m : moves)
+            text += ktGlobal::PosToString(m->from) + "-" + ktGlobal::PosToString(m->to) + " ";
     }
     if (formatType == FormatType::PGN) {
         text = TagLine("Event", "Varnel") + TagLine("Site", site) +

@@ -3,9 +3,7 @@
 std::int32_t ktPieceDelta(const ktBoard::Squares& squares, const ktPlainMove& m) {
     if (m.isPass()) return 0;
     const int mover = squares[m.from];
-    // The board promotes a pawn reaching the last rank to a queen of its colour.
-    const bool promotes = (m.to <= 7 && mover == 1) || (m.to >= 56 && mover == -1);
-    const int arriving = promotes ? mover * 5 : mover;
+    const int arriving = ktPromotes(squares, m) ? mover * 5 : mover;
     std::int32_t delta =
         ktPieceTerm(arriving, m.to) - ktPieceTerm(mover, m.from) - ktPieceTerm(squares[m.to], m.to);
     if (m.kind == ktMoveKind::Castling) {

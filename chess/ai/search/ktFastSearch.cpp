@@ -273,7 +273,7 @@ void ktFastSearch::_orderScores(const ktMoveBuffer& moves, int ply, const ktPlai
             score = victim == 6
                         ? kKingCapture
                         : kCapture + kVictim[victim] * 16 - kVictim[std::abs(squares[m.from])];
-        } else if ((m.to <= 7 && squares[m.from] == 1) || (m.to >= 56 && squares[m.from] == -1)) {
+        } else if (ktPromotes(squares, m)) {
             score = kPromotion;
         } else if (m.sameMove(killers.first)) {
             score = kFirstKiller;
