@@ -4,7 +4,9 @@
 
 namespace platform {
 
-void NoAdverts::initialise(Ready ready) { queue_.post(std::move(ready)); }
+void NoAdverts::initialise(Ready ready) {
+    queue_.post(std::move(ready));
+}
 
 void NoAdverts::loadInterstitial(const std::string&, Loaded done) {
     queue_.post([done = std::move(done)] { done(nullptr, "this build has no advert source"); });
@@ -17,11 +19,17 @@ void ScriptedInterstitial::destroy() {
     showFailed.clear();
 }
 
-void ScriptedInterstitial::open() { opened.emit(); }
+void ScriptedInterstitial::open() {
+    opened.emit();
+}
 
-void ScriptedInterstitial::close() { closed.emit(); }
+void ScriptedInterstitial::close() {
+    closed.emit();
+}
 
-void ScriptedInterstitial::failShow(const std::string& reason) { showFailed.emit(reason); }
+void ScriptedInterstitial::failShow(const std::string& reason) {
+    showFailed.emit(reason);
+}
 
 void ScriptedAdverts::loadInterstitial(const std::string& unitId, Loaded done) {
     unitIds.push_back(unitId);

@@ -29,8 +29,8 @@ class Interstitial {
     // Releases it; none of its events fires afterwards.
     virtual void destroy() = 0;
 
-    Signal<> opened;                       // the advert covers the screen
-    Signal<> closed;                       // the player closed it
+    Signal<> opened;                        // the advert covers the screen
+    Signal<> closed;                        // the player closed it
     Signal<const std::string&> showFailed;  // show() did not put it on screen (the reason)
 };
 

@@ -18,12 +18,12 @@ TEST(Adverts, TheDefaultSourceInitialisesAndFailsEveryLoadInALaterFrame) {
     std::shared_ptr<Interstitial> loaded = std::make_shared<ScriptedInterstitial>(true);
     std::string error;
     scene.adverts().initialise([&] { ready = true; });
-    scene.adverts().loadInterstitial("unit", [&](std::shared_ptr<Interstitial> a,
-                                                 const std::string& e) {
-        answered = true;
-        loaded = std::move(a);
-        error = e;
-    });
+    scene.adverts().loadInterstitial("unit",
+                                     [&](std::shared_ptr<Interstitial> a, const std::string& e) {
+                                         answered = true;
+                                         loaded = std::move(a);
+                                         error = e;
+                                     });
     EXPECT_FALSE(ready);  // never inside the call
     EXPECT_FALSE(answered);
     scene.step(0.1);
@@ -48,11 +48,11 @@ TEST(Adverts, AScriptedSourceAnswersOnCommandAndADestroyedAdvertStaysSilent) {
     std::vector<std::shared_ptr<Interstitial>> adverts;
     std::vector<std::string> errors;
     auto load = [&] {
-        scene.adverts().loadInterstitial("pub/unit", [&](std::shared_ptr<Interstitial> a,
-                                                         const std::string& e) {
-            adverts.push_back(std::move(a));
-            errors.push_back(e);
-        });
+        scene.adverts().loadInterstitial(
+            "pub/unit", [&](std::shared_ptr<Interstitial> a, const std::string& e) {
+                adverts.push_back(std::move(a));
+                errors.push_back(e);
+            });
     };
     load();
     load();
