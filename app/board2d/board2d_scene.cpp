@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/board2d/board2d_geometry.hpp"
 #include "app/board2d/board2d_sprites.hpp"
 #include "app/board2d/board_view.hpp"
 #include "app/scene/scene_parts.hpp"
@@ -24,8 +25,6 @@ using platform::Color;
 using platform::SceneObject;
 using platform::Vec2;
 
-constexpr float kSquare = 0.5f;      // world units per square
-constexpr float kBorderSide = 4.8f;  // the border picture round the eight squares
 constexpr Color kLight{0.93f, 0.86f, 0.72f, 1.0f};
 constexpr Color kDark{0.62f, 0.45f, 0.31f, 1.0f};
 constexpr Color kPanel{0.07f, 0.08f, 0.1f, 0.9f};
@@ -222,7 +221,7 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
     SceneObject& frame = meshObject(
         scene, "Border", &picture,
         std::make_shared<platform::Mesh>(platform::meshes::sprite({kBorderSide, kBorderSide})),
-        Unlit({1, 1, 1, 1}, borderSprite(false, 8 * kSquare / kBorderSide)), false);
+        Unlit({1, 1, 1, 1}, borderSprite(false)), false);
     frame.transform().setLocalPosition({0, 0, 0.1f});
     AddSquares(scene, picture);
     AddPieces(scene, picture);
@@ -238,10 +237,11 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
         b.winSound = sounds::win();
         b.loseSound = sounds::lose();
         b.borderUnflipped = frame.getComponent<platform::MeshRenderer>()->material.texture;
-        b.borderFlipped = borderSprite(true, 8 * kSquare / kBorderSide);
+        b.borderFlipped = borderSprite(true);
         b.flipTarget = &picture;
         b.border = frame.getComponent<platform::MeshRenderer>();
         b.messageText = message;
+        b.messageBox = message->object().parent();
         b.gameOverScreen = buildGameOverPanel;
         b.mainMenu = buildMenu;
         b.Mode = ktChessBoardScript::BoardMode::PlayerVsEngine;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "app/board2d/board2d_geometry.hpp"
 #include "app/board2d/sprite_painter.hpp"
 
 namespace varnel::app::board2d {
@@ -197,23 +198,11 @@ paint::Layer label(char c, Vec2 centre, float height, Color colour) {
     return layer;
 }
 
-}  // namespace
-
-const std::vector<SpriteRef>& pieceSprites() {
-    static const std::vector<SpriteRef> sprites = [] {
-        std::vector<SpriteRef> out;
-        for (int code : {-6, -5, -4, -3, -2, -1, 1, 2, 3, 4, 5, 6})
-            out.push_back(pieceSprite(code));
-        return out;
-    }();
-    return sprites;
-}
-
-SpriteRef borderSprite(bool flipped, float squares) {
+SpriteRef paintBorder(bool flipped) {
     const Color wood{0.3f, 0.21f, 0.15f, 1.0f};
     const Color edge{0.52f, 0.4f, 0.28f, 1.0f};
     const Color ink{0.93f, 0.88f, 0.78f, 1.0f};
-    const float half = squares;  // the squares span -half..half of the picture's -1..1
+    const float half = 8 * kSquare / kBorderSide;  // the squares' part of the picture's -1..1
     const float cell = 2.0f * half / 8.0f;
     const float margin = (1.0f - half) * 0.5f;  // the middle of the frame's width
     std::vector<paint::Layer> layers{
@@ -237,6 +226,23 @@ SpriteRef borderSprite(bool flipped, float squares) {
                              px.begin() + static_cast<std::ptrdiff_t>(b));
     }
     return sprite;
+}
+
+}  // namespace
+
+const std::vector<SpriteRef>& pieceSprites() {
+    static const std::vector<SpriteRef> sprites = [] {
+        std::vector<SpriteRef> out;
+        for (int code : {-6, -5, -4, -3, -2, -1, 1, 2, 3, 4, 5, 6})
+            out.push_back(pieceSprite(code));
+        return out;
+    }();
+    return sprites;
+}
+
+SpriteRef borderSprite(bool flipped) {
+    static const SpriteRef faces[2] = {paintBorder(false), paintBorder(true)};
+    return faces[flipped ? 1 : 0];
 }
 
 }  // namespace varnel::app::board2d

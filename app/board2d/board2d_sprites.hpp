@@ -15,7 +15,7 @@ using SpriteRef = std::shared_ptr<const platform::Sprite>;
 const std::vector<SpriteRef>& pieceSprites();
 // The frame round the squares with the files and ranks, as White sees it (`flipped` false) or
 // as Black does; the flipped face is stored turned round, since the board picture is turned
-// round to show it. `squares` is the side of the eight squares over the picture's side.
-SpriteRef borderSprite(bool flipped, float squares);
+// round to show it. Painted once per run.
+SpriteRef borderSprite(bool flipped);
 
 }  // namespace varnel::app::board2d

@@ -267,14 +267,14 @@ void ktChessBoardScript::_pasteGameFromClipboard() {
 void ktChessBoardScript::_showMessage(const std::string& text) {
     if (messageText == nullptr) return;
     messageText->setText(text);
-    messageText->object().setActive(true);
+    if (messageBox != nullptr) messageBox->setActive(true);
     stopRoutine(_messageTimer);
     _messageTimer = startRoutine(_hideMessageLater());
 }
 
 platform::Routine ktChessBoardScript::_hideMessageLater() {
     co_await platform::waitSeconds(kMessageSeconds);
-    messageText->object().setActive(false);
+    if (messageBox != nullptr) messageBox->setActive(false);
 }
 
 void ktChessBoardScript::playSound(const Clip& clip) {

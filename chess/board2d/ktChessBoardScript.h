@@ -51,6 +51,7 @@ class ktChessBoardScript : public platform::ComponentOf<ktChessBoardScript> {
     Template mainMenu;                            ///< makes the menu
     platform::MeshRenderer* border = nullptr;     ///< shows the border sprite
     platform::Text* messageText = nullptr;        ///< shows short messages (copy, paste)
+    platform::SceneObject* messageBox = nullptr;  ///< shown while a message is
     double engineVsEnginePause = 0.6;             ///< seconds between computer moves
 
     bool whiteTurnToMove = true;
