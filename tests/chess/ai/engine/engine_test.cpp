@@ -195,3 +195,29 @@ TEST_F(EngineSceneTest, DebugOperationsLogAndLeaveTheBoardAsItWas) {
     EXPECT_EQ(board.toFen(), fen);
     EXPECT_TRUE(board.moves().empty());
 }
+
+// The root moves are listed before MakeMove returns and the worker searches its own copy: the
+// caller's board is not touched after that, so the main thread may read it meanwhile (under
+// ThreadSanitizer this also shows there is no race on it).
+TEST_F(EngineSceneTest, ThreadsCallersBoardIsOnlyReadDuringASearch) {
+    ktBoard board = FromFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    engine->SearchDepthWeak = engine->SearchDepthStrong = 3;
+    Start(board, true);
+    EXPECT_FALSE(engine->Moves.empty());
+    const std::int32_t makes = board.moveCount;
+    ASSERT_TRUE(RunToCompletion());
+    EXPECT_EQ(board.moveCount, makes);
+
+    chosen.clear();
+    const std::string fen = board.toFen();
+    Start(board, true);
+    int reads = 0;
+    while (!engine->Finished) {
+        EXPECT_FALSE(board.findStrictLegalMoves(true).empty());
+        EXPECT_EQ(board.toFen(), fen);
+        ++reads;
+        runner.step();
+    }
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(chosen.size(), 1u);
+}
