@@ -76,6 +76,13 @@ void GlWindow::windowSize(int& width, int& height) const {
     SDL_GetWindowSize(window_, &width, &height);
 }
 
+int GlWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 void GlWindow::swap() {
     SDL_GL_SwapWindow(window_);
 }

@@ -40,6 +40,8 @@ class GlWindow {
     void drawableSize(int& width, int& height) const;
     // The window size in screen coordinates, the unit of mouse positions.
     void windowSize(int& width, int& height) const;
+    // The display's refresh rate in frames a second (60 when the display does not say).
+    int refreshRate() const;
     // Shows the finished frame.
     void swap();
     // The SDL window, for the input and clipboard code of this backend.

@@ -58,6 +58,12 @@ bool EventPump::pump(const GlWindow& window, Scene& scene) {
             case SDL_APP_TERMINATING:
                 running = false;
                 break;
+            case SDL_WINDOWEVENT:
+                exposed_ = exposed_ || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 scene.pauseApplication(true);
                 break;
@@ -113,6 +119,12 @@ bool EventPump::pump(const GlWindow& window, Scene& scene) {
         }
     }
     return running;
+}
+
+bool EventPump::takeExposed() {
+    const bool exposed = exposed_;
+    exposed_ = false;
+    return exposed;
 }
 
 }  // namespace platform::sdl
