@@ -112,7 +112,7 @@ void addStates(platform::Animator& animator) {
         for (int f = 0; f < 3; ++f) state.tracks.push_back(fingers(f, spreads));
     };
 
-        // The rest pose breathes, too slightly to be worth a frame of its own.
+    // The rest pose breathes, too slightly to be worth a frame of its own.
     AnimationState idle{"Idle", 2.0f, true, {}, platform::Motion::Subtle};
     allFingers(idle, {{0.0f, kOpen}, {1.0f, kOpen + 2.0f}, {2.0f, kOpen}});
     idle.tracks.push_back({"Wrist", {key(0, still)}});

@@ -44,7 +44,7 @@ class ChangeWatch {
 
     std::vector<std::uint32_t> now_, drawn_;                // everything but the ambient part
     std::vector<std::uint32_t> ambientNow_, ambientDrawn_;  // what ambient states move
-    std::vector<const Animator*> animators_;  // the active ones, at the last look
+    std::vector<const Animator*> animators_;                // the active ones, at the last look
 };
 
 }  // namespace platform
