@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
+constexpr int kExitGraphicsLost = 3;
 
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
     std::ifstream file(path);
@@ -89,7 +90,10 @@ int runWindowed(const Options& options, platform::Scene& scene,
     try {
         window = std::make_unique<platform::sdl::GlWindow>(windowOptions);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "varnel: %s\n", e.what());
+        std::fprintf(stderr,
+                     "varnel: cannot open the game's window (%s); run it on a desktop with "
+                     "OpenGL 3.3 or OpenGL ES 3.0, or use --headless\n",
+                     e.what());
         return kExitFailure;
     }
     scene.log().write("OpenGL " + window->description());
@@ -130,6 +134,7 @@ int runWindowed(const Options& options, platform::Scene& scene,
         last = now;
         // Game time: fixed steps when asked, else real time (held back after a long stall).
         const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
+        audio.followDevices();
         if (!events.pump(*window, scene)) break;
         const auto status = player.advance(step);
         if (status == ScriptPlayer::Status::Failed) {
@@ -160,6 +165,12 @@ int runWindowed(const Options& options, platform::Scene& scene,
         }
         pendingShots.clear();
         window->swap();
+        if (window->contextLost()) {
+            std::fprintf(stderr,
+                         "varnel: the graphics driver reset and lost the game's picture; "
+                         "start the game again\n");
+            return kExitGraphicsLost;
+        }
         watch.markDrawn();
         lastDrawn = now;
         lastDrawSeconds =

@@ -8,6 +8,8 @@ struct SDL_Window;
 
 namespace platform::sdl {
 
+struct Picture;
+
 // Which flavour of OpenGL the context speaks; shaders are written for both.
 enum class GlFlavour { Core33, Es30 };
 
@@ -44,6 +46,12 @@ class GlWindow {
     int refreshRate() const;
     // Shows the finished frame.
     void swap();
+    // Switches between a window and the whole screen.
+    void toggleFullscreen();
+    // Sets the window's icon from an RGBA picture (rows from the top); nothing when empty.
+    void setIcon(const Picture& icon);
+    // Whether the driver reports the context lost (a GPU reset): nothing drawn shows any more.
+    bool contextLost() const;
     // The SDL window, for the input and clipboard code of this backend.
     SDL_Window* handle() const { return window_; }
     // One line naming the GL version and renderer, for the log.

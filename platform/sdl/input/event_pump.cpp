@@ -33,13 +33,18 @@ std::optional<Key> keyOf(SDL_Keycode code) {
     }
 }
 
+bool isFullscreenKey(const SDL_Keysym& key) {
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    return key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER));
+}
+
 }  // namespace
 
 EventPump::EventPump() {
     SDL_StartTextInput();
 }
 
-bool EventPump::pump(const GlWindow& window, Scene& scene) {
+bool EventPump::pump(GlWindow& window, Scene& scene) {
     int pixelsWide = 0, pixelsHigh = 0, unitsWide = 0, unitsHigh = 0;
     window.drawableSize(pixelsWide, pixelsHigh);
     window.windowSize(unitsWide, unitsHigh);
@@ -107,7 +112,9 @@ bool EventPump::pump(const GlWindow& window, Scene& scene) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (auto key = keyOf(e.key.keysym.sym); key && e.key.repeat == 0) {
+                if (isFullscreenKey(e.key.keysym)) {
+                    if (e.type == SDL_KEYDOWN && e.key.repeat == 0) window.toggleFullscreen();
+                } else if (auto key = keyOf(e.key.keysym.sym); key && e.key.repeat == 0) {
                     input.key(*key, e.type == SDL_KEYDOWN);
                 } else if (key && *key == Key::Backspace && e.type == SDL_KEYDOWN) {
                     input.key(*key, false);  // a held backspace repeats as fresh presses
