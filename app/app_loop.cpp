@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/match/match_scene.hpp"
@@ -26,7 +27,28 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
+<<<<<<< HEAD
 constexpr int kExitGraphicsLost = 3;
+=======
+constexpr int kExitCheck = 3;
+
+// The exit code for a script that stopped, after printing why; 0 while it runs or has ended.
+int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
+    if (status != ScriptPlayer::Status::Failed && status != ScriptPlayer::Status::CheckFailed)
+        return 0;
+    std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
+    return status == ScriptPlayer::Status::Failed ? kExitScript : kExitCheck;
+}
+
+// The piece placement of the match's rules board, FEN's first field.
+std::function<std::string()> boardPlacementOf(const game::Game& game) {
+    return [&game] {
+        if (!game.abstractBoard) return std::string();
+        const std::string fen = game.abstractBoard->toFen();
+        return fen.substr(0, fen.find(' '));
+    };
+}
+>>>>>>> main
 
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
     std::ifstream file(path);
@@ -42,25 +64,27 @@ std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
     return commands;
 }
 
-int runHeadless(const Options& options, platform::Scene& scene,
+int runHeadless(const Options& options, platform::Scene& scene, const game::Game& game,
                 std::vector<ScriptCommand> commands) {
     const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
     platform::HeadlessRunner runner(
         scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
-    ScriptPlayer player(std::move(commands), scene, [&scene](const std::string&) {
+    ScriptHooks hooks;
+    hooks.screenshot = [&scene](const std::string&) {
         scene.log().write("screenshots need a window; run without --headless");
         return false;
-    });
+    };
+    hooks.boardPlacement = boardPlacementOf(game);
+    ScriptPlayer player(std::move(commands), scene, std::move(hooks));
     std::vector<std::uint64_t> droppedStops;
     std::vector<platform::PlayedSound> droppedPlays;
     while (!scene.quitRequested()) {
         const auto status = player.advance(step);
-        if (status == ScriptPlayer::Status::Failed) {
-            std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(),
-                         player.error().c_str());
-            return kExitScript;
-        }
+        if (const int code = scriptFailure(options, status, player)) return code;
         if (status == ScriptPlayer::Status::Finished && !options.script.empty()) break;
+        // Frames run as fast as they can; while the script waits for real time they are spaced
+        // out a little, so that a sleep or a long check does not spin a core.
+        if (player.waitingForRealTime()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         runner.step();
         // There is no sound output headless: drop what the scene queued for one, so that a
         // long run does not pile the queues up.
@@ -70,6 +94,7 @@ int runHeadless(const Options& options, platform::Scene& scene,
     return 0;
 }
 
+<<<<<<< HEAD
 // Whether a real-time frame is worth drawing: something on screen changed, the window needs its
 // picture again, or only ambient motion ran and its lower frame rate allows a frame.
 bool shouldDraw(platform::SceneChange change, bool exposed,
@@ -80,6 +105,9 @@ bool shouldDraw(platform::SceneChange change, bool exposed,
 }
 
 int runWindowed(const Options& options, platform::Scene& scene,
+=======
+int runWindowed(const Options& options, platform::Scene& scene, const game::Game& game,
+>>>>>>> main
                 std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -106,15 +134,22 @@ int runWindowed(const Options& options, platform::Scene& scene,
     std::vector<std::string> pendingShots;
     if (!options.screenshot.empty()) {
         // Two frames: the first lets every component start, the second is the picture.
-        commands = {{0, "frames", "", "", 1},
-                    {0, "screenshot", options.screenshot, "", 0},
-                    {0, "quit", "", "", 0}};
+        ScriptCommand frame, shot, quit;
+        frame.verb = "frames";
+        frame.number = 1;
+        shot.verb = "screenshot";
+        shot.argument = options.screenshot;
+        quit.verb = "quit";
+        commands = {frame, shot, quit};
     }
     const bool scripted = !commands.empty();
-    ScriptPlayer player(std::move(commands), scene, [&pendingShots](const std::string& path) {
+    ScriptHooks hooks;
+    hooks.screenshot = [&pendingShots](const std::string& path) {
         pendingShots.push_back(path);
         return true;
-    });
+    };
+    hooks.boardPlacement = boardPlacementOf(game);
+    ScriptPlayer player(std::move(commands), scene, std::move(hooks));
 
     // Real-time play adapts the 3D resolution to the GPU's speed, draws only frames that show
     // something new and keeps to the display's frame rate. Fixed steps (tests, screenshots)
@@ -137,11 +172,7 @@ int runWindowed(const Options& options, platform::Scene& scene,
         audio.followDevices();
         if (!events.pump(*window, scene)) break;
         const auto status = player.advance(step);
-        if (status == ScriptPlayer::Status::Failed) {
-            std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(),
-                         player.error().c_str());
-            return kExitScript;
-        }
+        if (const int code = scriptFailure(options, status, player)) return code;
         finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
         scene.step(step);
         audio.takeFrom(scene.audio());
@@ -224,8 +255,9 @@ int runGame(const Options& options) {
         quickStart(scene, *match.game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }
-    const int code = options.headless ? runHeadless(options, scene, std::move(commands))
-                                      : runWindowed(options, scene, std::move(commands));
+    const int code = options.headless
+                         ? runHeadless(options, scene, *match.game, std::move(commands))
+                         : runWindowed(options, scene, *match.game, std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }
