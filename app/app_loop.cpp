@@ -27,10 +27,8 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
-<<<<<<< HEAD
-constexpr int kExitGraphicsLost = 3;
-=======
 constexpr int kExitCheck = 3;
+constexpr int kExitGraphicsLost = 4;
 
 // The exit code for a script that stopped, after printing why; 0 while it runs or has ended.
 int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
@@ -48,7 +46,6 @@ std::function<std::string()> boardPlacementOf(const game::Game& game) {
         return fen.substr(0, fen.find(' '));
     };
 }
->>>>>>> main
 
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
     std::ifstream file(path);
@@ -94,7 +91,6 @@ int runHeadless(const Options& options, platform::Scene& scene, const game::Game
     return 0;
 }
 
-<<<<<<< HEAD
 // Whether a real-time frame is worth drawing: something on screen changed, the window needs its
 // picture again, or only ambient motion ran and its lower frame rate allows a frame.
 bool shouldDraw(platform::SceneChange change, bool exposed,
@@ -104,10 +100,7 @@ bool shouldDraw(platform::SceneChange change, bool exposed,
            (change == platform::SceneChange::Ambient && sinceDrawn >= kAmbientPeriod);
 }
 
-int runWindowed(const Options& options, platform::Scene& scene,
-=======
 int runWindowed(const Options& options, platform::Scene& scene, const game::Game& game,
->>>>>>> main
                 std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;

@@ -6,13 +6,8 @@
 namespace varnel::app {
 
 // Builds the scene and runs it as the options say. Returns the process exit code: 0 on
-<<<<<<< HEAD
-// success, 1 when the window or a file failed, 2 for a script error, 3 when the graphics
-// driver lost the OpenGL context.
-=======
 // success, 1 when the window or a file failed, 2 for a script error, 3 when a script's check
-// failed.
->>>>>>> main
+// failed, 4 when the graphics driver lost the OpenGL context.
 int runGame(const Options& options);
 
 }  // namespace varnel::app
