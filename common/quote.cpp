@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace varnel {
+namespace varnel::common {
 namespace {
 
 constexpr std::size_t kShownCharacters = 256;
@@ -103,4 +103,4 @@ std::string quotedInput(std::string_view text) {
     return out;
 }
 
-}  // namespace varnel
+}  // namespace varnel::common

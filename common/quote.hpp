@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnel {
+namespace varnel::common {
 
 // `text` in double quotes, safe to print whatever it holds: control bytes, invalid UTF-8 and
 // invisible formatting characters (a byte-order mark, direction overrides) are escaped as \n, \t,
@@ -17,4 +17,4 @@ std::string quotedInput(std::string_view text);
 // or 1 for a byte that does not start a valid one; 0 for an empty text.
 std::size_t utf8CharacterLength(std::string_view text);
 
-}  // namespace varnel
+}  // namespace varnel::common

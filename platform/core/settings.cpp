@@ -16,6 +16,8 @@
 
 namespace platform {
 
+using varnel::common::quotedInput;
+
 // File format: a header line, then one line per entry:
 //   i <TAB> key <TAB> decimal integer      or      t <TAB> key <TAB> text
 // Keys and texts escape backslash, tab, line feed, carriage return and NUL as \\ \t \n \r \0,
@@ -132,7 +134,7 @@ void Settings::load() {
     const std::filesystem::file_status status = std::filesystem::symlink_status(file_, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;
     if (ec) {
-        log_.write("Settings folder " + varnel::quotedInput(file_.parent_path().string()) +
+        log_.write("Settings folder " + quotedInput(file_.parent_path().string()) +
                    " cannot be entered (" + ec.message() + "); starting with empty settings");
         return;
     }
@@ -158,7 +160,7 @@ void Settings::load() {
 
 void Settings::keepInMemory(const std::string& problem) {
     persistent_ = false;
-    log_.write("Settings file " + varnel::quotedInput(file_.string()) + " " + problem +
+    log_.write("Settings file " + quotedInput(file_.string()) + " " + problem +
                "; it is left as it is, and changes last only until the game ends");
 }
 
@@ -178,8 +180,8 @@ void Settings::setAside() {
                      ")");
         return;
     }
-    log_.write("Settings file " + varnel::quotedInput(file_.string()) + " is corrupt; moved to " +
-               varnel::quotedInput(aside.string()) + "; starting with empty settings");
+    log_.write("Settings file " + quotedInput(file_.string()) + " is corrupt; moved to " +
+               quotedInput(aside.string()) + "; starting with empty settings");
 }
 
 void Settings::save() {
@@ -202,8 +204,8 @@ void Settings::save() {
     std::string error;
     saved_ = writeFileAtomically(file_, out, error, 0600, beforeRename_);
     if (!saved_)
-        log_.write("Settings could not be saved to " + varnel::quotedInput(file_.string()) + " (" +
-                   error + ")");
+        log_.write("Settings could not be saved to " + quotedInput(file_.string()) + " (" + error +
+                   ")");
 }
 
 bool Settings::has(std::string_view key) const {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace varnel {
+namespace varnel::common {
 namespace {
 
 TEST(Quote, EscapesWhatATerminalWouldActOnOrHide) {
@@ -47,4 +47,4 @@ TEST(Quote, CharacterLengthFollowsUtf8) {
 }
 
 }  // namespace
-}  // namespace varnel
+}  // namespace varnel::common
