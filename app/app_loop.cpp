@@ -13,6 +13,7 @@
 #include "app/script.hpp"
 #include "chess/board2d/ktChessBoardScript.h"
 #include "platform/core/change_watch.hpp"
+#include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/sdl/audio/audio_output.hpp"
 #include "platform/sdl/gl/frame_pacer.hpp"
@@ -130,6 +131,8 @@ int runWindowed(const Options& options, platform::Scene& scene,
         return kExitFailure;
     }
     scene.log().write("OpenGL " + window->description());
+    window->setIcon(platform::sdl::readPng(
+        (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
                                  platform::sdl::cjkFaceIndexFor(scene.system().deviceLanguage()));
     platform::sdl::Renderer renderer(*window, fonts);
@@ -248,6 +251,7 @@ int runGame(const Options& options) {
     scene.log().write(
         "language " + system.deviceLanguage() +
         (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
+    scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
     std::function<std::string()> boardPlacement;
     std::optional<MatchScene> match;
     if (options.board2d) {
