@@ -18,19 +18,6 @@ namespace {
 constexpr platform::Color kSuggestionColor{0.0f, 0.5f, 0.0f, 1.0f};
 constexpr double kMessageSeconds = 4.0;
 
-bool ControlHeld(const platform::Input& input) {
-    return input.keyHeld(platform::Key::LeftControl) || input.keyHeld(platform::Key::RightControl);
-}
-bool ControlPressed(const platform::Input& input) {
-    return input.keyPressed(platform::Key::LeftControl) ||
-           input.keyPressed(platform::Key::RightControl);
-}
-// Control with the key, counted in the frame in which either of the two goes down.
-bool Chord(const platform::Input& input, platform::Key key) {
-    return (input.keyPressed(key) && ControlHeld(input)) ||
-           (ControlPressed(input) && input.keyHeld(key));
-}
-
 }  // namespace
 
 ktChessBoardScript::ktChessBoardScript(std::function<void(ktChessBoardScript&)> setUp)
@@ -89,8 +76,8 @@ void ktChessBoardScript::onUpdate() {
         std::erase(_livePieces, *it);
     const platform::Input& input = scene().input();
     if (_downPiece != nullptr) _followPointer(*_downPiece, input.pointerPosition());
-    if (Chord(input, platform::Key::C)) _copyGameToClipboard();
-    if (Chord(input, platform::Key::V)) _pasteGameFromClipboard();
+    if (input.controlChordPressed(platform::Key::C)) _copyGameToClipboard();
+    if (input.controlChordPressed(platform::Key::V)) _pasteGameFromClipboard();
 }
 
 // --- The computer ---
