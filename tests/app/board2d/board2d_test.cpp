@@ -279,7 +279,7 @@ TEST_F(FlatBoard, FlipTwiceRestoresEverything) {
     Drag("e4", "d5");
     runner.step();
     const auto* border = board()->border;
-    const auto* face = border->material.texture.get();
+    const auto* face = border->texture.get();
     const auto* picture = board()->flipTarget;
     std::vector<std::pair<Vec3, Vec3>> poses;
     auto all = [&] {
@@ -291,14 +291,14 @@ TEST_F(FlatBoard, FlipTwiceRestoresEverything) {
     for (const auto* p : all())
         poses.emplace_back(p->transform().position(), p->transform().eulerAngles());
     ASSERT_TRUE(runner.click("FlipButton"));
-    EXPECT_NE(border->material.texture.get(), face);
+    EXPECT_NE(border->texture.get(), face);
     // Turned round: a1's piece stands where h8's did, still upright.
     EXPECT_NEAR(board()->_getSquare("a1")->transform().position().x, 1.75f, 1e-4f);
     const auto* rook = board()->_getPieceOn("a1");
     EXPECT_NEAR(rook->transform().position().y, 1.75f, 1e-4f);
     EXPECT_NEAR(std::abs(std::remainder(rook->transform().eulerAngles().z, 360.0f)), 0.0f, 1e-3f);
     ASSERT_TRUE(runner.click("FlipButton"));
-    EXPECT_EQ(border->material.texture.get(), face);
+    EXPECT_EQ(border->texture.get(), face);
     EXPECT_NEAR(std::abs(std::remainder(picture->transform().eulerAngles().z, 360.0f)), 0.0f,
                 1e-3f);
     std::size_t i = 0;
