@@ -51,6 +51,7 @@ class FlatBoard : public ::testing::Test {
         for (auto depth : {&ktEngine::SearchDepthWeak, &ktEngine::SearchDepthStrong,
                            &ktEngine::SearchDepthEndGame})
             engine()->*depth = 1;
+        engine()->SearchThreads = 2;
     }
     Vec2 ScreenOf(Vec3 world) const {
         const Vec3 p = scene.mainCamera()->worldToScreenPoint(world, scene.screenSize());
@@ -203,20 +204,21 @@ TEST_F(FlatBoard, DropsLandOnTheNearestSquareOnlyWhenLegal) {
     Drag(ScreenOf("g1"), ScreenOf(Vec3{4.3f, -0.75f, 0.0f}));
     EXPECT_EQ(knight->square->uniqueName, "h3");
     ASSERT_TRUE(ComputerDone());
-    // Between two squares, nearer to f3 than to e3; and while the computer is to move, a drop
-    // does nothing.
+    // Between two squares, nearer to f3 than to e3; and while the computer is to move (a
+    // deep search, so that it still runs), a drop does nothing.
     board()->StartGame(Mode::PlayerVsEngine);
+    for (auto depth :
+         {&ktEngine::SearchDepthWeak, &ktEngine::SearchDepthStrong, &ktEngine::SearchDepthEndGame})
+        engine()->*depth = 7;
     knight = board()->_getPieceOn("g1");
     Drag(ScreenOf("g1"), ScreenOf(Vec3{0.55f, -0.75f, 0.0f}));
     EXPECT_EQ(knight->square->uniqueName, "f3");
-    ASSERT_TRUE(engine()->searching() || board()->board().moves().size() == 2);
-    const std::string before = Placement(board()->board());
-    if (engine()->searching()) {
-        Drag("e7", "e5");
-        EXPECT_EQ(board()->_getPieceOn("e7")->square->uniqueName, "e7");
-    }
-    ASSERT_TRUE(ComputerDone());
-    EXPECT_EQ(board()->board().moves().size(), 2u);
+    ASSERT_TRUE(engine()->searching());
+    Drag("e7", "e5");
+    EXPECT_EQ(board()->_getPieceOn("e7")->square->uniqueName, "e7");
+    EXPECT_EQ(board()->board().moves().size(), 1u);
+    board()->ResetBoard();  // stops the search
+    EXPECT_FALSE(engine()->searching());
 }
 
 TEST_F(FlatBoard, CapturesCastlingEnPassantAndPromotionAreShown) {
