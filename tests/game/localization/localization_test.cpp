@@ -1,5 +1,7 @@
 // The interface language: which language is chosen, how a language file is read, where
 // reading stops, Arabic-script preparation, and the shipped language files themselves.
+#include "game/localization/Localization.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "game/localization/LanguageFile.h"
-#include "game/localization/Localization.h"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 
