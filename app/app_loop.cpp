@@ -10,8 +10,11 @@
 #include "app/match/match_scene.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
+#include "platform/core/change_watch.hpp"
+#include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/sdl/audio/audio_output.hpp"
+#include "platform/sdl/gl/frame_pacer.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
@@ -26,6 +29,7 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
 constexpr int kExitCheck = 3;
+constexpr int kExitGraphicsLost = 4;
 
 // The exit code for a script that stopped, after printing why; 0 while it runs or has ended.
 int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
@@ -88,6 +92,15 @@ int runHeadless(const Options& options, platform::Scene& scene, const game::Game
     return 0;
 }
 
+// Whether a real-time frame is worth drawing: something on screen changed, the window needs its
+// picture again, or only ambient motion ran and its lower frame rate allows a frame.
+bool shouldDraw(platform::SceneChange change, bool exposed,
+                std::chrono::steady_clock::duration sinceDrawn) {
+    constexpr std::chrono::milliseconds kAmbientPeriod{1000 / 6};
+    return exposed || change == platform::SceneChange::Visible ||
+           (change == platform::SceneChange::Ambient && sinceDrawn >= kAmbientPeriod);
+}
+
 int runWindowed(const Options& options, platform::Scene& scene, const game::Game& game,
                 std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
@@ -99,10 +112,15 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
     try {
         window = std::make_unique<platform::sdl::GlWindow>(windowOptions);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "varnel: %s\n", e.what());
+        std::fprintf(stderr,
+                     "varnel: cannot open the game's window (%s); run it on a desktop with "
+                     "OpenGL 3.3 or OpenGL ES 3.0, or use --headless\n",
+                     e.what());
         return kExitFailure;
     }
     scene.log().write("OpenGL " + window->description());
+    window->setIcon(platform::sdl::readPng(
+        (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
                                  platform::sdl::cjkFaceIndexFor(scene.system().deviceLanguage()));
     platform::sdl::Renderer renderer(*window, fonts);
@@ -129,13 +147,17 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
     hooks.boardPlacement = boardPlacementOf(game);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
 
-    // Real-time play adapts the 3D resolution to the GPU's speed; fixed steps (tests,
-    // screenshots) always draw at full resolution so their pictures stay the same.
+    // Real-time play adapts the 3D resolution to the GPU's speed, draws only frames that show
+    // something new and keeps to the display's frame rate. Fixed steps (tests, screenshots)
+    // draw every frame at full resolution, as fast as they can, so their pictures stay the same.
     platform::sdl::ResolutionGovernor governor;
-    const bool adaptive = options.fixedStep <= 0;
+    const bool realTime = options.fixedStep <= 0;
+    platform::ChangeWatch watch;
+    platform::sdl::FramePacer pacer(window->refreshRate());
     auto last = std::chrono::steady_clock::now();
-    long frames = 0;
-    double realSeconds = 0;
+    auto lastDrawn = last;
+    long frames = 0, drawn = 0;
+    double drawSeconds = 0, lastDrawSeconds = 0;
     bool finished = false;
     while (!finished) {
         const auto now = std::chrono::steady_clock::now();
@@ -143,13 +165,21 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         last = now;
         // Game time: fixed steps when asked, else real time (held back after a long stall).
         const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
+        audio.followDevices();
         if (!events.pump(*window, scene)) break;
         const auto status = player.advance(step);
         if (const int code = scriptFailure(options, status, player)) return code;
         finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
-        if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
         scene.step(step);
         audio.takeFrom(scene.audio());
+        ++frames;
+        const bool exposed = events.takeExposed();
+        if (realTime && pendingShots.empty() &&
+            !shouldDraw(watch.look(scene, scene.clock().time()), exposed, now - lastDrawn)) {
+            pacer.wait();
+            continue;
+        }
+        if (realTime) renderer.setRenderScale(governor.frame(lastDrawSeconds));
         int width = 0, height = 0;
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
@@ -162,14 +192,26 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         }
         pendingShots.clear();
         window->swap();
-        ++frames;
-        realSeconds += frameSeconds;
+        if (window->contextLost()) {
+            std::fprintf(stderr,
+                         "varnel: the graphics driver reset and lost the game's picture; "
+                         "start the game again\n");
+            return kExitGraphicsLost;
+        }
+        watch.markDrawn();
+        lastDrawn = now;
+        lastDrawSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+        drawSeconds += lastDrawSeconds;
+        ++drawn;
+        if (realTime) pacer.wait();
     }
-    if (adaptive && frames > 1) {
-        char line[160];
+    if (realTime && drawn > 1) {
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "%ld frames, %.1f ms each on average; 3D drawn at %.0f%% resolution", frames,
-                      1000.0 * realSeconds / static_cast<double>(frames),
+                      "%ld frames, %ld drawn, %.1f ms each drawing on average; 3D drawn at "
+                      "%.0f%% resolution",
+                      frames, drawn, 1000.0 * drawSeconds / static_cast<double>(drawn),
                       100.0 * renderer.stats().renderScale);
         scene.log().write(line);
     }
@@ -197,6 +239,7 @@ int runGame(const Options& options) {
     scene.log().write(
         "language " + system.deviceLanguage() +
         (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
+    scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
     const TableScene table = buildGameScene(scene);
     const MatchScene match = wireMatch(
         scene, table,

@@ -218,11 +218,13 @@ const std::set<std::string> kKeys = {
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
     const platform::DataFiles files(VARNEL_TEST_ASSETS);
-    for (const auto& entry : fs::directory_iterator(files.folder() / "languages")) {
-        const std::string code = entry.path().filename().string();
+    std::set<std::string> shipped;
+    for (const auto& entry : fs::directory_iterator(files.folder() / "languages"))
+        shipped.insert(entry.path().filename().string());
+    EXPECT_EQ(shipped, std::set<std::string>(Localization::kSupportedCodes.begin(),
+                                             Localization::kSupportedCodes.end()));
+    for (const std::string& code : shipped) {
         SCOPED_TRACE(code);
-        const auto& codes = Localization::kSupportedCodes;
-        EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end());
         const auto text = files.readText("languages/" + code);
         ASSERT_TRUE(text.has_value());
         EXPECT_EQ(text->find('\r'), std::string::npos);
