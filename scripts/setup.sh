@@ -13,6 +13,8 @@ packages=(
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   # online play
   libcpp-httplib-dev nlohmann-json3-dev libasio-dev libssl-dev
+  # the services scaled out over several instances
+  libhiredis-dev redis-server
 )
 
 missing=()
