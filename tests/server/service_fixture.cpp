@@ -17,13 +17,13 @@ void ServiceFixture::SetUp() {
 
 void ServiceFixture::start() {
     service = std::make_unique<Service>(config, *store, clock);
-    client = std::make_unique<httplib::Client>("127.0.0.1", service->httpPort());
-    client->set_connection_timeout(5);
-    client->set_read_timeout(5);
+    http = std::make_unique<httplib::Client>("127.0.0.1", service->httpPort());
+    http->set_connection_timeout(5);
+    http->set_read_timeout(5);
 }
 
 void ServiceFixture::TearDown() {
-    client.reset();
+    http.reset();
     service.reset();
     store.reset();
 }
@@ -32,11 +32,10 @@ Reply ServiceFixture::call(const std::string& method, const std::string& path,
                            const std::string& token, const std::string& body) {
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    httplib::Result r = method == "GET"    ? client->Get(path, headers)
-                        : method == "POST" ? client->Post(path, headers, body, "application/json")
-                        : method == "PATCH"
-                            ? client->Patch(path, headers, body, "application/json")
-                            : client->Delete(path, headers, body, "application/json");
+    httplib::Result r = method == "GET"     ? http->Get(path, headers)
+                        : method == "POST"  ? http->Post(path, headers, body, "application/json")
+                        : method == "PATCH" ? http->Patch(path, headers, body, "application/json")
+                                            : http->Delete(path, headers, body, "application/json");
     if (!r) return {-1, {}};
     return {r->status, json::parse(r->body, nullptr, false)};
 }

@@ -58,7 +58,7 @@ class ServiceFixture : public ::testing::TestWithParam<StoreKind> {
     ManualClock clock;
     std::unique_ptr<Store> store;
     std::unique_ptr<Service> service;
-    std::unique_ptr<httplib::Client> client;
+    std::unique_ptr<httplib::Client> http;
 };
 
 }  // namespace services::testing
