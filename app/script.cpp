@@ -37,6 +37,80 @@ std::pair<std::string, std::string> firstWord(const std::string& s) {
     return {s.substr(0, blank), trim(s.substr(blank + 1))};
 }
 
+// A count of seconds or frames: finite, not negative, at most a million.
+bool parseAmount(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(value) && value >= 0 &&
+           value <= 1e6;
+}
+
+// FEN's piece-placement field: eight ranks of eight squares, "/" between them.
+bool isPlacement(const std::string& text) {
+    int ranks = 1, files = 0;
+    for (char c : text) {
+        if (c == '/') {
+            if (files != 8) return false;
+            ++ranks;
+            files = 0;
+        } else if (c >= '1' && c <= '8') {
+            files += c - '0';
+        } else if (std::string_view("pnbrqkPNBRQK").find(c) != std::string_view::npos) {
+            ++files;
+        } else {
+            return false;
+        }
+        if (files > 8) return false;
+    }
+    return ranks == 8 && files == 8;
+}
+
+// Parses what follows "expect": NAME active|inactive, NAME text TEXT or board PLACEMENT, then
+// optionally "within SECONDS". Returns the mistake, or an empty text.
+std::string parseCheck(std::string body, ScriptCommand& c) {
+    const auto within = body.rfind(" within ");
+    if (within != std::string::npos && parseAmount(trim(body.substr(within + 8)), c.number)) {
+        body = trim(body.substr(0, within));
+    }
+    auto [name, what] = firstWord(body);
+    c.argument = name;
+    if (name == "board") {
+        c.check = CheckKind::Board;
+        c.rest = what;
+        return isPlacement(what) ? "" : "expect board needs a piece placement (FEN's first field)";
+    }
+    auto [state, text] = firstWord(what);
+    if (!name.empty() && state == "active" && text.empty()) {
+        c.check = CheckKind::Active;
+    } else if (!name.empty() && state == "inactive" && text.empty()) {
+        c.check = CheckKind::Inactive;
+    } else if (!name.empty() && state == "text") {
+        c.check = CheckKind::Text;
+        c.rest = text;
+    } else {
+        return "expect needs NAME active, NAME inactive, NAME text TEXT or board PLACEMENT, "
+               "optionally followed by within SECONDS";
+    }
+    return "";
+}
+
+// Any object named `name` below `o`, shown or not.
+platform::SceneObject* findAny(platform::SceneObject& o, std::string_view name) {
+    if (o.name() == name) return &o;
+    for (platform::SceneObject* c : o.children())
+        if (platform::SceneObject* found = findAny(*c, name)) return found;
+    return nullptr;
+}
+
+// The text an object shows: its own field's or text's, else the first below it.
+const std::string* textOf(const platform::SceneObject& o) {
+    if (const auto* field = o.getComponent<platform::InputField>()) return &field->text();
+    if (const auto* text = o.getComponent<platform::Text>()) return &text->text();
+    for (const platform::SceneObject* c : o.children())
+        if (const std::string* found = textOf(*c)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error) {
@@ -58,15 +132,16 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
             error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         };
-        if (verb == "wait" || verb == "frames") {
-            const char* end = argument.data() + argument.size();
-            auto [ptr, ec] = std::from_chars(argument.data(), end, c.number);
-            if (argument.empty() || ec != std::errc() || ptr != end || !std::isfinite(c.number) ||
-                c.number < 0 || !more.empty() ||
-                (verb == "frames" && c.number != std::floor(c.number)) || c.number > 1e6) {
+        c.source = line;
+        if (verb == "wait" || verb == "frames" || verb == "sleep") {
+            if (!parseAmount(argument, c.number) || !more.empty() ||
+                (verb == "frames" && c.number != std::floor(c.number))) {
                 return bad(verb + " needs one " +
-                           (verb == "wait" ? "number of seconds" : "whole number of frames"));
+                           (verb == "frames" ? "whole number of frames" : "number of seconds"));
             }
+        } else if (verb == "expect") {
+            const std::string mistake = parseCheck(rest, c);
+            if (!mistake.empty()) return bad(mistake);
         } else if (verb == "touch" || verb == "click" || verb == "screenshot") {
             if (argument.empty() || !more.empty()) return bad(verb + " needs exactly one name");
         } else if (verb == "type") {
@@ -90,11 +165,28 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, platform::Scene& scene,
-                           std::function<bool(const std::string&)> screenshot)
-    : commands_(std::move(commands)), scene_(scene), screenshot_(std::move(screenshot)) {}
+                           ScriptHooks hooks)
+    : commands_(std::move(commands)), scene_(scene), hooks_(std::move(hooks)) {}
+
+ScriptPlayer::TimePoint ScriptPlayer::now() const {
+    return hooks_.now ? hooks_.now() : std::chrono::steady_clock::now();
+}
+
+ScriptPlayer::TimePoint ScriptPlayer::after(double seconds) const {
+    return now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
+}
 
 ScriptPlayer::Status ScriptPlayer::advance(double frameSeconds) {
-    if (!error_.empty()) return Status::Failed;
+    if (!error_.empty()) return checkFailed_ ? Status::CheckFailed : Status::Failed;
+    if (sleeping_) {
+        if (now() < until_) return Status::Running;
+        sleeping_ = false;
+    }
+    if (checking_ != nullptr) {
+        if (!retryCheck()) return Status::CheckFailed;
+        if (checking_ != nullptr) return Status::Running;
+    }
     if (waitFrames_ > 0) {
         --waitFrames_;
         return Status::Running;
@@ -105,11 +197,65 @@ ScriptPlayer::Status ScriptPlayer::advance(double frameSeconds) {
     }
     while (next_ < commands_.size() && !quit_) {
         const ScriptCommand& command = commands_[next_++];
-        if (!run(command)) return Status::Failed;
-        // Commands that act on the scene end this frame's turn, so their effect shows first.
-        if (command.verb != "log") return Status::Running;
+        if (!run(command)) return checkFailed_ ? Status::CheckFailed : Status::Failed;
+        // Commands that act on the scene end this frame's turn, so their effect shows first;
+        // a check that holds at once does not.
+        if (command.verb != "log" && (command.verb != "expect" || checking_ != nullptr)) {
+            return Status::Running;
+        }
     }
     return Status::Finished;
+}
+
+bool ScriptPlayer::holds(const ScriptCommand& command, std::string& why) const {
+    const std::string& name = command.argument;
+    if (command.check == CheckKind::Board) {
+        if (!hooks_.boardPlacement) {
+            why = "there is no match board";
+            return false;
+        }
+        const std::string placement = hooks_.boardPlacement();
+        why = "the board is " + placement;
+        return placement == command.rest;
+    }
+    platform::SceneObject* shown = scene_.find(name);
+    platform::SceneObject* any = shown;
+    for (std::size_t i = 0; any == nullptr && i < scene_.roots().size(); ++i)
+        any = findAny(*scene_.roots()[i], name);
+    if (any == nullptr) {
+        why = "there is no object named \"" + name + "\"";
+        return false;
+    }
+    switch (command.check) {
+        case CheckKind::Active:
+            why = "it is inactive";
+            return shown != nullptr;
+        case CheckKind::Inactive:
+            why = "it is active";
+            return shown == nullptr;
+        default: {
+            const std::string* text = textOf(*any);
+            if (text == nullptr) {
+                why = "it has no text";
+                return false;
+            }
+            why = "its text is \"" + *text + "\"";
+            return *text == command.rest;
+        }
+    }
+}
+
+bool ScriptPlayer::retryCheck() {
+    std::string why;
+    if (holds(*checking_, why)) {
+        checking_ = nullptr;
+        return true;
+    }
+    if (now() < until_) return true;
+    const ScriptCommand& command = *checking_;
+    checking_ = nullptr;
+    checkFailed_ = true;
+    return fail(command, "check \"" + command.source + "\" failed: " + why);
 }
 
 bool ScriptPlayer::fail(const ScriptCommand& command, const std::string& message) {
@@ -154,8 +300,15 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
         const platform::Key key = keyNames().at(command.argument);
         scene_.input().key(key, true);
         scene_.input().key(key, false);
+    } else if (verb == "sleep") {
+        sleeping_ = true;
+        until_ = after(command.number);
+    } else if (verb == "expect") {
+        checking_ = &command;
+        until_ = after(command.number);
+        return retryCheck();
     } else if (verb == "screenshot") {
-        if (!screenshot_(command.argument))
+        if (!hooks_.screenshot || !hooks_.screenshot(command.argument))
             return fail(command, "cannot save a screenshot to " + command.argument);
     } else if (verb == "log") {
         scene_.log().write(command.argument);

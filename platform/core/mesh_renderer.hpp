@@ -5,6 +5,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/mesh.hpp"
+#include "platform/core/motion.hpp"
 
 namespace platform {
 
@@ -21,6 +22,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     std::shared_ptr<const Mesh> mesh;  // shared between renderers; never changed once made
     Material material;
     bool castShadows = true;
+    // What changes of its pose and material ask of the screen (a slight pulse can be Ambient).
+    Motion motion = Motion::Full;
 
     // Whether the renderer should be drawn: a mesh, enabled, object active.
     bool visible() const { return mesh != nullptr && isActiveAndEnabled(); }

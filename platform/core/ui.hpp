@@ -3,6 +3,7 @@
 // bottom-left corner); the resolved rectangles are screen pixels with y down.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -195,5 +196,12 @@ class InputField : public ComponentOf<InputField, Selectable> {
     std::string text_;
     bool focused_ = false;
 };
+
+// The focused input field whose text view `text` is, or null: its caret shows after the text.
+const InputField* focusedFieldShowing(const Text& text);
+// Whether a caret blinking twice a second is on at `seconds`.
+inline bool caretShown(double seconds) {
+    return seconds - std::floor(seconds) < 0.5;
+}
 
 }  // namespace platform

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "app/options.hpp"
 #include "app/script.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "support/golden_image.hpp"
 
@@ -61,7 +64,13 @@ TEST(Script, MistakesNameTheirLine) {
         {"jump a1\n", "line 1: unknown command \"jump\""},
         {"type Field\n", "line 1: type needs"},
         {"key Space\n", "line 1: key needs"},
-        {"quit now\n", "line 1: quit takes"}};
+        {"quit now\n", "line 1: quit takes"},
+        {"sleep -1\n", "line 1: sleep needs"},
+        {"expect PlayButton\n", "line 1: expect needs"},
+        {"expect PlayButton shown\n", "line 1: expect needs"},
+        {"expect PlayButton active within\n", "line 1: expect needs"},
+        {"expect board rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP\n", "line 1: expect board needs"},
+        {"expect board rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n", "line 1: expect board"}};
     for (auto [text, message] : cases) {
         std::string error;
         EXPECT_FALSE(parseScript(text, error)) << text;
@@ -72,6 +81,88 @@ TEST(Script, MistakesNameTheirLine) {
     ASSERT_TRUE(commands);
     EXPECT_EQ((*commands)[0].rest, "Ada Lovelace");
     EXPECT_EQ((*commands)[1].argument, "hello there");
+
+    commands = parseScript("expect Label text two words within 2.5\nexpect Label text\n", error);
+    ASSERT_TRUE(commands) << error;
+    EXPECT_EQ((*commands)[0].rest, "two words");
+    EXPECT_DOUBLE_EQ((*commands)[0].number, 2.5);
+    EXPECT_EQ((*commands)[1].check, CheckKind::Text);
+    EXPECT_EQ((*commands)[1].rest, "");  // an empty text can be expected too
+}
+
+// A scene with a shown panel holding a label, a hidden panel, and a clock the test moves.
+struct CheckedScene {
+    platform::Log log{nullptr};
+    platform::Scene scene{&log};
+    std::chrono::steady_clock::time_point now{};
+    std::string placement = "8/8/8/8/8/8/8/8";
+    platform::Text* label = nullptr;
+
+    CheckedScene() {
+        auto& panel = scene.createObject("Panel");
+        label = &scene.createObject("Label", &panel).addComponent<platform::Text>();
+        label->setText("Hello");
+        scene.createObject("Hidden").setActive(false);
+    }
+    ScriptPlayer play(const std::string& text) {
+        std::string error;
+        auto commands = parseScript(text, error);
+        EXPECT_TRUE(commands) << error;
+        ScriptHooks hooks;
+        hooks.boardPlacement = [this] { return placement; };
+        hooks.now = [this] { return now; };
+        return ScriptPlayer(commands.value_or(std::vector<ScriptCommand>{}), scene, hooks);
+    }
+};
+
+TEST(Script, ChecksThatHoldLetTheScriptGoOn) {
+    CheckedScene s;
+    ScriptPlayer player = s.play(
+        "expect Panel active\nexpect Hidden inactive\nexpect Label text Hello\n"
+        "expect Panel text Hello\nexpect board 8/8/8/8/8/8/8/8\n");
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Finished);
+}
+
+TEST(Script, AFailedCheckNamesItsLineAndWhatWasFound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"expect Hidden active", "it is inactive"},
+        {"expect Panel inactive", "it is active"},
+        {"expect Nothing inactive", "there is no object named \"Nothing\""},
+        {"expect Label text Bye", "its text is \"Hello\""},
+        {"expect Hidden text Hello", "it has no text"},
+        {"expect board 8/8/8/8/8/8/8/K7", "the board is 8/8/8/8/8/8/8/8"}};
+    for (auto [check, found] : cases) {
+        CheckedScene s;
+        ScriptPlayer player = s.play(std::string("log first\n") + check + "\n");
+        EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::CheckFailed) << check;
+        EXPECT_EQ(player.error(), std::string("line 2: check \"") + check + "\" failed: " + found);
+    }
+}
+
+TEST(Script, WithinRetriesEveryFrameUntilItHoldsOrTheRealTimeIsUp) {
+    CheckedScene s;
+    ScriptPlayer player = s.play("expect Label text Bye within 2\nexpect Hidden active within 1\n");
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Running);
+    EXPECT_TRUE(player.waitingForRealTime());
+    s.now += std::chrono::milliseconds(1500);  // game frames do not count, only real time
+    EXPECT_EQ(player.advance(100), ScriptPlayer::Status::Running);
+    s.label->setText("Bye");
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Running);  // on to the second check
+    s.now += std::chrono::milliseconds(999);
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Running);
+    s.now += std::chrono::milliseconds(1);
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::CheckFailed);
+    EXPECT_EQ(player.error().rfind("line 2: check \"expect Hidden active within 1\" failed", 0), 0u)
+        << player.error();
+}
+
+TEST(Script, SleepWaitsForRealTimeWhateverTheFrameStep) {
+    CheckedScene s;
+    ScriptPlayer player = s.play("sleep 0.5\nlog awake\n");
+    EXPECT_EQ(player.advance(10), ScriptPlayer::Status::Running);
+    EXPECT_EQ(player.advance(10), ScriptPlayer::Status::Running);
+    s.now += std::chrono::milliseconds(500);
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Finished);
 }
 
 TEST(Program, HelpVersionAndBadOptions) {
@@ -90,6 +181,22 @@ TEST(Program, HeadlessScriptErrorsStopWithTheLine) {
     const ProgramRun run = runVarnel("--headless --script " + script);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("line 2: no active object named \"z9\""), std::string::npos)
+        << run.output;
+}
+
+TEST(Program, AFailedCheckEndsTheRunWithExitCodeThree) {
+    const std::string script = ::testing::TempDir() + "check.script";
+    FILE* file = std::fopen(script.c_str(), "w");
+    std::fputs(
+        "frames 1\nexpect board rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n"
+        "expect board 8/8/8/8/8/8/8/8 within 0.2\nquit\n",
+        file);
+    std::fclose(file);
+    const ProgramRun run = runVarnel("--headless --script " + script);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.output.find("line 3: check \"expect board 8/8/8/8/8/8/8/8 within 0.2\" failed: "
+                              "the board is rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"),
+              std::string::npos)
         << run.output;
 }
 

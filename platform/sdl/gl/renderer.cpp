@@ -72,16 +72,6 @@ LineAlign lineAlign(platform::TextAlign align) {
     }
 }
 
-// The input field whose text view `text` is, when that field has the focus.
-const InputField* focusedFieldShowing(const Text& text) {
-    for (const SceneObject* o = text.object().parent(); o != nullptr; o = o->parent()) {
-        if (const auto* field = o->getComponent<InputField>()) {
-            return field->focused() && field->textView == &text ? field : nullptr;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Renderer::Renderer(const GlWindow& window, FontSet& fonts)
@@ -425,8 +415,8 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
             drawQuad(Rect{std::round(x), std::round(y), w, h}, text->color, entry.texture.id, true,
                      0, 1.0f);
         }
-        if (focusedFieldShowing(*text) != nullptr && std::fmod(seconds, 1.0) < 0.5) {
-            // The caret: a thin bar after the text, blinking twice a second.
+        if (focusedFieldShowing(*text) != nullptr && caretShown(seconds)) {
+            // The caret: a thin bar after the text.
             const float caretHeight = static_cast<float>(pixelSize) * 1.2f;
             const float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
             drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,
