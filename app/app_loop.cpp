@@ -11,6 +11,7 @@
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
 #include "platform/core/change_watch.hpp"
+#include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/sdl/audio/audio_output.hpp"
 #include "platform/sdl/gl/frame_pacer.hpp"
@@ -118,6 +119,8 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         return kExitFailure;
     }
     scene.log().write("OpenGL " + window->description());
+    window->setIcon(platform::sdl::readPng(
+        (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
                                  platform::sdl::cjkFaceIndexFor(scene.system().deviceLanguage()));
     platform::sdl::Renderer renderer(*window, fonts);
@@ -236,6 +239,7 @@ int runGame(const Options& options) {
     scene.log().write(
         "language " + system.deviceLanguage() +
         (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
+    scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
     const TableScene table = buildGameScene(scene);
     const MatchScene match = wireMatch(
         scene, table,
