@@ -5,9 +5,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
+#include "chess/board2d/ktChessBoardScript.h"
 #include "common/quote.hpp"
 #include "platform/core/change_watch.hpp"
 #include "platform/core/data_files.hpp"
@@ -39,17 +41,27 @@ int scriptFailure(const Options& options, ScriptPlayer::Status status, const Scr
     return status == ScriptPlayer::Status::Failed ? kExitScript : kExitCheck;
 }
 
+std::string placementOf(const ktBoard& board) {
+    const std::string fen = board.toFen();
+    return fen.substr(0, fen.find(' '));
+}
+
 // The piece placement of the match's rules board, FEN's first field.
 std::function<std::string()> boardPlacementOf(const game::Game& game) {
-    return [&game] {
-        if (!game.abstractBoard) return std::string();
-        const std::string fen = game.abstractBoard->toFen();
-        return fen.substr(0, fen.find(' '));
+    return
+        [&game] { return game.abstractBoard ? placementOf(*game.abstractBoard) : std::string(); };
+}
+
+// The same for the flat board, while one is shown.
+std::function<std::string()> flatBoardPlacementOf(const platform::Scene& scene) {
+    return [&scene] {
+        const auto* board = scene.findObjectOfType<ktChessBoardScript>();
+        return board != nullptr ? placementOf(board->board()) : std::string("(no board shown)");
     };
 }
 
-int runHeadless(const Options& options, platform::Scene& scene, const game::Game& game,
-                std::vector<ScriptCommand> commands) {
+int runHeadless(const Options& options, platform::Scene& scene,
+                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
     const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
     platform::HeadlessRunner runner(
         scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
@@ -58,7 +70,7 @@ int runHeadless(const Options& options, platform::Scene& scene, const game::Game
         scene.log().write("screenshots need a window; run without --headless");
         return false;
     };
-    hooks.boardPlacement = boardPlacementOf(game);
+    hooks.boardPlacement = std::move(boardPlacement);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
     std::vector<std::uint64_t> droppedStops;
     std::vector<platform::PlayedSound> droppedPlays;
@@ -87,8 +99,8 @@ bool shouldDraw(platform::SceneChange change, bool exposed,
            (change == platform::SceneChange::Ambient && sinceDrawn >= kAmbientPeriod);
 }
 
-int runWindowed(const Options& options, platform::Scene& scene, const game::Game& game,
-                std::vector<ScriptCommand> commands) {
+int runWindowed(const Options& options, platform::Scene& scene,
+                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -130,7 +142,7 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         pendingShots.push_back(path);
         return true;
     };
-    hooks.boardPlacement = boardPlacementOf(game);
+    hooks.boardPlacement = std::move(boardPlacement);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
 
     // Real-time play adapts the 3D resolution to the GPU's speed, draws only frames that show
@@ -234,21 +246,30 @@ int runGame(const Options& options) {
                            ? ""
                            : ", opened with " + common::quotedInput(system.launchAddress())));
     scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
-    const TableScene table = buildGameScene(scene);
-    const MatchScene match = wireMatch(
-        scene, table,
-        std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
-    if (!options.quickStart.empty()) {
+    std::function<std::string()> boardPlacement;
+    std::optional<MatchScene> match;
+    if (options.board2d) {
+        board2d::buildBoard2dScene(scene);
+        boardPlacement = flatBoardPlacementOf(scene);
+    } else {
+        const TableScene table = buildGameScene(scene);
+        match = wireMatch(
+            scene, table,
+            std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+        boardPlacement = boardPlacementOf(*match->game);
+    }
+    if (!options.quickStart.empty() && match) {
         const bool one = options.quickStart == "one-player";
         std::array<std::string, 2> names{one ? "Player" : "Player 1",
                                          one ? "Computer" : "Player 2"};
         if (options.names.size() == 2) names = {options.names[0], options.names[1]};
-        quickStart(scene, *match.game,
+        quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }
-    const int code = options.headless
-                         ? runHeadless(options, scene, *match.game, std::move(commands))
-                         : runWindowed(options, scene, *match.game, std::move(commands));
+    const int code =
+        options.headless
+            ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
+            : runWindowed(options, scene, std::move(boardPlacement), std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }
