@@ -13,7 +13,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace varnel::app {
 namespace {
