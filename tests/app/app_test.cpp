@@ -73,7 +73,10 @@ TEST(Options, MessagesQuoteWhatTheyWereGiven) {
     std::string error;
     EXPECT_FALSE(parseOptions({"--\x1b]0;owned\x07"}, error));
     EXPECT_EQ(error, "unknown option \"--\\x1b]0;owned\\x07\"");
-    EXPECT_FALSE(parseOptions({"--size", "\xEF\xBB\xBF" "640x360"}, error));
+    EXPECT_FALSE(parseOptions({"--size",
+                               "\xEF\xBB\xBF"
+                               "640x360"},
+                              error));
     EXPECT_EQ(error, "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"\\u{feff}640x360\"");
 
     EXPECT_FALSE(parseScript("jump\0\x1b[2J\n"s, error));
