@@ -5,6 +5,7 @@
 
 #include "chess/ai/search/ktEvalTerms.h"
 #include "chess/ai/search/ktGeometricMoves.h"
+#include "chess/ai/search/ktStalemate.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bo
 std::vector<ktPlainMove> ktFastSearch::rootReplies(const ktPlainMove& node, bool maximizing) {
     _enterRootMove(node, 1);
     ++_nodes;
+    if (_stalemated(_query(maximizing, _enPassantAfter(node), node))) {
+        _board.revert();
+        return {};
+    }
     ktMoveBuffer& moves = _buffers[0];
     _board.findLegalMoves(maximizing, moves);
     std::int32_t scores[ktMoveBuffer::Capacity];
@@ -99,21 +104,18 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
                                      bool maximizing, int ply, const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
     const std::uint8_t enPassant = _enPassantAfter(last);
+    const ktGeometricQuery query = _query(maximizing, enPassant, last);
 
-    // 1. On the last ply, what the geometric moves settle: the exact value, or a bound beyond
+    // 1. A stalemate is a draw, whatever lies below it.
+    if (_stalemated(query)) return 0;
+
+    // 2. On the last ply, what the geometric moves settle: the exact value, or a bound beyond
     // the window (either is a value the window allows).
-    ktGeometricQuery query;
-    if (_countersSafe) {
-        query.white = maximizing;
-        query.longRight = _board.longCastlingRights(maximizing);
-        query.shortRight = _board.shortCastlingRights(maximizing);
-        query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
-        query.pieces = &_placement.byCode;
-        std::int32_t value;
-        if (depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value)) return value;
-    }
+    std::int32_t value;
+    if (_countersSafe && depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value))
+        return value;
 
-    // 2. A position searched before: its value or bound may settle this node at once.
+    // 3. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
     if (_countersSafe) {
@@ -130,13 +132,13 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 3. Above the last ply, the geometric moves (listed only now: the table often saves them).
+    // 4. Above the last ply, the geometric moves (listed only now: the table often saves them).
     ktGeometricMoves& geo = _geometric[ply];
     if (_countersSafe && depth >= 2) ktFindGeometricMoves(_board.squares, query, geo);
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
-    // 4. The children. Without check the geometric moves serve, the generator being asked only
+    // 5. The children. Without check the geometric moves serve, the generator being asked only
     // when a move it might not list could decide the value; otherwise the generator's list.
     ktPlainMove bestMove = ktPassMove;
     std::int32_t best;
@@ -153,7 +155,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 5. Remember what was found: a value below the window is an upper bound, one above it a
+    // 6. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
     if (_countersSafe && !_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
@@ -161,6 +163,25 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         _table.store(key, best, depth, bound, bestMove);
     }
     return best;
+}
+
+ktGeometricQuery ktFastSearch::_query(bool maximizing, std::uint8_t enPassant,
+                                      const ktPlainMove& last) const {
+    ktGeometricQuery query;
+    query.white = maximizing;
+    query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
+    query.pieces = &_placement.byCode;
+    if (_countersSafe) {  // the rights follow from the counters only while they cannot wrap
+        query.longRight = _board.longCastlingRights(maximizing);
+        query.shortRight = _board.shortCastlingRights(maximizing);
+    }
+    return query;
+}
+
+// The geometry settles almost every position at once; the rest get the plain test.
+bool ktFastSearch::_stalemated(const ktGeometricQuery& query) {
+    return ktMayBeStalemated(_board.squares, query) &&
+           ktIsStalemated(_board, query.white, _scratch);
 }
 
 std::int32_t ktFastSearch::_searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha,

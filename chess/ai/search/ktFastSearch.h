@@ -47,8 +47,9 @@ class ktFastSearch {
     std::int32_t searchRootMove(const ktPlainMove& node, int depth, bool maximizing);
 
     /// The replies to root move node (the generator's list), in the order this search would try
-    /// them. A root move searched by trying its replies one by one with searchReply, each bound
-    /// being the best value found so far, gets the same value as from searchRootMove.
+    /// them; none when the side replying is stalemated, which makes the root move worth 0 at any
+    /// depth from 1. A root move searched by trying its replies one by one with searchReply, each
+    /// bound being the best value found so far, gets the same value as from searchRootMove.
     std::vector<ktPlainMove> rootReplies(const ktPlainMove& node, bool maximizing);
 
     /// The value of reply after root move node, searched depth - 1 further plies (depth >= 1),
@@ -74,6 +75,8 @@ class ktFastSearch {
     };
 
     void _enterRootMove(const ktPlainMove& node, int depth);
+    ktGeometricQuery _query(bool maximizing, std::uint8_t enPassant, const ktPlainMove& last) const;
+    bool _stalemated(const ktGeometricQuery& query);
     std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing,
                            int ply, const ktPlainMove& last);
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta,
@@ -105,6 +108,7 @@ class ktFastSearch {
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
     std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
     std::vector<Killers> _killers;             // per ply: quiet moves that caused a cut-off lately
+    ktMoveBuffer _scratch;                     // the strict list of a possible stalemate
     std::array<std::array<std::int32_t, 64>, 64> _history{};  // quiet cut-offs by from and to
     std::uint64_t _nodes = 0;
 };

@@ -116,18 +116,14 @@ std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
     }
 }
 
-}  // namespace
+// Both sides' pieces, gathered by piece code, from the side to move's point of view.
+struct Sides {
+    Side own, enemy;
+    Bits occupied = 0;
+    int kingSquare = -1;  // the own king's square, -1 without one
+};
 
-namespace {
-
-// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0), until
-// a call returns false, and returns whether the side is in check.
-template <class Each>
-bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query, Each&& each) {
-    const bool white = query.white;
-    const int sign = white ? 1 : -1;
-
-    // 1. Both sides' pieces, gathered by piece code first (unless the caller keeps them).
+Sides GatherSides(const ktBoard::Squares& sq, const ktGeometricQuery& query) {
     const ktPieceBits byCode = query.pieces ? *query.pieces : ktMakePieceBits(sq);
     auto sideOf = [&](int s) {  // s = 1 for White, -1 for Black
         Side side;
@@ -139,26 +135,77 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         side.all = side.pawns | side.straight | side.knights | side.diagonal | side.king;
         return side;
     };
-    const Side own = sideOf(sign), enemy = sideOf(-sign);
-    const Bits occupied = own.all | enemy.all;
+    const int sign = query.white ? 1 : -1;
+    Sides sides{sideOf(sign), sideOf(-sign)};
+    sides.occupied = sides.own.all | sides.enemy.all;
+    sides.kingSquare = sides.own.king ? __builtin_ctzll(sides.own.king) : -1;
+    return sides;
+}
 
-    // 2. Check, and which pieces could be pinned.
-    const int kingSquare = own.king ? __builtin_ctzll(own.king) : -1;
-    const bool inCheck = kingSquare >= 0 && Attacked(kingSquare, enemy, !white, occupied);
-    // A pin needs the piece between its king and an enemy slider of the matching kind, with no
-    // other piece of its own in between and nothing at all between it and the slider. (Whether
-    // enemy pieces between king and piece break the pin does not matter here: either way counts.)
-    auto unpinnable = [&](int from) {
-        if (kingSquare < 0) return true;
-        const int d = kGeo.direction[kingSquare][from];
-        if (d < 0) return true;
-        const Bits between = kGeo.line[d][kingSquare] & ~kGeo.line[d][from] & ~Bit(from);
-        if (between & own.all) return true;
-        const int beyond = Nearest(from, d, occupied);
-        return beyond < 0 || !(Bit(beyond) & (d < 4 ? enemy.straight : enemy.diagonal));
-    };
+bool InCheck(const Sides& s, bool white) {
+    return s.kingSquare >= 0 && Attacked(s.kingSquare, s.enemy, !white, s.occupied);
+}
 
-    // 3. Every geometric move, scored.
+// Whether no enemy slider can pin the piece on `from` to its king. A pin needs the piece between
+// its king and an enemy slider of the matching kind, with no other piece of its own in between
+// and nothing at all between it and the slider. (Whether enemy pieces between king and piece
+// break the pin does not matter here: either way counts.) So moving a piece that passes this
+// test can never leave its king attacked along a line.
+bool Unpinnable(const Sides& s, int from) {
+    if (s.kingSquare < 0) return true;
+    const int d = kGeo.direction[s.kingSquare][from];
+    if (d < 0) return true;
+    const Bits between = kGeo.line[d][s.kingSquare] & ~kGeo.line[d][from] & ~Bit(from);
+    if (between & s.own.all) return true;
+    const int beyond = Nearest(from, d, s.occupied);
+    return beyond < 0 || !(Bit(beyond) & (d < 4 ? s.enemy.straight : s.enemy.diagonal));
+}
+
+// The squares the piece on `from` can move to by geometry, en-passant captures of the
+// square passedOver included (passedOver is 0 or that square's bit).
+Bits Targets(const ktBoard::Squares& sq, const Sides& s, int from, bool white, Bits passedOver) {
+    const int sign = white ? 1 : -1;
+    switch (std::abs(sq[from])) {
+        case 1: {
+            Bits targets = kGeo.pawnFrom[!white][from] & (s.enemy.all | passedOver);
+            const int ahead = from - 8 * sign;
+            if (ahead >= 0 && ahead < 64 && !(s.occupied & Bit(ahead))) {
+                targets |= Bit(ahead);
+                const int twice = ahead - 8 * sign;
+                if (from / 8 == (white ? 6 : 1) && !(s.occupied & Bit(twice)))
+                    targets |= Bit(twice);
+            }
+            return targets;
+        }
+        case 2:
+            return SliderReach(from, 0, s.occupied) & ~s.own.all;
+        case 3:
+            return kGeo.knight[from] & ~s.own.all;
+        case 4:
+            return SliderReach(from, 4, s.occupied) & ~s.own.all;
+        case 5:
+            return (SliderReach(from, 0, s.occupied) | SliderReach(from, 4, s.occupied)) &
+                   ~s.own.all;
+        default:
+            return kGeo.king[from] & ~s.own.all;
+    }
+}
+
+// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0), until
+// a call returns false, and returns whether the side is in check.
+template <class Each>
+bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query, Each&& each) {
+    const bool white = query.white;
+    const int sign = white ? 1 : -1;
+
+    // 1. Both sides' pieces (unless the caller keeps them), and check.
+    const Sides sides = GatherSides(sq, query);
+    const Side& own = sides.own;
+    const Side& enemy = sides.enemy;
+    const Bits occupied = sides.occupied;
+    const bool inCheck = InCheck(sides, white);
+
+    // 2. Every geometric move, scored.
     // A pawn of the other side that just stepped twice can be taken on the square it passed.
     const std::uint8_t victim = query.enPassantVictim;
     const Bits passedOver =
@@ -167,37 +214,8 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         const int from = __builtin_ctzll(pieces);
         const int code = sq[from];
         const int kind = std::abs(code);
-        Bits targets;
-        switch (kind) {
-            case 1: {
-                targets = kGeo.pawnFrom[!white][from] & (enemy.all | passedOver);
-                const int ahead = from - 8 * sign;
-                if (ahead >= 0 && ahead < 64 && !(occupied & Bit(ahead))) {
-                    targets |= Bit(ahead);
-                    const int twice = ahead - 8 * sign;
-                    if (from / 8 == (white ? 6 : 1) && !(occupied & Bit(twice)))
-                        targets |= Bit(twice);
-                }
-                break;
-            }
-            case 2:
-                targets = SliderReach(from, 0, occupied) & ~own.all;
-                break;
-            case 3:
-                targets = kGeo.knight[from] & ~own.all;
-                break;
-            case 4:
-                targets = SliderReach(from, 4, occupied) & ~own.all;
-                break;
-            case 5:
-                targets =
-                    (SliderReach(from, 0, occupied) | SliderReach(from, 4, occupied)) & ~own.all;
-                break;
-            default:
-                targets = kGeo.king[from] & ~own.all;
-                break;
-        }
-        const bool pieceSure = !inCheck && kind != 6 && unpinnable(from);
+        Bits targets = Targets(sq, sides, from, white, passedOver);
+        const bool pieceSure = !inCheck && kind != 6 && Unpinnable(sides, from);
         const std::int32_t leaving = sign * ktPieceTerm(code, from) + RightsLost(code, from, query);
         // A pawn arriving on the last rank becomes a queen.
         const Bits lastRank = kind == 1 ? (white ? Bits{0xFF} : Bits{0xFF} << 56) : 0;
@@ -229,7 +247,7 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         }
     }
 
-    // 4. Castling: rights, the rook on its corner and the squares between empty, as the
+    // 3. Castling: rights, the rook on its corner and the squares between empty, as the
     // generator asks; it is listed unless the side is in check or an enemy move (pawn steps
     // included) reaches the squares the king passes or lands on.
     const int back = white ? 56 : 0;
@@ -300,4 +318,18 @@ void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometri
         out.enough = sure && gain > enough;
         return !out.enough;
     });
+}
+
+bool ktMayBeStalemated(const ktBoard::Squares& squares, const ktGeometricQuery& query) {
+    const Sides sides = GatherSides(squares, query);
+    if (sides.kingSquare < 0 || InCheck(sides, query.white)) return false;
+    // Away from check, a piece that cannot be pinned moves without uncovering its king, and the
+    // generator lists all its moves; en-passant captures (passedOver 0) are left out, since
+    // taking a pawn that stands beside the own king's line can uncover it.
+    const Bits others = sides.own.all & ~sides.own.king;
+    for (Bits pieces = others; pieces; pieces &= pieces - 1) {
+        const int from = __builtin_ctzll(pieces);
+        if (Targets(squares, sides, from, query.white, 0) && Unpinnable(sides, from)) return false;
+    }
+    return true;
 }

@@ -64,3 +64,7 @@ struct ktGeometricSummary {
 /// sure move whose change exceeds enough (the other fields then cover only the moves seen).
 void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
                                std::int64_t enough, ktGeometricSummary& out);
+
+/// False when the geometry alone shows that the side is not stalemated (ktIsStalemated): it has
+/// no king, it is in check, or one of its other pieces has a legal move. True leaves it open.
+bool ktMayBeStalemated(const ktBoard::Squares& squares, const ktGeometricQuery& query);
