@@ -106,16 +106,17 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     const std::uint8_t enPassant = _enPassantAfter(last);
     const ktGeometricQuery query = _query(maximizing, enPassant, last);
 
-    // 1. A stalemate is a draw, whatever lies below it.
-    if (_stalemated(query)) return 0;
+    // 1. On the last ply, what the geometric moves settle: the exact value (0 for a stalemate),
+    // or a bound beyond the window (either is a value the window allows). Elsewhere, and when
+    // the last ply is not settled, a stalemate is still to be ruled out.
+    bool stalemateRuledOut = false;
+    if (_countersSafe && depth == 1) {
+        std::int32_t value;
+        if (_settleLastPly(query, alpha, beta, maximizing, value)) return value;
+        stalemateRuledOut = true;
+    }
 
-    // 2. On the last ply, what the geometric moves settle: the exact value, or a bound beyond
-    // the window (either is a value the window allows).
-    std::int32_t value;
-    if (_countersSafe && depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value))
-        return value;
-
-    // 3. A position searched before: its value or bound may settle this node at once.
+    // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     ktPositionKey key;
     if (_countersSafe) {
@@ -132,9 +133,15 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 4. Above the last ply, the geometric moves (listed only now: the table often saves them).
+    // 3. Above the last ply, the geometric moves (listed only now: the table often saves them).
     ktGeometricMoves& geo = _geometric[ply];
-    if (_countersSafe && depth >= 2) ktFindGeometricMoves(_board.squares, query, geo);
+    if (_countersSafe && depth >= 2) {
+        ktFindGeometricMoves(_board.squares, query, geo);
+        stalemateRuledOut = geo.inCheck || geo.surelyLegal;
+    }
+
+    // 4. A stalemate is a draw, whatever lies below it.
+    if (!stalemateRuledOut && _stalemated(query)) return 0;
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
@@ -381,7 +388,7 @@ bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t al
     const std::int32_t now = _pieces + _castling;
     if (maximizing ? now - kWorstMove > beta : now + kWorstMove < alpha) {
         ++_nodes;
-        value = maximizing ? now - kWorstMove : now + kWorstMove;
+        value = _stalemated(query) ? 0 : maximizing ? now - kWorstMove : now + kWorstMove;
         return true;
     }
     // A sure move that takes the score beyond the window's far side settles the node by itself:
@@ -393,6 +400,10 @@ bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t al
     ktGeometricSummary summary;
     ktSummariseGeometricMoves(_board.squares, query, enough, summary);
     ++_nodes;
+    if (!summary.inCheck && !summary.surelyLegal && _stalemated(query)) {
+        value = 0;
+        return true;
+    }
     if (summary.enough) {
         value = score + sign * summary.sure;
         return true;

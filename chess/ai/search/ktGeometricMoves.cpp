@@ -116,6 +116,9 @@ std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
     }
 }
 
+// The helpers below sit in the search's innermost loop, where a call costs more than their work.
+#define KT_INLINE [[gnu::always_inline]] inline
+
 // Both sides' pieces, gathered by piece code, from the side to move's point of view.
 struct Sides {
     Side own, enemy;
@@ -123,8 +126,9 @@ struct Sides {
     int kingSquare = -1;  // the own king's square, -1 without one
 };
 
-Sides GatherSides(const ktBoard::Squares& sq, const ktGeometricQuery& query) {
-    const ktPieceBits byCode = query.pieces ? *query.pieces : ktMakePieceBits(sq);
+KT_INLINE Sides GatherSides(const ktBoard::Squares& sq, const ktGeometricQuery& query) {
+    ktPieceBits made;
+    const ktPieceBits& byCode = query.pieces ? *query.pieces : (made = ktMakePieceBits(sq));
     auto sideOf = [&](int s) {  // s = 1 for White, -1 for Black
         Side side;
         side.pawns = byCode[6 + s];
@@ -142,7 +146,7 @@ Sides GatherSides(const ktBoard::Squares& sq, const ktGeometricQuery& query) {
     return sides;
 }
 
-bool InCheck(const Sides& s, bool white) {
+KT_INLINE bool InCheck(const Sides& s, bool white) {
     return s.kingSquare >= 0 && Attacked(s.kingSquare, s.enemy, !white, s.occupied);
 }
 
@@ -151,7 +155,7 @@ bool InCheck(const Sides& s, bool white) {
 // and nothing at all between it and the slider. (Whether enemy pieces between king and piece
 // break the pin does not matter here: either way counts.) So moving a piece that passes this
 // test can never leave its king attacked along a line.
-bool Unpinnable(const Sides& s, int from) {
+KT_INLINE bool Unpinnable(const Sides& s, int from) {
     if (s.kingSquare < 0) return true;
     const int d = kGeo.direction[s.kingSquare][from];
     if (d < 0) return true;
@@ -163,7 +167,8 @@ bool Unpinnable(const Sides& s, int from) {
 
 // The squares the piece on `from` can move to by geometry, en-passant captures of the
 // square passedOver included (passedOver is 0 or that square's bit).
-Bits Targets(const ktBoard::Squares& sq, const Sides& s, int from, bool white, Bits passedOver) {
+KT_INLINE Bits Targets(const ktBoard::Squares& sq, const Sides& s, int from, bool white,
+                       Bits passedOver) {
     const int sign = white ? 1 : -1;
     switch (std::abs(sq[from])) {
         case 1: {
@@ -191,10 +196,17 @@ Bits Targets(const ktBoard::Squares& sq, const Sides& s, int from, bool white, B
     }
 }
 
+// What the walk over the geometric moves finds out about the position.
+struct WalkFacts {
+    bool inCheck = false;      // the side's king is attacked
+    bool surelyLegal = false;  // a sure move is legal too (known once its piece was reached)
+};
+
 // Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0), until
-// a call returns false, and returns whether the side is in check.
+// a call returns false.
 template <class Each>
-bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query, Each&& each) {
+WalkFacts ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query,
+                               Each&& each) {
     const bool white = query.white;
     const int sign = white ? 1 : -1;
 
@@ -203,7 +215,8 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
     const Side& own = sides.own;
     const Side& enemy = sides.enemy;
     const Bits occupied = sides.occupied;
-    const bool inCheck = InCheck(sides, white);
+    WalkFacts facts;
+    const bool inCheck = facts.inCheck = InCheck(sides, white);
 
     // 2. Every geometric move, scored.
     // A pawn of the other side that just stepped twice can be taken on the square it passed.
@@ -216,6 +229,8 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         const int kind = std::abs(code);
         Bits targets = Targets(sq, sides, from, white, passedOver);
         const bool pieceSure = !inCheck && kind != 6 && Unpinnable(sides, from);
+        // Such a piece's moves are legal as well, en-passant captures aside (ktMayBeStalemated).
+        facts.surelyLegal |= pieceSure && (targets & ~passedOver) != 0;
         const std::int32_t leaving = sign * ktPieceTerm(code, from) + RightsLost(code, from, query);
         // A pawn arriving on the last rank becomes a queen.
         const Bits lastRank = kind == 1 ? (white ? Bits{0xFF} : Bits{0xFF} << 56) : 0;
@@ -243,7 +258,7 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
                 if (sq[to] == 0 && Attacked(to, enemy, !white, occupied, false)) continue;
                 isSure = !inCheck;
             }
-            if (!each(m, gain, isSure)) return inCheck;
+            if (!each(m, gain, isSure)) return facts;
         }
     }
 
@@ -276,7 +291,7 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
     if (query.shortRight && sq[back + 7] == rook && !(occupied & (Bit(back + 5) | Bit(back + 6)))) {
         addCastling(back + 6, back + 7, back + 5, back + 5);
     }
-    return inCheck;
+    return facts;
 }
 
 }  // namespace
@@ -294,42 +309,58 @@ void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuer
                           ktGeometricMoves& out) {
     out.moves.clear();
     out.sureCount = 0;
-    out.inCheck = ForEachGeometricMove(squares, query,
-                                       [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
-                                           out.gain[out.moves.size()] = gain;
-                                           out.sure[out.moves.size()] = sure;
-                                           out.sureCount += sure;
-                                           out.moves.push_back(m);
-                                           return true;
-                                       });
+    const WalkFacts facts = ForEachGeometricMove(
+        squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
+            out.gain[out.moves.size()] = gain;
+            out.sure[out.moves.size()] = sure;
+            out.sureCount += sure;
+            out.moves.push_back(m);
+            return true;
+        });
+    out.inCheck = facts.inCheck;
+    out.surelyLegal = facts.surelyLegal;
 }
 
 void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
                                std::int64_t enough, ktGeometricSummary& out) {
     out = ktGeometricSummary{};
-    ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
-        if (m.kind == ktMoveKind::Castling) {
-            out.castlings[out.castlingCount++] = m;
-            return true;
-        }
-        out.best = std::max(out.best, gain);
-        out.worst = std::min(out.worst, gain);
-        if (sure) out.sure = std::max(out.sure, gain);
-        out.enough = sure && gain > enough;
-        return !out.enough;
-    });
+    const WalkFacts facts = ForEachGeometricMove(
+        squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
+            if (m.kind == ktMoveKind::Castling) {
+                out.castlings[out.castlingCount++] = m;
+                return true;
+            }
+            out.best = std::max(out.best, gain);
+            out.worst = std::min(out.worst, gain);
+            if (sure) out.sure = std::max(out.sure, gain);
+            out.enough = sure && gain > enough;
+            return !out.enough;
+        });
+    out.inCheck = facts.inCheck;
+    out.surelyLegal = facts.surelyLegal;
 }
 
 bool ktMayBeStalemated(const ktBoard::Squares& squares, const ktGeometricQuery& query) {
     const Sides sides = GatherSides(squares, query);
-    if (sides.kingSquare < 0 || InCheck(sides, query.white)) return false;
-    // Away from check, a piece that cannot be pinned moves without uncovering its king, and the
-    // generator lists all its moves; en-passant captures (passedOver 0) are left out, since
-    // taking a pawn that stands beside the own king's line can uncover it.
+    if (sides.kingSquare < 0) return false;
+    // A piece other than the king that cannot be pinned and has a move other than en passant
+    // rules the stalemate out without a look at check. In check the side is not stalemated
+    // anyway; out of check the generator lists that move (no pin or check filters it) and the
+    // move is legal: leaving its square uncovers no line onto the king, its arrival only blocks,
+    // and its capture only removes an attacker. (An en-passant capture also takes a pawn off
+    // another square, which can uncover the king; it is left to the plain test.)
     const Bits others = sides.own.all & ~sides.own.king;
     for (Bits pieces = others; pieces; pieces &= pieces - 1) {
         const int from = __builtin_ctzll(pieces);
         if (Targets(squares, sides, from, query.white, 0) && Unpinnable(sides, from)) return false;
+    }
+    if (InCheck(sides, query.white)) return false;
+    // Out of check, a king step onto a square that no enemy piece would attack once the king
+    // has left its own is listed (the generator drops only steps that enemy pieces reach with
+    // the king still in place, a subset) and legal. Castling is left to the plain test.
+    const Bits without = sides.occupied & ~sides.own.king;
+    for (Bits to = kGeo.king[sides.kingSquare] & ~sides.own.all; to; to &= to - 1) {
+        if (!Attacked(__builtin_ctzll(to), sides.enemy, !query.white, without)) return false;
     }
     return true;
 }
