@@ -2,15 +2,20 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <thread>
 #include <vector>
 
+#include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
+#include "chess/board2d/ktChessBoardScript.h"
+#include "common/quote.hpp"
+#include "platform/core/change_watch.hpp"
+#include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/sdl/audio/audio_output.hpp"
+#include "platform/sdl/gl/frame_pacer.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
@@ -24,40 +29,58 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
+constexpr int kExitCheck = 3;
+constexpr int kExitGraphicsLost = 4;
 
-std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "varnel: cannot read script %s\n", path.c_str());
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    auto commands = parseScript(text.str(), error);
-    if (!commands) std::fprintf(stderr, "varnel: script %s, %s\n", path.c_str(), error.c_str());
-    return commands;
+// The exit code for a script that stopped, after printing why; 0 while it runs or has ended.
+int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
+    if (status != ScriptPlayer::Status::Failed && status != ScriptPlayer::Status::CheckFailed)
+        return 0;
+    std::fprintf(stderr, "varnel: script %s, %s\n", common::quotedInput(options.script).c_str(),
+                 player.error().c_str());
+    return status == ScriptPlayer::Status::Failed ? kExitScript : kExitCheck;
+}
+
+std::string placementOf(const ktBoard& board) {
+    const std::string fen = board.toFen();
+    return fen.substr(0, fen.find(' '));
+}
+
+// The piece placement of the match's rules board, FEN's first field.
+std::function<std::string()> boardPlacementOf(const game::Game& game) {
+    return
+        [&game] { return game.abstractBoard ? placementOf(*game.abstractBoard) : std::string(); };
+}
+
+// The same for the flat board, while one is shown.
+std::function<std::string()> flatBoardPlacementOf(const platform::Scene& scene) {
+    return [&scene] {
+        const auto* board = scene.findObjectOfType<ktChessBoardScript>();
+        return board != nullptr ? placementOf(board->board()) : std::string("(no board shown)");
+    };
 }
 
 int runHeadless(const Options& options, platform::Scene& scene,
-                std::vector<ScriptCommand> commands) {
+                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
     const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
     platform::HeadlessRunner runner(
         scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
-    ScriptPlayer player(std::move(commands), scene, [&scene](const std::string&) {
+    ScriptHooks hooks;
+    hooks.screenshot = [&scene](const std::string&) {
         scene.log().write("screenshots need a window; run without --headless");
         return false;
-    });
+    };
+    hooks.boardPlacement = std::move(boardPlacement);
+    ScriptPlayer player(std::move(commands), scene, std::move(hooks));
     std::vector<std::uint64_t> droppedStops;
     std::vector<platform::PlayedSound> droppedPlays;
     while (!scene.quitRequested()) {
         const auto status = player.advance(step);
-        if (status == ScriptPlayer::Status::Failed) {
-            std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(),
-                         player.error().c_str());
-            return kExitScript;
-        }
+        if (const int code = scriptFailure(options, status, player)) return code;
         if (status == ScriptPlayer::Status::Finished && !options.script.empty()) break;
+        // Frames run as fast as they can; while the script waits for real time they are spaced
+        // out a little, so that a sleep or a long check does not spin a core.
+        if (player.waitingForRealTime()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         runner.step();
         // There is no sound output headless: drop what the scene queued for one, so that a
         // long run does not pile the queues up.
@@ -67,8 +90,17 @@ int runHeadless(const Options& options, platform::Scene& scene,
     return 0;
 }
 
+// Whether a real-time frame is worth drawing: something on screen changed, the window needs its
+// picture again, or only ambient motion ran and its lower frame rate allows a frame.
+bool shouldDraw(platform::SceneChange change, bool exposed,
+                std::chrono::steady_clock::duration sinceDrawn) {
+    constexpr std::chrono::milliseconds kAmbientPeriod{1000 / 6};
+    return exposed || change == platform::SceneChange::Visible ||
+           (change == platform::SceneChange::Ambient && sinceDrawn >= kAmbientPeriod);
+}
+
 int runWindowed(const Options& options, platform::Scene& scene,
-                std::vector<ScriptCommand> commands) {
+                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -78,10 +110,15 @@ int runWindowed(const Options& options, platform::Scene& scene,
     try {
         window = std::make_unique<platform::sdl::GlWindow>(windowOptions);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "varnel: %s\n", e.what());
+        std::fprintf(stderr,
+                     "varnel: cannot open the game's window (%s); run it on a desktop with "
+                     "OpenGL 3.3 or OpenGL ES 3.0, or use --headless\n",
+                     e.what());
         return kExitFailure;
     }
     scene.log().write("OpenGL " + window->description());
+    window->setIcon(platform::sdl::readPng(
+        (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
                                  platform::sdl::cjkFaceIndexFor(scene.system().deviceLanguage()));
     platform::sdl::Renderer renderer(*window, fonts);
@@ -91,23 +128,34 @@ int runWindowed(const Options& options, platform::Scene& scene,
     std::vector<std::string> pendingShots;
     if (!options.screenshot.empty()) {
         // Two frames: the first lets every component start, the second is the picture.
-        commands = {{0, "frames", "", "", 1},
-                    {0, "screenshot", options.screenshot, "", 0},
-                    {0, "quit", "", "", 0}};
+        ScriptCommand frame, shot, quit;
+        frame.verb = "frames";
+        frame.number = 1;
+        shot.verb = "screenshot";
+        shot.argument = options.screenshot;
+        quit.verb = "quit";
+        commands = {frame, shot, quit};
     }
     const bool scripted = !commands.empty();
-    ScriptPlayer player(std::move(commands), scene, [&pendingShots](const std::string& path) {
+    ScriptHooks hooks;
+    hooks.screenshot = [&pendingShots](const std::string& path) {
         pendingShots.push_back(path);
         return true;
-    });
+    };
+    hooks.boardPlacement = std::move(boardPlacement);
+    ScriptPlayer player(std::move(commands), scene, std::move(hooks));
 
-    // Real-time play adapts the 3D resolution to the GPU's speed; fixed steps (tests,
-    // screenshots) always draw at full resolution so their pictures stay the same.
+    // Real-time play adapts the 3D resolution to the GPU's speed, draws only frames that show
+    // something new and keeps to the display's frame rate. Fixed steps (tests, screenshots)
+    // draw every frame at full resolution, as fast as they can, so their pictures stay the same.
     platform::sdl::ResolutionGovernor governor;
-    const bool adaptive = options.fixedStep <= 0;
+    const bool realTime = options.fixedStep <= 0;
+    platform::ChangeWatch watch;
+    platform::sdl::FramePacer pacer(window->refreshRate());
     auto last = std::chrono::steady_clock::now();
-    long frames = 0;
-    double realSeconds = 0;
+    auto lastDrawn = last;
+    long frames = 0, drawn = 0;
+    double drawSeconds = 0, lastDrawSeconds = 0;
     bool finished = false;
     while (!finished) {
         const auto now = std::chrono::steady_clock::now();
@@ -115,37 +163,56 @@ int runWindowed(const Options& options, platform::Scene& scene,
         last = now;
         // Game time: fixed steps when asked, else real time (held back after a long stall).
         const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
+        audio.followDevices();
         if (!events.pump(*window, scene)) break;
         const auto status = player.advance(step);
-        if (status == ScriptPlayer::Status::Failed) {
-            std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(),
-                         player.error().c_str());
-            return kExitScript;
-        }
+        if (const int code = scriptFailure(options, status, player)) return code;
         finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
-        if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
         scene.step(step);
         audio.takeFrom(scene.audio());
+        ++frames;
+        const bool exposed = events.takeExposed();
+        if (realTime && pendingShots.empty() &&
+            !shouldDraw(watch.look(scene, scene.clock().time()), exposed, now - lastDrawn)) {
+            pacer.wait();
+            continue;
+        }
+        if (realTime) renderer.setRenderScale(governor.frame(lastDrawSeconds));
         int width = 0, height = 0;
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
         for (const std::string& path : pendingShots) {
-            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path)) {
-                std::fprintf(stderr, "varnel: cannot write %s\n", path.c_str());
+            std::string error;
+            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path,
+                                         error)) {
+                std::fprintf(stderr, "varnel: cannot write %s: %s\n",
+                             common::quotedInput(path).c_str(), error.c_str());
                 return kExitFailure;
             }
-            scene.log().write("saved " + path);
+            scene.log().write("saved " + common::quotedInput(path));
         }
         pendingShots.clear();
         window->swap();
-        ++frames;
-        realSeconds += frameSeconds;
+        if (window->contextLost()) {
+            std::fprintf(stderr,
+                         "varnel: the graphics driver reset and lost the game's picture; "
+                         "start the game again\n");
+            return kExitGraphicsLost;
+        }
+        watch.markDrawn();
+        lastDrawn = now;
+        lastDrawSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+        drawSeconds += lastDrawSeconds;
+        ++drawn;
+        if (realTime) pacer.wait();
     }
-    if (adaptive && frames > 1) {
-        char line[160];
+    if (realTime && drawn > 1) {
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "%ld frames, %.1f ms each on average; 3D drawn at %.0f%% resolution", frames,
-                      1000.0 * realSeconds / static_cast<double>(frames),
+                      "%ld frames, %ld drawn, %.1f ms each drawing on average; 3D drawn at "
+                      "%.0f%% resolution",
+                      frames, drawn, 1000.0 * drawSeconds / static_cast<double>(drawn),
                       100.0 * renderer.stats().renderScale);
         scene.log().write(line);
     }
@@ -158,8 +225,12 @@ int runWindowed(const Options& options, platform::Scene& scene,
 int runGame(const Options& options) {
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
-        auto loaded = loadScript(options.script);
-        if (!loaded) return kExitScript;
+        std::string error;
+        auto loaded = loadScript(options.script, error);
+        if (!loaded) {
+            std::fprintf(stderr, "varnel: %s\n", error.c_str());
+            return kExitScript;
+        }
         commands = std::move(*loaded);
     }
     platform::Scene scene;
@@ -170,23 +241,35 @@ int runGame(const Options& options) {
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     platform::sdl::ServicesHost{}, options.launchAddress);
     scene.setSystem(&system);
-    scene.log().write(
-        "language " + system.deviceLanguage() +
-        (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
-    const TableScene table = buildGameScene(scene);
-    const MatchScene match = wireMatch(
-        scene, table,
-        std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
-    if (!options.quickStart.empty()) {
+    scene.log().write("language " + system.deviceLanguage() +
+                      (system.launchAddress().empty()
+                           ? ""
+                           : ", opened with " + common::quotedInput(system.launchAddress())));
+    scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
+    std::function<std::string()> boardPlacement;
+    std::optional<MatchScene> match;
+    if (options.board2d) {
+        board2d::buildBoard2dScene(scene);
+        boardPlacement = flatBoardPlacementOf(scene);
+    } else {
+        const TableScene table = buildGameScene(scene);
+        match = wireMatch(
+            scene, table,
+            std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+        boardPlacement = boardPlacementOf(*match->game);
+    }
+    if (!options.quickStart.empty() && match) {
         const bool one = options.quickStart == "one-player";
         std::array<std::string, 2> names{one ? "Player" : "Player 1",
                                          one ? "Computer" : "Player 2"};
         if (options.names.size() == 2) names = {options.names[0], options.names[1]};
-        quickStart(scene, *match.game,
+        quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }
-    const int code = options.headless ? runHeadless(options, scene, std::move(commands))
-                                      : runWindowed(options, scene, std::move(commands));
+    const int code =
+        options.headless
+            ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
+            : runWindowed(options, scene, std::move(boardPlacement), std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/adverts.hpp"
 #include "platform/core/audio.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/input.hpp"
@@ -127,6 +128,10 @@ class Scene {
     // Installs the device's services (not owned: they stay valid while installed); null goes
     // back to the headless defaults.
     void setSystem(SystemServices* services) { system_ = services; }
+    // The advertising service: the installed one, else the scene's NoAdverts.
+    AdvertServices& adverts() { return adverts_ != nullptr ? *adverts_ : noAdverts_; }
+    // Installs an advertising service (not owned); null goes back to NoAdverts.
+    void setAdverts(AdvertServices* adverts) { adverts_ = adverts; }
 
     // What the renderer and the touch routing read.
     // The first active and enabled camera, or null.
@@ -135,6 +140,8 @@ class Scene {
     std::span<MeshRenderer* const> meshRenderers() const { return meshRenderers_; }
     // Every light; use those that are active and enabled.
     std::span<Light* const> lights() const { return lights_; }
+    // Every animator.
+    std::span<Animator* const> animators() const { return animators_; }
     // Every collider.
     std::span<Collider* const> colliders() const { return colliders_; }
     // Resolves every user-interface rectangle against the screen size and returns the graphics to
@@ -180,6 +187,8 @@ class Scene {
     Environment environment_;
     HeadlessSystem headlessSystem_;
     SystemServices* system_ = nullptr;
+    NoAdverts noAdverts_{workQueue_};
+    AdvertServices* adverts_ = nullptr;
     UiLayout ui_;
     Vec2 screenSize_{1280.0f, 720.0f};
     bool keepScreenOn_ = false;

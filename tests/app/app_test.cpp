@@ -1,16 +1,21 @@
 // The varnel program from outside: options, scripts, and screenshots of the table compared
 // with committed golden images (see tests/support/golden_image.hpp to refresh them).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/options.hpp"
 #include "app/script.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace varnel::app {
 namespace {
@@ -20,10 +25,11 @@ struct ProgramRun {
     std::string output;
 };
 
-// Runs varnel with the offscreen drivers; stdout and stderr together.
-ProgramRun runVarnel(const std::string& arguments) {
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " VARNEL_BINARY " " + arguments + " 2>&1";
+// Runs varnel with the offscreen drivers, after the shell commands `setUp`; stdout and stderr
+// together.
+ProgramRun runVarnel(const std::string& arguments, const std::string& setUp = "") {
+    const std::string command = setUp + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                VARNEL_BINARY " " + arguments + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -45,13 +51,39 @@ TEST(Options, CommandLines) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->width, 640);
     EXPECT_EQ(o->screenshot, "a.png");
+    EXPECT_TRUE(parseOptions({"--fixed-step", "0.0001"}, error));
+    EXPECT_TRUE(parseOptions({"--fixed-step", "1"}, error));
     const std::vector<std::vector<std::string>> bad{{"--fixed-step"},
                                                     {"--fixed-step", "0"},
                                                     {"--fixed-step", "x"},
+                                                    {"--fixed-step", "1e-300"},
+                                                    {"--fixed-step", "0.00009"},
+                                                    {"--fixed-step", "1.5"},
+                                                    {"--script", ""},
+                                                    {"--screenshot", ""},
                                                     {"--size", "10x10"},
                                                     {"--nope"},
                                                     {"--headless", "--screenshot", "a.png"}};
     for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error)) << args[0];
+}
+
+// What the programs were given is quoted with control bytes escaped and long tokens cut.
+TEST(Options, MessagesQuoteWhatTheyWereGiven) {
+    using namespace std::string_literals;
+    std::string error;
+    EXPECT_FALSE(parseOptions({"--\x1b]0;owned\x07"}, error));
+    EXPECT_EQ(error, "unknown option \"--\\x1b]0;owned\\x07\"");
+    EXPECT_FALSE(parseOptions({"--size",
+                               "\xEF\xBB\xBF"
+                               "640x360"},
+                              error));
+    EXPECT_EQ(error, "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"\\u{feff}640x360\"");
+
+    EXPECT_FALSE(parseScript("jump\0\x1b[2J\n"s, error));
+    EXPECT_EQ(error, "line 1: unknown command \"jump\\0\\x1b[2J\"");
+    EXPECT_FALSE(parseScript(std::string(10 * 1024 * 1024, 'j') + "\n", error));
+    EXPECT_EQ(error,
+              "line 1: unknown command \"" + std::string(256, 'j') + "\"... (10485504 more bytes)");
 }
 
 TEST(Script, MistakesNameTheirLine) {
@@ -61,7 +93,13 @@ TEST(Script, MistakesNameTheirLine) {
         {"jump a1\n", "line 1: unknown command \"jump\""},
         {"type Field\n", "line 1: type needs"},
         {"key Space\n", "line 1: key needs"},
-        {"quit now\n", "line 1: quit takes"}};
+        {"quit now\n", "line 1: quit takes"},
+        {"sleep -1\n", "line 1: sleep needs"},
+        {"expect PlayButton\n", "line 1: expect needs"},
+        {"expect PlayButton shown\n", "line 1: expect needs"},
+        {"expect PlayButton active within\n", "line 1: expect needs"},
+        {"expect board rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP\n", "line 1: expect board needs"},
+        {"expect board rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n", "line 1: expect board"}};
     for (auto [text, message] : cases) {
         std::string error;
         EXPECT_FALSE(parseScript(text, error)) << text;
@@ -72,6 +110,88 @@ TEST(Script, MistakesNameTheirLine) {
     ASSERT_TRUE(commands);
     EXPECT_EQ((*commands)[0].rest, "Ada Lovelace");
     EXPECT_EQ((*commands)[1].argument, "hello there");
+
+    commands = parseScript("expect Label text two words within 2.5\nexpect Label text\n", error);
+    ASSERT_TRUE(commands) << error;
+    EXPECT_EQ((*commands)[0].rest, "two words");
+    EXPECT_DOUBLE_EQ((*commands)[0].number, 2.5);
+    EXPECT_EQ((*commands)[1].check, CheckKind::Text);
+    EXPECT_EQ((*commands)[1].rest, "");  // an empty text can be expected too
+}
+
+// A scene with a shown panel holding a label, a hidden panel, and a clock the test moves.
+struct CheckedScene {
+    platform::Log log{nullptr};
+    platform::Scene scene{&log};
+    std::chrono::steady_clock::time_point now{};
+    std::string placement = "8/8/8/8/8/8/8/8";
+    platform::Text* label = nullptr;
+
+    CheckedScene() {
+        auto& panel = scene.createObject("Panel");
+        label = &scene.createObject("Label", &panel).addComponent<platform::Text>();
+        label->setText("Hello");
+        scene.createObject("Hidden").setActive(false);
+    }
+    ScriptPlayer play(const std::string& text) {
+        std::string error;
+        auto commands = parseScript(text, error);
+        EXPECT_TRUE(commands) << error;
+        ScriptHooks hooks;
+        hooks.boardPlacement = [this] { return placement; };
+        hooks.now = [this] { return now; };
+        return ScriptPlayer(commands.value_or(std::vector<ScriptCommand>{}), scene, hooks);
+    }
+};
+
+TEST(Script, ChecksThatHoldLetTheScriptGoOn) {
+    CheckedScene s;
+    ScriptPlayer player = s.play(
+        "expect Panel active\nexpect Hidden inactive\nexpect Label text Hello\n"
+        "expect Panel text Hello\nexpect board 8/8/8/8/8/8/8/8\n");
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Finished);
+}
+
+TEST(Script, AFailedCheckNamesItsLineAndWhatWasFound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"expect Hidden active", "it is inactive"},
+        {"expect Panel inactive", "it is active"},
+        {"expect Nothing inactive", "there is no object named \"Nothing\""},
+        {"expect Label text Bye", "its text is \"Hello\""},
+        {"expect Hidden text Hello", "it has no text"},
+        {"expect board 8/8/8/8/8/8/8/K7", "the board is 8/8/8/8/8/8/8/8"}};
+    for (auto [check, found] : cases) {
+        CheckedScene s;
+        ScriptPlayer player = s.play(std::string("log first\n") + check + "\n");
+        EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::CheckFailed) << check;
+        EXPECT_EQ(player.error(), std::string("line 2: check \"") + check + "\" failed: " + found);
+    }
+}
+
+TEST(Script, WithinRetriesEveryFrameUntilItHoldsOrTheRealTimeIsUp) {
+    CheckedScene s;
+    ScriptPlayer player = s.play("expect Label text Bye within 2\nexpect Hidden active within 1\n");
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Running);
+    EXPECT_TRUE(player.waitingForRealTime());
+    s.now += std::chrono::milliseconds(1500);  // game frames do not count, only real time
+    EXPECT_EQ(player.advance(100), ScriptPlayer::Status::Running);
+    s.label->setText("Bye");
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Running);  // on to the second check
+    s.now += std::chrono::milliseconds(999);
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Running);
+    s.now += std::chrono::milliseconds(1);
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::CheckFailed);
+    EXPECT_EQ(player.error().rfind("line 2: check \"expect Hidden active within 1\" failed", 0), 0u)
+        << player.error();
+}
+
+TEST(Script, SleepWaitsForRealTimeWhateverTheFrameStep) {
+    CheckedScene s;
+    ScriptPlayer player = s.play("sleep 0.5\nlog awake\n");
+    EXPECT_EQ(player.advance(10), ScriptPlayer::Status::Running);
+    EXPECT_EQ(player.advance(10), ScriptPlayer::Status::Running);
+    s.now += std::chrono::milliseconds(500);
+    EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::Finished);
 }
 
 TEST(Program, HelpVersionAndBadOptions) {
@@ -90,6 +210,87 @@ TEST(Program, HeadlessScriptErrorsStopWithTheLine) {
     const ProgramRun run = runVarnel("--headless --script " + script);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("line 2: no active object named \"z9\""), std::string::npos)
+        << run.output;
+}
+
+// Nothing to run is refused with exit code 2: a folder or an empty file given as the script,
+// an empty file name, a step too short for a wait ever to end.
+TEST(Program, ScriptsThatCannotRunAreRefused) {
+    const std::string folder = ::testing::TempDir() + "scripts-folder";
+    std::filesystem::create_directories(folder);
+    const std::string empty = ::testing::TempDir() + "empty.script";
+    std::fclose(std::fopen(empty.c_str(), "w"));
+    const std::string comments = ::testing::TempDir() + "comments.script";
+    FILE* file = std::fopen(comments.c_str(), "w");
+    std::fputs("# only a note\n\n", file);
+    std::fclose(file);
+    const std::string missing = ::testing::TempDir() + "missing.script";
+    std::remove(missing.c_str());
+    const std::pair<std::string, std::string> cases[] = {
+        {"--headless --script " + folder, "cannot read script \"" + folder + "\": Is a directory"},
+        {"--headless --script " + missing,
+         "cannot read script \"" + missing + "\": No such file or directory"},
+        {"--headless --script " + empty, "script \"" + empty + "\" has no commands"},
+        {"--headless --script " + comments, "script \"" + comments + "\" has no commands"},
+        {"--headless --script ''", "--script needs a file name"},
+        {"--headless --fixed-step 1e-300 --script " + comments,
+         "--fixed-step needs seconds from 0.0001 to 1, not \"1e-300\""},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun run = runVarnel(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    }
+}
+
+// A picture that cannot be written whole fails with the reason and exit code 1, and leaves
+// nothing at the target: a full disk (here a file size limit), a symlink or a FIFO there.
+TEST(Program, AScreenshotThatCannotBeWrittenFails) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "unwritable-shots";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path elsewhere = folder / "elsewhere.png";
+    fs::create_symlink(elsewhere, folder / "link.png");
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    struct Case {
+        std::string file, setUp, reason;
+        fs::file_type left;
+    };
+    const Case cases[] = {
+        {"full.png", "trap '' XFSZ; ulimit -f 64; ", "File too large", fs::file_type::not_found},
+        {"link.png", "", "not a regular file", fs::file_type::symlink},
+        {"fifo.png", "", "not a regular file", fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        const fs::path target = folder / c.file;
+        const ProgramRun run = runVarnel("--screenshot " + target.string(), c.setUp);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write \"" + target.string() + "\": " + c.reason),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("saved"), std::string::npos) << run.output;
+        EXPECT_EQ(fs::symlink_status(target).type(), c.left) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(elsewhere));
+    // No temporary file is left behind either: only the link and the FIFO remain.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    fs::remove_all(folder);
+}
+
+TEST(Program, AFailedCheckEndsTheRunWithExitCodeThree) {
+    const std::string script = ::testing::TempDir() + "check.script";
+    FILE* file = std::fopen(script.c_str(), "w");
+    std::fputs(
+        "frames 1\nexpect board rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n"
+        "expect board 8/8/8/8/8/8/8/8 within 0.2\nquit\n",
+        file);
+    std::fclose(file);
+    const ProgramRun run = runVarnel("--headless --script " + script);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.output.find("line 3: check \"expect board 8/8/8/8/8/8/8/8 within 0.2\" failed: "
+                              "the board is rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"),
+              std::string::npos)
         << run.output;
 }
 

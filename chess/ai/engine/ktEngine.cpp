@@ -38,7 +38,8 @@ ktEngine::~ktEngine() {
 }
 
 void ktEngine::onDestroy() {
-    StopThreadIfRunning();
+    // The progress objects may be gone already (children go first): only the worker stops.
+    _stopWorker();
 }
 
 void ktEngine::MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback) {
@@ -52,6 +53,11 @@ void ktEngine::MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback) {
     MovesLeftToAnalyze = 0;
     TotalMovesToAnalyze = 0;
     _queue = &scene().workQueue();
+    // The root moves are listed here, and the worker searches a copy of the board: the
+    // caller's board is never touched by another thread, so the caller may keep reading it
+    // (to show a piece's targets, to copy the game) while the search runs.
+    Moves = board.findStrictLegalMoves(MoveAsWhite);
+    _searchBoard = std::make_unique<ktBoard>(board);
 
     // 2. The bar, shown empty.
     _showProgress(true);
@@ -74,16 +80,16 @@ void ktEngine::StartAnalysis(std::uint64_t searchId) {
         post([=](ktEngine& e) { return e.UpdateBar(searchId, movesLeft, total); });
     };
 
-    // 1. The root moves: the side's fully legal moves.
-    Moves = _board->findStrictLegalMoves(MoveAsWhite);
+    // 1. The root moves, listed by MakeMove.
     const int n = static_cast<int>(Moves.size());
 
     // 2. With a choice to make, search every root move and order them best first.
     if (n >= 2) {
         postProgress(n, n);
         const ktSearchDepths depths{SearchDepthWeak, SearchDepthStrong, SearchDepthEndGame};
-        const ktRootSearchStats stats = ktSearchRootMoves(
-            *_board, Moves, MoveAsWhite, depths, ThreadsToUse(SearchThreads), _stop, postProgress);
+        const ktRootSearchStats stats =
+            ktSearchRootMoves(*_searchBoard, Moves, MoveAsWhite, depths,
+                              ThreadsToUse(SearchThreads), _stop, postProgress);
         if (stats.stopped) return;
         ktSortMovesOnBoardValue(Moves, MoveAsWhite);
     }
@@ -109,12 +115,18 @@ platform::Routine ktEngine::CompleteAnalysis(std::uint64_t searchId) {
 void ktEngine::_analysisComplete() {
     _showProgress(false);
     ktSortMovesOnBoardValue(Moves, MoveAsWhite);
-    if (!Moves.empty() && _callback) _callback(Moves.front());
+    // Finished first, and the callback called from a copy: it may start the next search.
     Finished = true;
+    const Callback callback = _callback;
+    if (!Moves.empty() && callback) callback(Moves.front());
 }
 
 void ktEngine::StopThreadIfRunning() {
     _showProgress(false);
+    _stopWorker();
+}
+
+void ktEngine::_stopWorker() {
     if (!t.joinable()) return;
     _stop = true;
     t.join();

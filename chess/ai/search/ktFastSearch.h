@@ -33,8 +33,9 @@
 //   move that was best there is tried first at any depth;
 // - then captures of the king, other captures by victim and attacker, killer moves, and quiet
 //   moves by history.
-// The table and the geometric shortcuts assume that the 8-bit castling counters cannot wrap
-// around during the search; in the (absurdly long) games where they could, both are left out.
+// A stalemate with depth remaining is worth 0, as in the reference. The geometry rules it out
+// at almost every node on the way (check, or a move it proves legal: ktMayBeStalemated); only
+// the rest are put to the plain test, ktIsStalemated.
 class ktFastSearch {
   public:
     /// Copies board; stop is polled at every node and ends the search early when set.
@@ -82,6 +83,8 @@ class ktFastSearch {
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta,
                               bool maximizing, ktPlainMove& best);
     std::int32_t _leafValue(const ktPlainMove& m);
+    // True with the value (0 for a stalemate) when the last ply is settled; false means neither
+    // settled nor a stalemate.
     bool _settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta,
                         bool maximizing, std::int32_t& value);
     std::int32_t _searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha,
@@ -100,8 +103,6 @@ class ktFastSearch {
     ktBoard _board;
     const std::atomic<bool>& _stop;
     ktTranspositionTable _table;
-    std::int64_t _historyBound;          // no castling counter of the board can exceed this
-    bool _countersSafe = false;          // no castling counter can wrap around within this search
     std::int32_t _pieces = 0;            // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;          // castling part of Evaluate() for the current position
     Placement _placement;                // the current position's pieces, kept move by move
