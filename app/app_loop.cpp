@@ -191,8 +191,12 @@ int runGame(const Options& options) {
     if (!options.script.empty()) scene.random().seed(1);
     scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     // The device's services, for the game's components through the scene.
+    platform::sdl::SystemSettings systemSettings;
+    systemSettings.launchAddress = options.launchAddress;
+    systemSettings.language = options.config.language;
+    systemSettings.pageFolder = options.config.dataFolder;
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
-                                    platform::sdl::ServicesHost{}, options.launchAddress);
+                                    scene.workQueue(), systemSettings);
     scene.setSystem(&system);
     scene.log().write(
         "language " + system.deviceLanguage() +

@@ -1,5 +1,6 @@
 #include "app/options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,11 +40,15 @@ std::string usage() {
            "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
            "  --quick-start MODE   start a match at once: one-player or two-player\n"
            "  --names A B          the two player names for --quick-start\n"
-           "  address              the address the game was opened with, if any\n";
+           "  address              the address the game was opened with, if any\n"
+           "The configuration (a flag overrides its environment variable):\n" +
+           configUsage();
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error,
+                                    Configuration config) {
     Options options;
+    options.config = std::move(config);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -55,7 +60,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return true;
         };
         std::string text;
-        if (arg == "--help" || arg == "-h") {
+        const auto& settings = configSettings();
+        const auto setting = std::find_if(settings.begin(), settings.end(),
+                                          [&arg](const ConfigSetting& s) { return arg == s.flag; });
+        if (setting != settings.end()) {
+            if (!value(text) || !applySetting(options.config, *setting, text, error))
+                return std::nullopt;
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/options.hpp"
@@ -55,6 +56,49 @@ TEST(Options, CommandLines) {
                                                     {"--nope"},
                                                     {"--headless", "--screenshot", "a.png"}};
     for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error)) << args[0];
+}
+
+TEST(Configuration, DefaultsThenEnvironmentThenFlags) {
+    std::string error;
+    unsetenv("VARNEL_ADVERT_UNIT");
+    setenv("VARNEL_LANG", "ar", 1);
+    setenv("VARNEL_ADVERT_TEST_DEVICE_2", "00112233445566778899AABBCCDDEEFF", 1);
+    auto config = configurationFromEnvironment("/opt/varnel/bin/", error);
+    unsetenv("VARNEL_LANG");
+    unsetenv("VARNEL_ADVERT_TEST_DEVICE_2");
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->dataFolder, "/opt/varnel/share/varnel");
+    EXPECT_EQ(config->language, "ar");
+    EXPECT_EQ(config->advertTestDevices[1], "00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(config->advertUnitId.find('/') != std::string::npos, true);
+    EXPECT_EQ(privacyAddressOf(*config), "file:///opt/varnel/share/varnel/privacy/privacy.html");
+
+    auto o = parseOptions({"--lang", "ja", "--data", "/srv/my data", "--advert-unit", "12/34"},
+                          error, *config);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->config.language, "ja");  // the flag wins over the environment
+    EXPECT_EQ(o->config.advertUnitId, "12/34");
+    EXPECT_EQ(privacyAddressOf(o->config), "file:///srv/my%20data/privacy/privacy.html");
+    o = parseOptions({"--privacy-url", "https://example.org/privacy"}, error, *config);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(privacyAddressOf(o->config), "https://example.org/privacy");
+
+    const std::vector<std::vector<std::string>> bad{{"--lang", "e n"},
+                                                    {"--advert-unit", "12"},
+                                                    {"--advert-unit", "a/1"},
+                                                    {"--advert-test-device-1", "0011"},
+                                                    {"--privacy-url", "ftp://x"},
+                                                    {"--lang"}};
+    for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error, *config)) << args[0];
+    setenv("VARNEL_ADVERT_TEST_DEVICE_1", "xyz", 1);
+    EXPECT_FALSE(configurationFromEnvironment("/", error));
+    unsetenv("VARNEL_ADVERT_TEST_DEVICE_1");
+    EXPECT_EQ(error.rfind("VARNEL_ADVERT_TEST_DEVICE_1 needs 32 hexadecimal digits", 0), 0u)
+        << error;
+    for (const ConfigSetting& setting : configSettings()) {
+        EXPECT_NE(usage().find(setting.flag), std::string::npos) << setting.flag;
+        EXPECT_NE(usage().find(std::string("$") + setting.environment), std::string::npos);
+    }
 }
 
 TEST(Script, MistakesNameTheirLine) {

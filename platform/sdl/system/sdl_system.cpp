@@ -1,5 +1,6 @@
 #include "platform/sdl/system/sdl_system.hpp"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/sdl/system/browser.hpp"
@@ -9,14 +10,14 @@
 
 namespace platform::sdl {
 
-SdlSystem::SdlSystem(std::function<void(const std::string&)> log, ServicesHost services,
-                     std::string launchAddress)
-    : log_(std::move(log)),
-      services_(std::move(services)),
-      launchAddress_(std::move(launchAddress)) {}
+SdlSystem::SdlSystem(std::function<void(const std::string&)> log, WorkQueue& queue,
+                     SystemSettings settings)
+    : log_(std::move(log)), queue_(queue), settings_(std::move(settings)) {}
+
+SdlSystem::~SdlSystem() = default;  // each future waits for its check
 
 std::string SdlSystem::deviceLanguage() {
-    return platform::sdl::deviceLanguage();
+    return settings_.language.empty() ? platform::sdl::deviceLanguage() : settings_.language;
 }
 
 std::string SdlSystem::clipboardText() {
@@ -28,11 +29,18 @@ bool SdlSystem::setClipboardText(const std::string& text) {
 }
 
 bool SdlSystem::openWebAddress(const std::string& address) {
-    return platform::sdl::openWebAddress(address, log_);
+    return platform::sdl::openWebAddress(address, log_, settings_.pageFolder);
 }
 
-bool SdlSystem::internetReachable() {
-    return canReach(services_.host, services_.port, 2000);
+void SdlSystem::checkInternetReachable(std::function<void(bool)> answer) {
+    std::erase_if(checks_, [](const std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    checks_.push_back(std::async(std::launch::async, [this, host = settings_.services,
+                                                      answer = std::move(answer)]() mutable {
+        const bool reachable = canReach(host.host, host.port, 2000);
+        queue_.post([answer = std::move(answer), reachable] { answer(reachable); });
+    }));
 }
 
 }  // namespace platform::sdl
