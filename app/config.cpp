@@ -89,7 +89,7 @@ std::string quoted(const std::string& value) {
 const std::vector<ConfigSetting>& configSettings() {
     static const std::vector<ConfigSetting> settings{
         {Setting::Language, "--lang", "VARNEL_LANG", "CODE",
-         "show the game in this language (de, ar, ja, ...) instead of the device's"},
+         "show the game in this language (de, ar, ja, ...), not the device's"},
         {Setting::DataFolder, "--data", "VARNEL_DATA_DIR", "FOLDER",
          "the program's data (default: ../share/varnel beside the program)"},
         {Setting::PrivacyAddress, "--privacy-url", "VARNEL_PRIVACY_URL", "ADDRESS",
@@ -159,7 +159,8 @@ std::string configUsage() {
     std::string text;
     for (const ConfigSetting& setting : configSettings()) {
         std::string left = std::string("  ") + setting.flag + " " + setting.argument;
-        left.resize(std::max<std::size_t>(left.size() + 1, 23), ' ');
+        left = left.size() < 23 ? left + std::string(23 - left.size(), ' ')
+                                : left + "\n" + std::string(23, ' ');
         text += left + setting.help + "\n" + std::string(23, ' ') + "(also $" +
                 setting.environment + ")\n";
     }
