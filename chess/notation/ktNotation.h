@@ -32,12 +32,16 @@ class ktNotation {
     /// The algebraic text with a line break before every one- or two-digit move number but the
     /// first.
     std::string getLogFriendlyNotation() const;
-    /// Replaces moves with the game read from curgame, up to the first move that cannot be played.
+    /// Replaces moves with the game read from curgame: PGN or plain movetext, up to its result,
+    /// or up to the first move that cannot be played here (readProblem then says why).
     void Read(std::string_view curgame);
 
     std::vector<std::shared_ptr<ktSimpleMove>> moves;  ///< the game, oldest move first
     std::string
         site;  ///< value of the Site tag: the address the application was opened with, if any
+    /// Why the last Read stopped before the end of the game text, for the player (such as
+    /// "Stopped at \"exd8=N\": this board promotes to a queen only"); empty when it read all.
+    std::string readProblem;
 };
 
 /// Makes the notation's moves on board, using the generator's record for each where one matches

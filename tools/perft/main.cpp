@@ -1,7 +1,8 @@
 #include <iostream>
 
-#include "tools/perft/perftCommand.h"
+#include "tools/perft/perft_command.hpp"
 
 int main(int argc, char** argv) {
-    return runPerftCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return varnel::perft::runPerftCommand(std::vector<std::string>(argv + 1, argv + argc),
+                                          std::cout, std::cerr);
 }

@@ -1,6 +1,8 @@
-#include "tools/perft/perft.h"
+#include "tools/perft/perft.hpp"
 
 #include <cstdlib>
+
+namespace varnel::perft {
 
 std::uint64_t perft(ktBoard& board, int depth) {
     if (depth <= 0) return 1;
@@ -56,3 +58,5 @@ std::optional<ktPlainMove> findMoveByText(ktBoard& board, std::string_view text,
     }
     return std::nullopt;
 }
+
+}  // namespace varnel::perft

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/uci/uci_session.h"
+#include "tools/uci/uci_session.hpp"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     });
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (!session.HandleLine(line)) return 0;
+        if (!session.handleLine(line)) return 0;
     }
-    session.WaitForSearch();  // input ended: let a running search report its move
+    session.waitForSearch();  // input ended: let a running search report its move
     return 0;
 }

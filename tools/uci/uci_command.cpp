@@ -1,4 +1,4 @@
-#include "uci_command.h"
+#include "uci_command.hpp"
 
 #include <charconv>
 
@@ -8,7 +8,7 @@ namespace {
 // Largest depth accepted by "go depth" and "go perft"; deeper searches would never finish.
 constexpr int MaxDepth = 64;
 
-std::optional<int> ParseCount(std::string_view text, int min) {
+std::optional<int> parseCount(std::string_view text, int min) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < min || value > MaxDepth)
@@ -16,7 +16,7 @@ std::optional<int> ParseCount(std::string_view text, int min) {
     return value;
 }
 
-std::string Join(const std::vector<std::string_view>& words, size_t first, size_t last) {
+std::string join(const std::vector<std::string_view>& words, size_t first, size_t last) {
     std::string text;
     for (size_t i = first; i < last; ++i) {
         if (!text.empty()) text += ' ';
@@ -25,7 +25,7 @@ std::string Join(const std::vector<std::string_view>& words, size_t first, size_
     return text;
 }
 
-UciCommand Malformed(std::string error) {
+UciCommand malformed(std::string error) {
     UciCommand command;
     command.kind = CommandKind::Malformed;
     command.error = std::move(error);
@@ -33,7 +33,7 @@ UciCommand Malformed(std::string error) {
 }
 
 // position startpos|fen <fields...> [moves <move>...]
-UciCommand ParsePosition(const std::vector<std::string_view>& words) {
+UciCommand parsePosition(const std::vector<std::string_view>& words) {
     UciCommand command;
     command.kind = CommandKind::Position;
     size_t i = 1;
@@ -42,32 +42,32 @@ UciCommand ParsePosition(const std::vector<std::string_view>& words) {
     } else if (i < words.size() && words[i] == "fen") {
         size_t start = ++i;
         while (i < words.size() && words[i] != "moves") ++i;
-        if (i == start) return Malformed("position fen: no FEN given");
-        command.fen = Join(words, start, i);
+        if (i == start) return malformed("position fen: no FEN given");
+        command.fen = join(words, start, i);
     } else {
-        return Malformed("position: expected startpos or fen");
+        return malformed("position: expected startpos or fen");
     }
     if (i < words.size()) {
         if (words[i] != "moves")
-            return Malformed("position: unexpected '" + std::string(words[i]) + "'");
+            return malformed("position: unexpected '" + std::string(words[i]) + "'");
         for (++i; i < words.size(); ++i) command.moves.emplace_back(words[i]);
     }
     return command;
 }
 
 // go [depth N] [perft N] [other search limits, which this engine does not use]
-UciCommand ParseGo(const std::vector<std::string_view>& words) {
+UciCommand parseGo(const std::vector<std::string_view>& words) {
     UciCommand command;
     command.kind = CommandKind::Go;
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] != "depth" && words[i] != "perft") continue;
         if (i + 1 >= words.size())
-            return Malformed("go " + std::string(words[i]) + ": number missing");
+            return malformed("go " + std::string(words[i]) + ": number missing");
         // A search needs at least the root move's own ply; perft 0 counts the position itself.
         const int min = words[i] == "depth" ? 1 : 0;
-        std::optional<int> count = ParseCount(words[i + 1], min);
+        std::optional<int> count = parseCount(words[i + 1], min);
         if (!count) {
-            return Malformed("go " + std::string(words[i]) + ": expected a number from " +
+            return malformed("go " + std::string(words[i]) + ": expected a number from " +
                              std::to_string(min) + " to 64");
         }
         (words[i] == "depth" ? command.depth : command.perft) = count;
@@ -77,21 +77,21 @@ UciCommand ParseGo(const std::vector<std::string_view>& words) {
 }
 
 // setoption name <words...> [value <words...>]
-UciCommand ParseSetOption(const std::vector<std::string_view>& words) {
-    if (words.size() < 3 || words[1] != "name") return Malformed("setoption: expected 'name'");
+UciCommand parseSetOption(const std::vector<std::string_view>& words) {
+    if (words.size() < 3 || words[1] != "name") return malformed("setoption: expected 'name'");
     size_t valueAt = 2;
     while (valueAt < words.size() && words[valueAt] != "value") ++valueAt;
     UciCommand command;
     command.kind = CommandKind::SetOption;
-    command.optionName = Join(words, 2, valueAt);
-    if (command.optionName.empty()) return Malformed("setoption: empty name");
-    if (valueAt < words.size()) command.optionValue = Join(words, valueAt + 1, words.size());
+    command.optionName = join(words, 2, valueAt);
+    if (command.optionName.empty()) return malformed("setoption: empty name");
+    if (valueAt < words.size()) command.optionValue = join(words, valueAt + 1, words.size());
     return command;
 }
 
 }  // namespace
 
-std::vector<std::string_view> SplitWords(std::string_view line) {
+std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
     size_t i = 0;
     while (i < line.size()) {
@@ -103,8 +103,8 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
     return words;
 }
 
-UciCommand ParseUciCommand(std::string_view line) {
-    std::vector<std::string_view> words = SplitWords(line);
+UciCommand parseUciCommand(std::string_view line) {
+    std::vector<std::string_view> words = splitWords(line);
     UciCommand command;
     if (words.empty()) return command;
     std::string_view name = words[0];
@@ -119,11 +119,11 @@ UciCommand ParseUciCommand(std::string_view line) {
     else if (name == "quit")
         command.kind = CommandKind::Quit;
     else if (name == "position")
-        return ParsePosition(words);
+        return parsePosition(words);
     else if (name == "go")
-        return ParseGo(words);
+        return parseGo(words);
     else if (name == "setoption")
-        return ParseSetOption(words);
+        return parseSetOption(words);
     else {
         command.kind = CommandKind::Unknown;
         command.error = "unknown command '" + std::string(name) + "'";

@@ -1,11 +1,11 @@
-#include "tools/uci/uci_session.h"
+#include "tools/uci/uci_session.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 
 #include "chess/ai/search/ktRootSearch.h"
-#include "tools/perft/perft.h"
+#include "tools/perft/perft.hpp"
 
 namespace varnel::uci {
 namespace {
@@ -15,12 +15,12 @@ constexpr int kMaxDifficulty = 3;
 // The end-game depth every difficulty searches with, as the game does.
 constexpr std::uint8_t kEndGameDepth = 5;
 
-int DefaultThreads() {
+int defaultThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
 }
 
-std::optional<int> ParseInt(std::string_view text, int min, int max) {
+std::optional<int> parseInt(std::string_view text, int min, int max) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
@@ -28,7 +28,7 @@ std::optional<int> ParseInt(std::string_view text, int min, int max) {
     return value;
 }
 
-std::string Lower(std::string_view text) {
+std::string lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
@@ -36,103 +36,103 @@ std::string Lower(std::string_view text) {
 
 }  // namespace
 
-UciSession::UciSession(Output output) : _output(std::move(output)), _threads(DefaultThreads()) {}
+UciSession::UciSession(Output output) : output_(std::move(output)), threads_(defaultThreads()) {}
 
 UciSession::~UciSession() {
-    StopSearch();
+    stopSearch();
 }
 
-void UciSession::Reply(std::string_view line) {
-    std::lock_guard lock(_outputMutex);
-    _output(line);
+void UciSession::reply(std::string_view line) {
+    std::lock_guard lock(outputMutex_);
+    output_(line);
 }
 
-bool UciSession::HandleLine(std::string_view line) {
-    const UciCommand command = ParseUciCommand(line);
+bool UciSession::handleLine(std::string_view line) {
+    const UciCommand command = parseUciCommand(line);
     switch (command.kind) {
         case CommandKind::Empty:
             break;
         case CommandKind::Uci:
-            HandleUci();
+            handleUci();
             break;
         case CommandKind::IsReady:
-            Reply("readyok");
+            reply("readyok");
             break;
         case CommandKind::UciNewGame:
-            WaitForSearch();
-            _board = ktBoard();
+            waitForSearch();
+            board_ = ktBoard();
             break;
         case CommandKind::Position:
-            HandlePosition(command);
+            handlePosition(command);
             break;
         case CommandKind::Go:
-            HandleGo(command);
+            handleGo(command);
             break;
         case CommandKind::Stop:
-            StopSearch();
+            stopSearch();
             break;
         case CommandKind::Quit:
-            StopSearch();
+            stopSearch();
             return false;
         case CommandKind::SetOption:
-            HandleSetOption(command);
+            handleSetOption(command);
             break;
         case CommandKind::Unknown:
         case CommandKind::Malformed:
-            Reply("info string error: " + command.error);
+            reply("info string error: " + command.error);
             break;
     }
     return true;
 }
 
-void UciSession::WaitForSearch() {
-    if (_search.joinable()) _search.join();
+void UciSession::waitForSearch() {
+    if (search_.joinable()) search_.join();
 }
 
-void UciSession::HandleUci() {
-    Reply("id name Varnel " VARNEL_VERSION);
-    Reply("id author the Varnel developers");
-    Reply("option name Difficulty type spin default 3 min 0 max 3");
-    Reply("option name Threads type spin default " + std::to_string(DefaultThreads()) +
+void UciSession::handleUci() {
+    reply("id name Varnel " VARNEL_VERSION);
+    reply("id author the Varnel developers");
+    reply("option name Difficulty type spin default 3 min 0 max 3");
+    reply("option name Threads type spin default " + std::to_string(defaultThreads()) +
           " min 1 max " + std::to_string(kMaxThreads));
-    Reply("option name ShowRootValues type check default false");
-    Reply("uciok");
+    reply("option name ShowRootValues type check default false");
+    reply("uciok");
 }
 
-void UciSession::HandleSetOption(const UciCommand& command) {
-    const std::string name = Lower(command.optionName);
+void UciSession::handleSetOption(const UciCommand& command) {
+    const std::string name = lower(command.optionName);
     if (name == "difficulty") {
-        if (auto v = ParseInt(command.optionValue, 0, kMaxDifficulty))
-            return void(_difficulty = *v);
+        if (auto v = parseInt(command.optionValue, 0, kMaxDifficulty))
+            return void(difficulty_ = *v);
     } else if (name == "threads") {
-        if (auto v = ParseInt(command.optionValue, 1, kMaxThreads)) return void(_threads = *v);
+        if (auto v = parseInt(command.optionValue, 1, kMaxThreads)) return void(threads_ = *v);
     } else if (name == "showrootvalues") {
         if (command.optionValue == "true" || command.optionValue == "false") {
-            return void(_showRootValues = command.optionValue == "true");
+            return void(showRootValues_ = command.optionValue == "true");
         }
     } else {
-        return Reply("info string error: unknown option '" + command.optionName + "'");
+        return reply("info string error: unknown option '" + command.optionName + "'");
     }
-    Reply("info string error: bad value '" + command.optionValue + "' for option " +
+    reply("info string error: bad value '" + command.optionValue + "' for option " +
           command.optionName);
 }
 
-void UciSession::HandlePosition(const UciCommand& command) {
+void UciSession::handlePosition(const UciCommand& command) {
     // A GUI stops a search before it sends a new position; a script may not, so the running
     // search ends on its own and reports first.
-    WaitForSearch();
+    waitForSearch();
     ktBoard board;
     if (command.fen) {
         std::string error;
         std::optional<ktBoard> parsed = ktBoard::fromFen(*command.fen, error);
-        if (!parsed) return Reply("info string error: bad FEN: " + error);
+        if (!parsed) return reply("info string error: bad FEN: " + error);
         board = std::move(*parsed);
     }
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
         char promotion = 0;
-        const std::optional<ktPlainMove> move = findMoveByText(board, text, promotion);
-        if (!move) return Reply("info string error: illegal or malformed move '" + text + "'");
+        const std::optional<ktPlainMove> move = perft::findMoveByText(board, text, promotion);
+        if (!move) return reply("info string error: illegal or malformed move '" + text + "'");
         board.move(ktToRecord(*move));
         // The board always makes a queen; another chosen piece replaces it, as in the game.
         const int chosen = promotion == 'r' ? 2 : promotion == 'n' ? 3 : promotion == 'b' ? 4 : 0;
@@ -141,20 +141,20 @@ void UciSession::HandlePosition(const UciCommand& command) {
                 static_cast<std::int8_t>(board.squares[move->to] > 0 ? chosen : -chosen);
         }
     }
-    _board = std::move(board);
+    board_ = std::move(board);
 }
 
-void UciSession::HandleGo(const UciCommand& command) {
-    WaitForSearch();
+void UciSession::handleGo(const UciCommand& command) {
+    waitForSearch();
     if (command.perft) {
-        ktBoard board = _board;
+        ktBoard board = board_;
         std::uint64_t total = 0;
-        for (const auto& [move, count] : perftDivide(board, *command.perft)) {
-            Reply(coordinateText(board, move) + ": " + std::to_string(count));
+        for (const auto& [move, count] : perft::perftDivide(board, *command.perft)) {
+            reply(perft::coordinateText(board, move) + ": " + std::to_string(count));
             total += count;
         }
         if (*command.perft == 0) total = 1;
-        return Reply("info string perft " + std::to_string(*command.perft) + " nodes " +
+        return reply("info string perft " + std::to_string(*command.perft) + " nodes " +
                      std::to_string(total));
     }
     ktSearchDepths depths;
@@ -166,27 +166,27 @@ void UciSession::HandleGo(const UciCommand& command) {
         reported = *command.depth;
     } else {
         // Difficulty 0..3 searches 1..4 plies below the root move, and 5 near the end.
-        const auto below = static_cast<std::uint8_t>(_difficulty + 1);
+        const auto below = static_cast<std::uint8_t>(difficulty_ + 1);
         depths = {below, below, kEndGameDepth};
         reported = 0;
     }
-    _stop = false;
-    _search = std::thread(&UciSession::Search, this, _board, depths, reported);
+    stop_ = false;
+    search_ = std::thread(&UciSession::search, this, board_, depths, reported);
 }
 
-void UciSession::Search(ktBoard board, ktSearchDepths depths, int reportedDepth) {
+void UciSession::search(ktBoard board, ktSearchDepths depths, int reportedDepth) {
     const bool white = board.whiteTurnToMove();
     ktBoard::MoveList moves = board.findStrictLegalMoves(white);
     if (moves.empty()) {
-        Reply("info string no legal move");
-        return Reply("bestmove 0000");
+        reply("info string no legal move");
+        return reply("bestmove 0000");
     }
     const auto start = std::chrono::steady_clock::now();
     ktRootSearchStats stats;
     if (moves.size() >= 2) {
         // Unsearched moves keep this mark, so a stopped search picks among the searched ones.
         for (const auto& m : moves) m->val = INT32_MIN;
-        stats = ktSearchRootMoves(board, moves, white, depths, _threads, _stop);
+        stats = ktSearchRootMoves(board, moves, white, depths, threads_, stop_);
         if (stats.stopped) {
             std::erase_if(moves, [](const auto& m) { return m->val == INT32_MIN; });
             if (moves.empty()) moves = board.findStrictLegalMoves(white);
@@ -205,22 +205,22 @@ void UciSession::Search(ktBoard board, ktSearchDepths depths, int reportedDepth)
     // Values are White's, in thousandths of a pawn; UCI wants the mover's, in hundredths.
     const std::int32_t best = moves.front()->val;
     const std::int64_t cp = (white ? best : -std::int64_t{best}) / 10;
-    Reply("info depth " + std::to_string(depth) + " nodes " + std::to_string(stats.nodes) +
+    reply("info depth " + std::to_string(depth) + " nodes " + std::to_string(stats.nodes) +
           " nps " + std::to_string(nps) + " time " + std::to_string(ms) + " score cp " +
           std::to_string(cp));
-    if (_showRootValues) {
+    if (showRootValues_) {
         for (const auto& m : moves) {
-            Reply("info string root " + coordinateText(board, ktToPlain(*m)) + " " +
+            reply("info string root " + perft::coordinateText(board, ktToPlain(*m)) + " " +
                   std::to_string(m->val));
         }
     }
-    Reply("bestmove " + coordinateText(board, ktToPlain(*moves.front())));
+    reply("bestmove " + perft::coordinateText(board, ktToPlain(*moves.front())));
 }
 
-void UciSession::StopSearch() {
-    if (!_search.joinable()) return;
-    _stop = true;
-    _search.join();
+void UciSession::stopSearch() {
+    if (!search_.joinable()) return;
+    stop_ = true;
+    search_.join();
 }
 
 }  // namespace varnel::uci

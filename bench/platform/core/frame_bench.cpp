@@ -95,7 +95,7 @@ void buildScene(Scene& scene, int& worked) {
     }
 }
 
-void BM_Frame(benchmark::State& state) {
+void SteadyFrame(benchmark::State& state) {
     Log log(nullptr);
     Scene scene(&log);
     int worked = 0;
@@ -126,7 +126,7 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError("the steady frame allocated");
     }
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SteadyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

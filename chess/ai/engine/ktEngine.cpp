@@ -52,6 +52,11 @@ void ktEngine::MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback) {
     MovesLeftToAnalyze = 0;
     TotalMovesToAnalyze = 0;
     _queue = &scene().workQueue();
+    // The root moves are listed here, and the worker searches a copy of the board: the
+    // caller's board is never touched by another thread, so the caller may keep reading it
+    // (to show a piece's targets, to copy the game) while the search runs.
+    Moves = board.findStrictLegalMoves(MoveAsWhite);
+    _searchBoard = std::make_unique<ktBoard>(board);
 
     // 2. The bar, shown empty.
     _showProgress(true);
@@ -74,16 +79,16 @@ void ktEngine::StartAnalysis(std::uint64_t searchId) {
         post([=](ktEngine& e) { return e.UpdateBar(searchId, movesLeft, total); });
     };
 
-    // 1. The root moves: the side's fully legal moves.
-    Moves = _board->findStrictLegalMoves(MoveAsWhite);
+    // 1. The root moves, listed by MakeMove.
     const int n = static_cast<int>(Moves.size());
 
     // 2. With a choice to make, search every root move and order them best first.
     if (n >= 2) {
         postProgress(n, n);
         const ktSearchDepths depths{SearchDepthWeak, SearchDepthStrong, SearchDepthEndGame};
-        const ktRootSearchStats stats = ktSearchRootMoves(
-            *_board, Moves, MoveAsWhite, depths, ThreadsToUse(SearchThreads), _stop, postProgress);
+        const ktRootSearchStats stats =
+            ktSearchRootMoves(*_searchBoard, Moves, MoveAsWhite, depths,
+                              ThreadsToUse(SearchThreads), _stop, postProgress);
         if (stats.stopped) return;
         ktSortMovesOnBoardValue(Moves, MoveAsWhite);
     }

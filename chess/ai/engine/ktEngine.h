@@ -42,8 +42,9 @@ class ktEngine : public platform::ComponentOf<ktEngine> {
     int SearchThreads = 0;  ///< threads searching root moves at once; 0 uses every core
 
     /// Starts a search for the side on board and returns at once. callback later receives the
-    /// best move on the main thread, unless the search is stopped or the side cannot move. board
-    /// must stay untouched, and no other search may start, until then.
+    /// best move on the main thread, unless the search is stopped or the side cannot move. The
+    /// root moves are listed here and the search runs on a copy, so board may be read (not
+    /// changed) meanwhile; no other search may start until then.
     void MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback);
     /// Hides the progress objects and ends a running search: its worker is joined before this
     /// returns, and nothing it queued will run, so its callback is never called.
@@ -71,7 +72,8 @@ class ktEngine : public platform::ComponentOf<ktEngine> {
     void _showProgress(bool shown);
     void _log(const std::string& line);
 
-    ktBoard* _board = nullptr;
+    ktBoard* _board = nullptr;              // the caller's board, only read
+    std::unique_ptr<ktBoard> _searchBoard;  // the worker's copy of it
     Callback _callback;
     std::thread t;
     std::atomic<bool> _stop{false};

@@ -6,17 +6,11 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/core/arabic_text.hpp"
 #include "platform/sdl/text/unicode.hpp"
 
 namespace platform::sdl {
 namespace {
-
-// Harakat, Quranic annotation signs and the superscript alef: the marks the shaper drops.
-bool isArabicMark(char32_t c) {
-    return (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
-           (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) || c == 0x06E7 ||
-           c == 0x06E8 || (c >= 0x06EA && c <= 0x06ED);
-}
 
 constexpr char32_t kLeftToRightOverride = 0x202D;
 constexpr char32_t kPopDirectionalFormatting = 0x202C;
@@ -24,11 +18,7 @@ constexpr char32_t kPopDirectionalFormatting = 0x202C;
 }  // namespace
 
 std::string shapeArabicForDisplay(std::string_view text) {
-    std::u32string logical;
-    for (char32_t c : decodeUtf8(text)) {
-        if (isArabicMark(c)) continue;
-        logical.push_back(c >= U'0' && c <= U'9' ? 0x0660 + (c - U'0') : c);
-    }
+    const std::u32string logical = decodeUtf8(prepareArabicText(text));
     if (logical.empty()) return std::string();
 
     const auto length = static_cast<FriBidiStrIndex>(logical.size());

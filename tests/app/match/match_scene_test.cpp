@@ -14,7 +14,7 @@
 #include "game/match/Square.h"
 #include "platform/core/headless_runner.hpp"
 #include "platform/core/ui.hpp"
-#include "tests/game/support/TestTable.h"
+#include "tests/game/support/test_table.hpp"
 
 namespace varnel::app {
 namespace {
@@ -88,7 +88,7 @@ TEST(MatchScene, TheHandMeetsEachPieceAtItsHandHeight) {
         EXPECT_LT(glm::distance(boomEnd(t.scene, arm), arm.transform().position()), 0.001f)
             << c.first;
         ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
-        EXPECT_EQ(game::testing::ModelMismatch(t.game), "");
+        EXPECT_EQ(game::testing::modelMismatch(t.game), "");
     }
 }
 

@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-using testing_support::Recorder;
+using testing::Recorder;
 using Events = std::vector<std::string>;
 
 // The pointer events among the recorded ones.
@@ -29,7 +29,7 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-class CameraTest : public testing::Test {
+class CameraTest : public ::testing::Test {
   protected:
     void SetUp() override {
         scene.setScreenSize(screen);

@@ -6,7 +6,7 @@
 
 #include "platform/core/scene.hpp"
 
-namespace platform::testing_support {
+namespace platform::testing {
 
 class Recorder : public ComponentOf<Recorder> {
   public:
@@ -36,4 +36,4 @@ class Recorder : public ComponentOf<Recorder> {
     std::string tag_;
 };
 
-}  // namespace platform::testing_support
+}  // namespace platform::testing

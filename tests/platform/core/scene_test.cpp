@@ -11,10 +11,10 @@
 namespace platform {
 namespace {
 
-using testing_support::Recorder;
+using testing::Recorder;
 using Events = std::vector<std::string>;
 
-class SceneTest : public testing::Test {
+class SceneTest : public ::testing::Test {
   protected:
     Events events;  // outlives the scene, whose components write into it
     Log log{nullptr};

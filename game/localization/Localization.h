@@ -1,0 +1,56 @@
+// The interface language and the lookup of interface text by key.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/core/component.hpp"
+#include "platform/core/data_files.hpp"
+
+namespace varnel::game {
+
+// Chooses the language once, when it is created, loads that language's file from the data
+// folder ("languages/" + code) and answers every request for interface text.
+//
+// What the texts are: for "ar" and "fa" every text passes through platform::prepareArabicText
+// (diacritics dropped, Arabic-Indic digits) but stays in logical order; the letters are joined
+// and laid out right to left by the text layer when it draws, exactly once. So the results of
+// GetTextValue and JoinText go to a Text as they are, and may also be stored, compared or
+// combined with other text without being spoilt (preparing a text twice changes nothing).
+class Localization : public platform::ComponentOf<Localization> {
+  public:
+    // The supported languages, in order; any other code falls back to kFallbackCode.
+    static constexpr std::array<std::string_view, 38> kSupportedCodes = {
+        "ar", "be", "bg", "cs", "da", "de", "el", "en", "es", "et", "fa", "fi", "fr",
+        "hi", "hr", "hu", "id", "it", "ja", "ko", "lt", "lv", "ms", "nl", "no", "pl",
+        "pt", "ro", "ru", "sk", "sl", "sv", "sw", "th", "tr", "uk", "vi", "zh"};
+    static constexpr std::string_view kFallbackCode = "en";
+
+    // Reads the language files from `files`. A non-empty `forcedLanguage` stands in for the
+    // device's language (varnel --lang, tests, screenshots) and is matched by the same rules.
+    explicit Localization(platform::DataFiles files = platform::DataFiles(),
+                          std::string forcedLanguage = {});
+
+    std::string langCode;                                       // one of kSupportedCodes
+    std::unordered_map<std::string, std::string> translations;  // filled once, at creation
+
+    // The text for `key`, prepared for Arabic script in "ar" and "fa"; the empty text when the
+    // key is not in the table. Looked up (and prepared) anew on every call.
+    std::string GetTextValue(const std::string& key) const;
+    // A text that is not in the table, prepared like GetTextValue's results.
+    std::string JoinText(std::string_view text) const;
+    const std::string& GetLangCode() const { return langCode; }
+    // Whether the language is written in Arabic script ("ar" or "fa").
+    bool IsArabic() const { return langCode == "ar" || langCode == "fa"; }
+
+  protected:
+    void onCreate() override;
+
+  private:
+    platform::DataFiles files_;
+    std::string forcedLanguage_;
+};
+
+}  // namespace varnel::game

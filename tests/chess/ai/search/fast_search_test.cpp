@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "chess/ai/search/ktEvalTerms.h"
+#include "chess/ai/search/ktFastSearch.h"
+#include "chess/ai/search/ktReferenceSearch.h"
+#include "chess/ai/search/ktRootSearch.h"
+#include "search_positions.hpp"
+
+namespace {
+
+ktBoard FromFen(const std::string& fen) {
+    std::string error;
+    std::optional<ktBoard> board = ktBoard::fromFen(fen, error);
+    EXPECT_TRUE(board) << fen << ": " << error;
+    return board ? *board : ktBoard();
+}
+
+// The fast search on 1 to 4 threads gives every root move the reference value, and the same
+// move comes out first after ordering. From 4 plies on, the threads share out the replies of
+// the last root moves, so 2, 3 and 4 threads split different ones and interleave them differently.
+void ExpectSameAsReference(const std::string& fen, const ktSearchDepths& depths) {
+    ktBoard board = FromFen(fen);
+    const bool white = board.whiteTurnToMove();
+    ktBoard::MoveList expected = board.findStrictLegalMoves(white);
+    ktSearchRootMovesReference(board, expected, white, depths);
+    for (int threads : {1, 2, 3, 4}) {
+        ktBoard::MoveList actual = board.findStrictLegalMoves(white);
+        std::atomic<bool> stop{false};
+        const ktRootSearchStats stats =
+            ktSearchRootMoves(board, actual, white, depths, threads, stop);
+        EXPECT_FALSE(stats.stopped);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_EQ(actual[i]->val, expected[i]->val)
+                << fen << " depths " << int{depths.weak} << "/" << int{depths.strong} << " threads "
+                << threads << " move " << ktGlobal::MoveToString(actual[i]);
+        }
+        ktBoard::MoveList sortedExpected = expected;
+        ktSortMovesOnBoardValue(sortedExpected, white);
+        ktSortMovesOnBoardValue(actual, white);
+        if (!actual.empty()) {
+            EXPECT_EQ(actual.front()->from, sortedExpected.front()->from) << fen;
+            EXPECT_EQ(actual.front()->to, sortedExpected.front()->to) << fen;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(FastSearch, MatchesReferenceAtDepthsOneToThree) {
+    const std::vector<std::string> fens = SearchTestPositions();
+    ASSERT_GE(fens.size(), 30u);
+    for (const std::string& fen : fens) {
+        for (std::uint8_t depth = 1; depth <= 3; ++depth)
+            ExpectSameAsReference(fen, {depth, depth, depth});
+    }
+}
+
+// Deep enough, the last root moves are searched reply by reply on several threads, the others
+// whole; with a weak depth below the strong one, one search holds both kinds.
+TEST(FastSearch, SplitRootMovesMatchTheReference) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}) {
+        ExpectSameAsReference(fen, {4, 4, 4});
+        ExpectSameAsReference(fen, {3, 4, 4});
+    }
+}
+
+TEST(FastSearch, DepthZeroScoresThePositionAfterTheMove) {
+    ktBoard board = FromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    std::atomic<bool> stop{false};
+    ktFastSearch search(board, stop);
+    for (const auto& m : board.findStrictLegalMoves(true)) {
+        board.move(m);
+        const std::int32_t after = board.Evaluate();
+        board.revert();
+        EXPECT_EQ(search.searchRootMove(ktToPlain(*m), 0, false), after)
+            << ktGlobal::MoveToString(m);
+    }
+}
+
+// The running score must equal Evaluate after every kind of move: captures, castling,
+// en passant, promotion, king and rook moves that end castling rights, and passes.
+TEST(FastSearch, MoveDeltasAddUpToEvaluate) {
+    std::mt19937 random(7);
+    for (int game = 0; game < 40; ++game) {
+        ktBoard board;
+        for (int ply = 0; ply < 160; ++ply) {
+            ktMoveBuffer moves;
+            board.findLegalMoves(board.whiteTurnToMove(), moves);
+            for (const ktPlainMove& m : moves) {
+                const std::int32_t before = board.Evaluate() - board.castlingScore();
+                const std::int32_t delta = ktPieceDelta(board.squares, m);
+                const std::int32_t castlingBefore = board.castlingScore();
+                const bool touches = ktTouchesCastling(board.squares, m);
+                board.move(m);
+                EXPECT_EQ(before + delta + board.castlingScore(), board.Evaluate());
+                if (!touches) {
+                    EXPECT_EQ(board.castlingScore(), castlingBefore);
+                }
+                board.revert();
+            }
+            ktMoveBuffer strict;
+            board.findStrictLegalMoves(board.whiteTurnToMove(), strict);
+            if (strict.empty()) break;
+            board.move(ktToRecord(strict[random() % strict.size()]));
+        }
+    }
+}
+
+TEST(FastSearch, LeavesTheCallersBoardAlone) {
+    ktBoard board = FromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const std::string fen = board.toFen();
+    const ktBoard::Squares squares = board.squares;
+    ktBoard::MoveList moves = board.findStrictLegalMoves(true);
+    std::atomic<bool> stop{false};
+    ktSearchRootMoves(board, moves, true, {2, 2, 2}, 3, stop);
+    EXPECT_EQ(board.squares, squares);
+    EXPECT_EQ(board.toFen(), fen);
+    // The reference works on the board itself and takes every move back.
+    ktSearchRootMovesReference(board, moves, true, {2, 2, 2});
+    EXPECT_EQ(board.toFen(), fen);
+    EXPECT_TRUE(board.moves().empty());
+}
+
+TEST(RootSearch, DepthChoice) {
+    const ktSearchDepths depths{2, 3, 5};
+    struct Case {
+        std::size_t rootMoves;
+        std::int8_t positionalVal;
+        int depth;
+    };
+    const Case cases[] = {
+        {10, 127, 3}, {10, 21, 3}, {10, 20, 2}, {10, 0, 2}, {10, 30, 3},
+        {9, 127, 5},  {9, 20, 5},  {9, 0, 5},   {1, 0, 5},  {40, -10, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ktChooseDepth(c.rootMoves, c.positionalVal, depths), c.depth)
+            << c.rootMoves << " moves, value " << int{c.positionalVal};
+    }
+}
+
+TEST(RootSearch, SortIsBestFirstStableAndIdempotent) {
+    auto list = [](std::initializer_list<int> vals) {
+        ktBoard::MoveList moves;
+        std::uint8_t from = 0;
+        for (int v : vals) {
+            moves.push_back(std::make_shared<ktSimpleMove>(from++, 40, 0));
+            moves.back()->val = v;
+        }
+        return moves;
+    };
+    auto froms = [](const ktBoard::MoveList& moves) {
+        std::vector<int> out;
+        for (const auto& m : moves) out.push_back(m->from);
+        return out;
+    };
+    ktBoard::MoveList moves = list({5, -3, 5, 9, -3});
+    ktSortMovesOnBoardValue(moves, true);
+    EXPECT_EQ(froms(moves), (std::vector<int>{3, 0, 2, 1, 4}));
+    ktSortMovesOnBoardValue(moves, true);
+    EXPECT_EQ(froms(moves), (std::vector<int>{3, 0, 2, 1, 4}));
+    moves = list({5, -3, 5, 9, -3});
+    ktSortMovesOnBoardValue(moves, false);
+    EXPECT_EQ(froms(moves), (std::vector<int>{1, 4, 0, 2, 3}));
+}
+
+TEST(RootSearch, ProgressCountsDownOncePerRootMove) {
+    ktBoard board;
+    ktBoard::MoveList moves = board.findStrictLegalMoves(true);
+    std::vector<int> left;
+    std::atomic<bool> stop{false};
+    ktSearchRootMoves(board, moves, true, {1, 1, 1}, 4, stop, [&](int movesLeft, int total) {
+        EXPECT_EQ(total, 20);
+        left.push_back(movesLeft);
+    });
+    std::vector<int> expected;
+    for (int i = 19; i >= 0; --i) expected.push_back(i);
+    EXPECT_EQ(left, expected);
+}
+
+// Labelled for ThreadSanitizer: a stop raised from another thread during a deep search.
+TEST(RootSearchThreads, StopEndsADeepSearch) {
+    ktBoard board = FromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    ktBoard::MoveList moves = board.findStrictLegalMoves(true);
+    std::atomic<bool> stop{false};
+    std::atomic<int> progressCalls{0};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    // Depth 9 would take far longer than any test run; only the stop can end it.
+    const ktRootSearchStats stats = ktSearchRootMoves(board, moves, true, {9, 9, 9}, 2, stop,
+                                                      [&](int, int) { ++progressCalls; });
+    stopper.join();
+    EXPECT_TRUE(stats.stopped);
+    EXPECT_LT(progressCalls.load(), static_cast<int>(moves.size()));
+}
+
+TEST(RootSearchThreads, ManyThreadsMatchTheReference) {
+    ExpectSameAsReference(
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {3, 3, 3});
+    // Deep enough for the threads to share out the replies of the last root moves.
+    ExpectSameAsReference("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {4, 4, 4});
+}

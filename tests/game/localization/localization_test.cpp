@@ -1,0 +1,246 @@
+// The interface language: which language is chosen, how a language file is read, where
+// reading stops, Arabic-script preparation, and the shipped language files themselves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/localization/LanguageFile.h"
+#include "game/localization/Localization.h"
+#include "platform/core/log.hpp"
+#include "platform/core/scene.hpp"
+
+namespace varnel::game {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceInLanguage : public platform::HeadlessSystem {
+  public:
+    explicit DeviceInLanguage(std::string code) : code_(std::move(code)) {}
+    std::string deviceLanguage() override { return code_; }
+
+  private:
+    std::string code_;
+};
+
+// A data folder of our own with small language files.
+class LocalizationTest : public ::testing::Test {
+  protected:
+    LocalizationTest() {
+        folder_ = fs::temp_directory_path() / ("varnel-languages-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "languages");
+        write("en", "computer---Computer\nplayer 1---Player 1\n");
+        write("fa",
+              "computer---\u0631\u0627\u06CC\u0627\u0646\u0647\nplayer "
+              "1---\u0628\u0627\u0632\u06CC\u06A9\u0646 1\n");
+        write("ar",
+              "computer---\u0627\u0644\u062D\u0627\u0633\u0648\u0628\nlevel---"
+              "\u0645\u064E\u0633\u062A\u0648\u0649 3\n");
+        write("de", "computer---Computer 1\n");
+    }
+    ~LocalizationTest() override { fs::remove_all(folder_); }
+
+    void write(const std::string& code, const std::string& text) {
+        std::ofstream(folder_ / "languages" / code, std::ios::binary) << text;
+    }
+
+    // A Localization created on a device in `device`, optionally forced to `forced`.
+    Localization& create(const std::string& device, const std::string& forced = {}) {
+        system_ = std::make_unique<DeviceInLanguage>(device);
+        scene_.setSystem(system_.get());
+        return scene_.createObject("Localization")
+            .addComponent<Localization>(platform::DataFiles(folder_), forced);
+    }
+
+    fs::path folder_;
+    platform::Log log_{nullptr};
+    platform::Scene scene_{&log_};
+    std::unique_ptr<DeviceInLanguage> system_;
+};
+
+TEST_F(LocalizationTest, ChoosesTheDeviceLanguageByExactCode) {
+    struct Case {
+        std::string device, forced, chosen;
+        bool arabic;
+    };
+    const std::vector<Case> cases = {
+        {"en", "", "en", false},    {"EN", "", "en", false},    {"Fa", "", "fa", true},
+        {"ar", "", "ar", true},     {"de", "", "de", false},    {"he", "", "en", false},
+        {"pt-BR", "", "en", false}, {"pt-br", "", "en", false}, {"zh-hans", "", "en", false},
+        {"", "", "en", false},      {" de", "", "en", false},   {"en", "FA", "fa", true},
+        {"fa", "de", "de", false},  {"de", "xx", "en", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("device \"" + c.device + "\", forced \"" + c.forced + "\"");
+        const Localization& localization = create(c.device, c.forced);
+        EXPECT_EQ(localization.GetLangCode(), c.chosen);
+        EXPECT_EQ(localization.IsArabic(), c.arabic);
+        EXPECT_FALSE(localization.translations.empty());
+    }
+}
+
+TEST_F(LocalizationTest, AMissingLanguageFileLoadsEnglish) {
+    fs::remove(folder_ / "languages" / "de");
+    const Localization& localization = create("de");
+    EXPECT_EQ(localization.GetLangCode(), "en");
+    EXPECT_EQ(localization.GetTextValue("computer"), "Computer");
+    const auto lines = log_.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "languages/de is missing; using en"),
+              lines.end());
+}
+
+TEST_F(LocalizationTest, ArabicScriptIsPreparedForArabicAndPersianOnly) {
+    for (std::string_view code : Localization::kSupportedCodes) {
+        if (!fs::exists(folder_ / "languages" / code)) write(std::string(code), "computer---x\n");
+        const Localization& localization = create("de", std::string(code));
+        ASSERT_EQ(localization.GetLangCode(), code);
+        EXPECT_EQ(localization.IsArabic(), code == "ar" || code == "fa") << code;
+        // Digits become Arabic-Indic only in Arabic script.
+        EXPECT_EQ(localization.JoinText("12"), localization.IsArabic() ? "\u0661\u0662" : "12");
+    }
+
+    const Localization& arabic = create("ar");
+    // The fatha on the first letter goes, the digit turns Arabic-Indic, the order stays.
+    EXPECT_EQ(arabic.GetTextValue("level"), "\u0645\u0633\u062A\u0648\u0649 \u0663");
+    EXPECT_EQ(arabic.translations.at("level"), "\u0645\u064E\u0633\u062A\u0648\u0649 3");
+    EXPECT_EQ(arabic.JoinText("Ada"), "Ada");
+    EXPECT_EQ(arabic.JoinText(arabic.GetTextValue("level")), arabic.GetTextValue("level"));
+    EXPECT_EQ(arabic.GetTextValue("absent"), "");
+
+    const Localization& persian = create("fa");
+    EXPECT_EQ(persian.GetTextValue("player 1"), "\u0628\u0627\u0632\u06CC\u06A9\u0646 \u0661");
+    EXPECT_EQ(create("de").GetTextValue("computer"), "Computer 1");
+}
+
+TEST_F(LocalizationTest, ReportsWhereLoadingStopped) {
+    write("en", "computer---Computer\n\nplayer 1---Player 1\n");
+    const Localization& localization = create("en");
+    EXPECT_EQ(localization.GetTextValue("computer"), "Computer");
+    EXPECT_EQ(localization.GetTextValue("player 1"), "");
+    const auto lines = log_.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "languages/en: line 2 has no \"---\"; the lines from there on are not "
+                        "loaded"),
+              lines.end());
+}
+
+TEST(LanguageFile, ReadsLinesAndStopsWhereTheFileIsBroken) {
+    using Entries = std::map<std::string, std::string>;
+    struct Case {
+        std::string name, text;
+        Entries entries;
+        LanguageFileStop stop;
+        std::size_t stopLine;
+    };
+    const LanguageFileStop none = LanguageFileStop::None,
+                           noSeparator = LanguageFileStop::NoSeparator,
+                           repeated = LanguageFileStop::RepeatedKey;
+    const std::vector<Case> cases = {
+        {"a second separator drops the rest", "a---b---c", {{"a", "b"}}, none, 0},
+        {"blanks belong to key and value", "key --- value", {{"key ", " value"}}, none, 0},
+        {"an empty value is kept", "k---\nl---x", {{"k", ""}, {"l", "x"}}, none, 0},
+        {"an empty key is a key", "---v", {{"", "v"}}, none, 0},
+        {"keys are case-sensitive", "A---1\na---2", {{"A", "1"}, {"a", "2"}}, none, 0},
+        {"a final line break is harmless", "a---1\nb---2\n", {{"a", "1"}, {"b", "2"}}, none, 0},
+        {"a carriage return alone ends a line", "a---1\rb---2", {{"a", "1"}, {"b", "2"}}, none, 0},
+        {"a blank line stops loading", "a---1\n\nb---2", {{"a", "1"}}, noSeparator, 2},
+        {"two final line breaks are a blank line", "a---1\n\n", {{"a", "1"}}, noSeparator, 2},
+        {"CRLF stops after the first entry", "a---1\r\nb---2\r\n", {{"a", "1"}}, noSeparator, 2},
+        {"a line without separator stops", "a---1\nb--2\nc---3", {{"a", "1"}}, noSeparator, 2},
+        {"a repeated key stops, first value stays",
+         "a---1\nb---2\na---3\nc---4",
+         {{"a", "1"}, {"b", "2"}},
+         repeated,
+         3},
+        {"an empty file", "", {}, noSeparator, 1},
+        {"only a line break", "\n", {}, noSeparator, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LanguageFile file = ParseLanguageFile(c.text);
+        EXPECT_EQ(Entries(file.entries.begin(), file.entries.end()), c.entries);
+        EXPECT_EQ(file.stop, c.stop);
+        EXPECT_EQ(file.stopLine, c.stopLine);
+    }
+}
+
+TEST_F(LocalizationTest, AnEmptyValueIsTextAndAnAbsentKeyIsNone) {
+    write("en", "empty---\nkey --- value\n");
+    const Localization& localization = create("en");
+    EXPECT_TRUE(localization.translations.contains("empty"));
+    EXPECT_EQ(localization.GetTextValue("empty"), "");
+    EXPECT_FALSE(localization.translations.contains("key"));
+    EXPECT_EQ(localization.GetTextValue("key"), "");
+    EXPECT_EQ(localization.GetTextValue("key "), " value");
+}
+
+// The keys the program shows; every shipped language file holds exactly these.
+const std::set<std::string> kKeys = {
+    "player 1",
+    "player 2",
+    "computer",
+    "join code",
+    "difficulty",
+    "no internet connection",
+    "connected",
+    "waiting for another player",
+    "searching for players",
+    "wrong code",
+    "left the game",
+    "one player",
+    "two players",
+    "online",
+    "open match",
+    "private match",
+    "host a match",
+    "join a match",
+    "play",
+    "back",
+    "privacy policy",
+    "accept",
+    "consent title",
+    "consent line 1",
+    "consent line 2",
+    "consent line 3",
+    "privacy policy at",
+    "done",
+    "delete",
+};
+
+TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
+    const platform::DataFiles files(VARNEL_TEST_ASSETS);
+    for (const auto& entry : fs::directory_iterator(files.folder() / "languages")) {
+        const std::string code = entry.path().filename().string();
+        SCOPED_TRACE(code);
+        const auto& codes = Localization::kSupportedCodes;
+        EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end());
+        const auto text = files.readText("languages/" + code);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->find('\r'), std::string::npos);
+        EXPECT_TRUE(text->ends_with('\n') && !text->ends_with("\n\n"));
+        const LanguageFile file = ParseLanguageFile(*text);
+        EXPECT_EQ(file.stop, LanguageFileStop::None) << "at line " << file.stopLine;
+        std::set<std::string> keys;
+        for (const auto& [key, value] : file.entries) {
+            keys.insert(key);
+            // Translations are whole texts: never empty, never padded with blanks.
+            EXPECT_FALSE(value.empty()) << key;
+            EXPECT_FALSE(value.starts_with(' ') || value.ends_with(' ')) << key;
+        }
+        EXPECT_EQ(keys, kKeys);
+        // Every key once: a line per key, no more.
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')),
+                  kKeys.size());
+    }
+}
+
+}  // namespace
+}  // namespace varnel::game

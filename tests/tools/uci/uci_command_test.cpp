@@ -1,0 +1,67 @@
+#include "tools/uci/uci_command.hpp"
+
+#include <gtest/gtest.h>
+
+using varnel::uci::CommandKind;
+using varnel::uci::parseUciCommand;
+
+TEST(UciCommand, Kinds) {
+    struct Case {
+        const char* line;
+        CommandKind kind;
+    };
+    const Case cases[] = {
+        {"", CommandKind::Empty},
+        {"   \t ", CommandKind::Empty},
+        {"uci", CommandKind::Uci},
+        {"  isready  ", CommandKind::IsReady},
+        {"ucinewgame", CommandKind::UciNewGame},
+        {"stop", CommandKind::Stop},
+        {"quit\r", CommandKind::Quit},
+        {"go", CommandKind::Go},
+        {"go wtime 1000 btime 1000 depth 3", CommandKind::Go},
+        {"position startpos", CommandKind::Position},
+        {"position startpos moves", CommandKind::Position},
+        {"setoption name Threads value 2", CommandKind::SetOption},
+        {"ucci", CommandKind::Unknown},
+        {"position", CommandKind::Malformed},
+        {"position fen", CommandKind::Malformed},
+        {"position fen moves e2e4", CommandKind::Malformed},
+        {"position startpos e2e4", CommandKind::Malformed},
+        {"position somewhere", CommandKind::Malformed},
+        {"go depth", CommandKind::Malformed},
+        {"go depth x", CommandKind::Malformed},
+        {"go depth 0", CommandKind::Malformed},
+        {"go depth 65", CommandKind::Malformed},
+        {"go depth -1", CommandKind::Malformed},
+        {"go perft 99999999999999999999", CommandKind::Malformed},
+        {"setoption", CommandKind::Malformed},
+        {"setoption name", CommandKind::Malformed},
+        {"setoption value 3", CommandKind::Malformed},
+    };
+    for (const Case& c : cases) {
+        const auto command = parseUciCommand(c.line);
+        EXPECT_EQ(command.kind, c.kind) << '"' << c.line << '"';
+        EXPECT_EQ(command.error.empty(),
+                  c.kind != CommandKind::Unknown && c.kind != CommandKind::Malformed)
+            << c.line;
+    }
+}
+
+TEST(UciCommand, Fields) {
+    auto position = parseUciCommand("position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2 h1h2");
+    ASSERT_EQ(position.kind, CommandKind::Position);
+    EXPECT_EQ(position.fen, "8/8/8/8/8/8/8/K6k w - - 0 1");
+    EXPECT_EQ(position.moves, (std::vector<std::string>{"a1a2", "h1h2"}));
+    EXPECT_FALSE(parseUciCommand("position startpos").fen);
+
+    auto go = parseUciCommand("go movetime 100 depth 4");
+    EXPECT_EQ(go.depth, 4);
+    EXPECT_FALSE(go.perft);
+    EXPECT_EQ(parseUciCommand("go perft 0").perft, 0);
+
+    auto option = parseUciCommand("setoption  name Show Root  Values value  true");
+    EXPECT_EQ(option.optionName, "Show Root Values");
+    EXPECT_EQ(option.optionValue, "true");
+    EXPECT_EQ(parseUciCommand("setoption name Clear Hash").optionValue, "");
+}
