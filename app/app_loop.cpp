@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/match/match_scene.hpp"
+#include "app/menu/menu_scene.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
 #include "platform/core/headless_runner.hpp"
@@ -89,7 +90,7 @@ int runHeadless(const Options& options, platform::Scene& scene, const game::Game
 }
 
 int runWindowed(const Options& options, platform::Scene& scene, const game::Game& game,
-                std::vector<ScriptCommand> commands) {
+                const std::string& language, std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -104,7 +105,7 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
     }
     scene.log().write("OpenGL " + window->description());
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
-                                 platform::sdl::cjkFaceIndexFor(scene.system().deviceLanguage()));
+                                 platform::sdl::cjkFaceIndexFor(language));
     platform::sdl::Renderer renderer(*window, fonts);
     platform::sdl::AudioOutput audio;
     platform::sdl::EventPump events;
@@ -193,19 +194,27 @@ int runGame(const Options& options) {
     // The device's services, for the game's components through the scene.
     platform::sdl::SystemSettings systemSettings;
     systemSettings.launchAddress = options.launchAddress;
-    systemSettings.language = options.config.language;
     systemSettings.pageFolder = options.config.dataFolder;
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     scene.workQueue(), systemSettings);
     scene.setSystem(&system);
-    scene.log().write(
-        "language " + system.deviceLanguage() +
-        (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
     const TableScene table = buildGameScene(scene);
     const MatchScene match = wireMatch(
         scene, table,
         std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+    MenuSettings menuSettings;
+    menuSettings.dataFolder = options.config.dataFolder;
+    menuSettings.language = options.config.language;
+    menuSettings.privacyAddress = privacyAddressOf(options.config);
+    menuSettings.advertUnitId = options.config.advertUnitId;
+    menuSettings.advertTestDevices = options.config.advertTestDevices;
+    const MenuScene menu = wireMenu(scene, *match.game, match.settings.get(), menuSettings);
+    const std::string language = menu.localization->GetLangCode();
+    scene.log().write(
+        "language " + language +
+        (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
     if (!options.quickStart.empty()) {
+        hideMenu(menu);
         const bool one = options.quickStart == "one-player";
         std::array<std::string, 2> names{one ? "Player" : "Player 1",
                                          one ? "Computer" : "Player 2"};
@@ -215,7 +224,7 @@ int runGame(const Options& options) {
     }
     const int code = options.headless
                          ? runHeadless(options, scene, *match.game, std::move(commands))
-                         : runWindowed(options, scene, *match.game, std::move(commands));
+                         : runWindowed(options, scene, *match.game, language, std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }

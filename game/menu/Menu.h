@@ -30,6 +30,9 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     // Characters in a complete join code.
     static constexpr std::size_t kJoinCodeLength = 6;
 
+    // `game` is the match controller, needed at creation.
+    explicit Menu(Game* game = nullptr) : gameScript(game) {}
+
     Game* gameScript = nullptr;                          // the match controller
     std::vector<platform::SceneObject*> optionButtons;   // [0..2] mode choice, [3..4] online
     std::vector<platform::SceneObject*> difficultyButtons;  // four steps, each with an Image

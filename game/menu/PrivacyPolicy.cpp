@@ -16,21 +16,4 @@ void PrivacyPolicy::Open() {
     messageBox->setActive(true);
 }
 
-void PrivacyButton::ButtonPressed() {
-    if (policy != nullptr) policy->Open();
-}
-
-void Consent::onCreate() {
-    if (settings != nullptr && settings->has("HasConsent")) object().setActive(false);
-}
-
-void Consent::ButtonPressed(const platform::SceneObject& button) {
-    if (button.name() == "DialogButton1") {
-        if (policy != nullptr) policy->Open();
-    } else if (button.name() == "DialogButton2") {
-        if (settings != nullptr) settings->setInt("HasConsent", 1);
-        object().setActive(false);
-    }
-}
-
 }  // namespace varnel::game

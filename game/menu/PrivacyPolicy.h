@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/component.hpp"
-#include "platform/core/settings.hpp"
 
 namespace varnel::game {
 
@@ -20,26 +19,6 @@ class PrivacyPolicy : public platform::ComponentOf<PrivacyPolicy> {
 
     // Opens the policy in the browser, or shows its address.
     void Open();
-};
-
-// The menu's privacy-policy button.
-class PrivacyButton : public platform::ComponentOf<PrivacyButton> {
-  public:
-    PrivacyPolicy* policy = nullptr;
-    void ButtonPressed();
-};
-
-// The first-start dialog asking the player to accept the privacy terms; once accepted, it is
-// never shown again. Its buttons are the objects "DialogButton1" (read the policy) and
-// "DialogButton2" (accept).
-class Consent : public platform::ComponentOf<Consent> {
-  public:
-    PrivacyPolicy* policy = nullptr;
-    platform::Settings* settings = nullptr;  // the device's settings store ("HasConsent")
-    void ButtonPressed(const platform::SceneObject& button);
-
-  protected:
-    void onCreate() override;
 };
 
 }  // namespace varnel::game

@@ -17,7 +17,7 @@ SdlSystem::SdlSystem(std::function<void(const std::string&)> log, WorkQueue& que
 SdlSystem::~SdlSystem() = default;  // each future waits for its check
 
 std::string SdlSystem::deviceLanguage() {
-    return settings_.language.empty() ? platform::sdl::deviceLanguage() : settings_.language;
+    return platform::sdl::deviceLanguage();
 }
 
 std::string SdlSystem::clipboardText() {
@@ -33,6 +33,12 @@ bool SdlSystem::openWebAddress(const std::string& address) {
 }
 
 void SdlSystem::checkInternetReachable(std::function<void(bool)> answer) {
+    if (settings_.services.host.empty()) {
+        // No services are configured, so there is nothing to test against; setting up online
+        // play then reports its own failure.
+        queue_.post([answer = std::move(answer)] { answer(true); });
+        return;
+    }
     std::erase_if(checks_, [](const std::future<void>& f) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });

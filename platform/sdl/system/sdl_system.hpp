@@ -22,7 +22,6 @@ struct ServicesHost {
 struct SystemSettings {
     ServicesHost services;      // checked for reachability
     std::string launchAddress;  // the address the program was started with (empty when none)
-    std::string language;       // answered instead of the device's language when not empty
     std::string pageFolder;     // file addresses inside it may be opened (the program's data)
 };
 
@@ -36,7 +35,7 @@ class SdlSystem : public SystemServices {
     // Waits for reachability checks still under way (each ends within its timeout).
     ~SdlSystem() override;
 
-    // The forced language, else deviceLanguage() of locale.hpp.
+    // See deviceLanguage() in locale.hpp.
     std::string deviceLanguage() override;
     // The clipboard's text.
     std::string clipboardText() override;
@@ -45,7 +44,8 @@ class SdlSystem : public SystemServices {
     // Opens an http(s) address, or a file of the page folder, in the browser; false (with a
     // log line) when nothing opened.
     bool openWebAddress(const std::string& address) override;
-    // Tries the services host on a thread of its own for at most two seconds.
+    // Tries the services host on a thread of its own for at most two seconds; true at once
+    // when no host is configured.
     void checkInternetReachable(std::function<void(bool)> answer) override;
     // The address the program was started with.
     std::string launchAddress() override { return settings_.launchAddress; }

@@ -1,4 +1,4 @@
-#include "online/MyNetworkManager.h"
+#include "online/my_network_manager.hpp"
 
 #include "game/match/Game.h"
 #include "game/menu/Menu.h"

@@ -1,7 +1,7 @@
 // The interstitial adverts between the menu and the match.
 #include "game/match/Game.h"
 #include "game/menu/Menu.h"
-#include "online/MyNetworkManager.h"
+#include "online/my_network_manager.hpp"
 #include "platform/core/scene.hpp"
 
 namespace varnel::online {
