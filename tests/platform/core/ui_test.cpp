@@ -73,6 +73,7 @@ TEST_F(UiTest, ChildrenFollowTheParentsRectangleAndScale) {
     bar.anchorMax = {1, 0};
     bar.pivot = {0.5f, 0};
     bar.sizeDelta = {0, 10};
+    EXPECT_EQ(scene.layoutUi().items.size(), 2u);
     EXPECT_EQ(bar.screenRect(), (Rect{540, 400, 200, 10}));
     // Scaling the panel about its centre (the pivot) scales everything in it.
     panel.object().transform().setLocalScale({0.5f, 0.5f, 1});
