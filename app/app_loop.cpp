@@ -196,7 +196,7 @@ int runGame(const Options& options) {
     systemSettings.launchAddress = options.launchAddress;
     systemSettings.pageFolder = options.config.dataFolder;
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
-                                    scene.workQueue(), systemSettings);
+                                    systemSettings);
     scene.setSystem(&system);
     const TableScene table = buildGameScene(scene);
     const MatchScene match = wireMatch(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -117,9 +118,7 @@ void speaker(Painter& p, Color c) {
     p.fill(polygon({{24, 40}, {46, 22}, {46, 74}, {24, 56}}), c);
 }
 
-}  // namespace
-
-SpriteRef roundedRect(Vec2 size, float radius, Color fill, Color border, float borderWidth) {
+SpriteRef drawRoundedRect(Vec2 size, float radius, Color fill, Color border, float borderWidth) {
     const int w = static_cast<int>(std::ceil(size.x)), h = static_cast<int>(std::ceil(size.y));
     Painter p(w, h);
     const Vec2 centre{size.x / 2, size.y / 2};
@@ -130,6 +129,18 @@ SpriteRef roundedRect(Vec2 size, float radius, Color fill, Color border, float b
         p.fill(box(centre, centre, radius), fill);
     }
     return p.sprite("rounded");
+}
+
+}  // namespace
+
+SpriteRef roundedRect(Vec2 size, float radius, Color fill, Color border, float borderWidth) {
+    // The keypad alone has 34 keys of one look: each look is drawn once.
+    static std::map<std::vector<float>, SpriteRef> drawn;
+    const std::vector<float> look{size.x,  size.y,   radius,   fill.r,   fill.g,     fill.b,
+                                  fill.a,  border.r, border.g, border.b, border.a, borderWidth};
+    SpriteRef& sprite = drawn[look];
+    if (sprite == nullptr) sprite = drawRoundedRect(size, radius, fill, border, borderWidth);
+    return sprite;
 }
 
 std::array<SpriteRef, 8> waiting() {

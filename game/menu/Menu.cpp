@@ -61,7 +61,8 @@ void Menu::onStart() {
     }
     AudioButtonPressed(false);
 
-    joinCodeInput->characterLimit = kJoinCodeLength;
+    // The length is kept by the filter, after dropping what is not a code character.
+    joinCodeInput->characterLimit = 0;
     joinCodeInput->onValueChanged.add([this](const std::string& text) { FilterJoinCode(text); });
 }
 
@@ -139,7 +140,8 @@ void Menu::FilterJoinCode(const std::string& text) {
     std::string code;
     for (char c : text) {
         const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (kCodeAlphabet.find(upper) != std::string_view::npos) code.push_back(upper);
+        if (kCodeAlphabet.find(upper) != std::string_view::npos && code.size() < kJoinCodeLength)
+            code.push_back(upper);
     }
     if (code != text) joinCodeInput->setText(code);
 }
@@ -244,7 +246,7 @@ void Menu::StartOnlineSetUp() {
     // The test takes up to a few seconds; the panel animates meanwhile, and an answer that
     // comes after the player has gone back is dropped.
     const std::uint64_t attempt = ++onlineAttempt_;
-    scene().system().checkInternetReachable([this, attempt, code, isPrivate](bool reachable) {
+    scene().system().checkInternetReachable(scene().workQueue(), [this, attempt, code, isPrivate](bool reachable) {
         if (attempt != onlineAttempt_ || !waiting) return;
         if (!reachable) {
             ShowNoConnection();

@@ -102,7 +102,7 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     std::string Text(const std::string& key) const;
     // Shows the waiting panel and starts the online set-up.
     void StartOnlineSetUp();
-    // The join-code field after a change: upper case, code characters only.
+    // The join-code field after a change: upper case, code characters only, six at most.
     void FilterJoinCode(const std::string& text);
     std::uint64_t onlineAttempt_ = 0;  // the reachability answer of an older Play is dropped
 };

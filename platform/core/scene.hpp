@@ -183,7 +183,7 @@ class Scene {
     Tweener tweens_;
     Audio audio_;
     Environment environment_;
-    HeadlessSystem headlessSystem_{workQueue_};
+    HeadlessSystem headlessSystem_;
     SystemServices* system_ = nullptr;
     NoAdverts noAdverts_{workQueue_};
     AdvertServices* adverts_ = nullptr;

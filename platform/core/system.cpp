@@ -9,8 +9,8 @@ bool HeadlessSystem::setClipboardText(const std::string& text) {
     return true;
 }
 
-void HeadlessSystem::checkInternetReachable(std::function<void(bool)> answer) {
-    queue_.post([answer = std::move(answer)] { answer(false); });
+void HeadlessSystem::checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) {
+    queue.post([answer = std::move(answer)] { answer(false); });
 }
 
 }  // namespace platform

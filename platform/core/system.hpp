@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class WorkQueue;
+
 // What a backend provides.
 class SystemServices {
   public:
@@ -23,30 +25,26 @@ class SystemServices {
     // Opens a web address (or a page of the program's own data) in the browser; false when
     // nothing opened.
     virtual bool openWebAddress(const std::string& address) = 0;
-    // Asks whether the internet (the game's online services) can be reached; `answer` runs on
-    // the main thread in a later frame, so that the question never holds a frame up.
-    virtual void checkInternetReachable(std::function<void(bool)> answer) = 0;
+    // Asks whether the internet (the game's online services) can be reached; `answer` runs
+    // through `queue` (on the main thread, in a later frame), so the question never holds a
+    // frame up. The queue must outlive the services.
+    virtual void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) = 0;
     // The address the program was started with; empty when none.
     virtual std::string launchAddress() = 0;
 };
-
-class WorkQueue;
 
 // A device without services: English, a clipboard of its own, no browser, no internet, started
 // without an address.
 class HeadlessSystem : public SystemServices {
   public:
-    // Answers reachability through `queue`.
-    explicit HeadlessSystem(WorkQueue& queue) : queue_(queue) {}
     std::string deviceLanguage() override { return "en"; }
     std::string clipboardText() override { return clipboard_; }
     bool setClipboardText(const std::string& text) override;
     bool openWebAddress(const std::string&) override { return false; }
-    void checkInternetReachable(std::function<void(bool)> answer) override;
+    void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) override;
     std::string launchAddress() override { return {}; }
 
   private:
-    WorkQueue& queue_;
     std::string clipboard_;
 };
 

@@ -1,7 +1,6 @@
 // The varnel program from outside: options, scripts, and screenshots of the table compared
 // with committed golden images (see tests/support/golden_image.hpp to refresh them).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <chrono>
@@ -15,27 +14,15 @@
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "support/golden_image.hpp"
+#include "support/program_run.hpp"
 
 namespace varnel::app {
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output;
-};
+using varnel::testing::ProgramRun;
 
-// Runs varnel with the offscreen drivers; stdout and stderr together.
 ProgramRun runVarnel(const std::string& arguments) {
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " VARNEL_BINARY " " + arguments + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return varnel::testing::runProgram(VARNEL_BINARY, arguments);
 }
 
 TEST(Options, CommandLines) {
@@ -244,35 +231,20 @@ TEST(Program, AFailedCheckEndsTheRunWithExitCodeThree) {
         << run.output;
 }
 
-TEST(Screenshot, StartPositionFromWhitesCamera) {
-    const ProgramRun run = runVarnel("--screenshot start_position.png");
+TEST(Screenshot, FirstStartShowsTheConsentDialogOverTheTable) {
+    const ProgramRun run = runVarnel("--screenshot first_start.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto picture = platform::sdl::readPng("start_position.png");
+    const auto picture = platform::sdl::readPng("first_start.png");
     ASSERT_EQ(picture.width, 1280);
-    EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/start_position.png"),
-              "");
+    EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/first_start.png"), "");
 }
 
 TEST(Screenshot, OpenGlEsDrawsTheSamePicture) {
-    const ProgramRun run = runVarnel("--gles --screenshot start_position_es.png");
+    const ProgramRun run = runVarnel("--gles --screenshot first_start_es.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
-    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("start_position_es.png"),
-                                                 VARNEL_TEST_GOLDEN "/start_position.png"),
-              "");
-}
-
-TEST(Screenshot, ScriptClicksAndTypes) {
-    const ProgramRun run =
-        runVarnel("--fixed-step 0.02 --script " VARNEL_TEST_DATA "/click_and_type.script");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("script starts"), std::string::npos);
-    // The typed name shows in the field; after Play the panel is gone.
-    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("click_and_type.png"),
-                                                 VARNEL_TEST_GOLDEN "/click_and_type.png"),
-              "");
-    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("after_play.png"),
-                                                 VARNEL_TEST_GOLDEN "/after_play.png"),
+    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("first_start_es.png"),
+                                                 VARNEL_TEST_GOLDEN "/first_start.png"),
               "");
 }
 

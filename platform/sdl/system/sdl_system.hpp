@@ -28,10 +28,8 @@ struct SystemSettings {
 // The SDL implementation of the system services. Main thread only.
 class SdlSystem : public SystemServices {
   public:
-    // `log` receives the services' diagnostic lines; answers of reachability come through
-    // `queue`, which must outlive these services.
-    SdlSystem(std::function<void(const std::string&)> log, WorkQueue& queue,
-              SystemSettings settings);
+    // `log` receives the services' diagnostic lines.
+    SdlSystem(std::function<void(const std::string&)> log, SystemSettings settings);
     // Waits for reachability checks still under way (each ends within its timeout).
     ~SdlSystem() override;
 
@@ -46,13 +44,12 @@ class SdlSystem : public SystemServices {
     bool openWebAddress(const std::string& address) override;
     // Tries the services host on a thread of its own for at most two seconds; true at once
     // when no host is configured.
-    void checkInternetReachable(std::function<void(bool)> answer) override;
+    void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) override;
     // The address the program was started with.
     std::string launchAddress() override { return settings_.launchAddress; }
 
   private:
     std::function<void(const std::string&)> log_;
-    WorkQueue& queue_;
     SystemSettings settings_;
     std::vector<std::future<void>> checks_;
 };

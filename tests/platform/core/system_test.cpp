@@ -23,7 +23,9 @@ class FakeSystem : public SystemServices {
         opened.push_back(address);
         return true;
     }
-    void checkInternetReachable(std::function<void(bool)> answer) override { answer(true); }
+    void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) override {
+        queue.post([answer] { answer(true); });
+    }
     std::string launchAddress() override { return "varnel://join/ABC123"; }
 
     std::string clipboard = "1. e4 e5";
@@ -44,7 +46,7 @@ class Asker : public ComponentOf<Asker> {
         system.setClipboardText("copied " + system.clipboardText());
         pasted = system.clipboardText();
         opened = system.openWebAddress(address);
-        system.checkInternetReachable([this](bool answer) { reachable = answer; });
+        system.checkInternetReachable(scene().workQueue(), [this](bool answer) { reachable = answer; });
     }
 };
 
