@@ -7,12 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
 #include "app/menu/menu_scene.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
+#include "chess/board2d/ktChessBoardScript.h"
+#include "platform/core/change_watch.hpp"
+#include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/sdl/audio/audio_output.hpp"
+#include "platform/sdl/gl/frame_pacer.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
@@ -27,6 +32,7 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
 constexpr int kExitCheck = 3;
+constexpr int kExitGraphicsLost = 4;
 
 // The exit code for a script that stopped, after printing why; 0 while it runs or has ended.
 int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
@@ -36,12 +42,22 @@ int scriptFailure(const Options& options, ScriptPlayer::Status status, const Scr
     return status == ScriptPlayer::Status::Failed ? kExitScript : kExitCheck;
 }
 
+std::string placementOf(const ktBoard& board) {
+    const std::string fen = board.toFen();
+    return fen.substr(0, fen.find(' '));
+}
+
 // The piece placement of the match's rules board, FEN's first field.
 std::function<std::string()> boardPlacementOf(const game::Game& game) {
-    return [&game] {
-        if (!game.abstractBoard) return std::string();
-        const std::string fen = game.abstractBoard->toFen();
-        return fen.substr(0, fen.find(' '));
+    return
+        [&game] { return game.abstractBoard ? placementOf(*game.abstractBoard) : std::string(); };
+}
+
+// The same for the flat board, while one is shown.
+std::function<std::string()> flatBoardPlacementOf(const platform::Scene& scene) {
+    return [&scene] {
+        const auto* board = scene.findObjectOfType<ktChessBoardScript>();
+        return board != nullptr ? placementOf(board->board()) : std::string("(no board shown)");
     };
 }
 
@@ -59,8 +75,8 @@ std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
     return commands;
 }
 
-int runHeadless(const Options& options, platform::Scene& scene, const game::Game& game,
-                std::vector<ScriptCommand> commands) {
+int runHeadless(const Options& options, platform::Scene& scene,
+                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
     const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
     platform::HeadlessRunner runner(
         scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
@@ -69,7 +85,7 @@ int runHeadless(const Options& options, platform::Scene& scene, const game::Game
         scene.log().write("screenshots need a window; run without --headless");
         return false;
     };
-    hooks.boardPlacement = boardPlacementOf(game);
+    hooks.boardPlacement = std::move(boardPlacement);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
     std::vector<std::uint64_t> droppedStops;
     std::vector<platform::PlayedSound> droppedPlays;
@@ -89,8 +105,18 @@ int runHeadless(const Options& options, platform::Scene& scene, const game::Game
     return 0;
 }
 
-int runWindowed(const Options& options, platform::Scene& scene, const game::Game& game,
-                const std::string& language, std::vector<ScriptCommand> commands) {
+// Whether a real-time frame is worth drawing: something on screen changed, the window needs its
+// picture again, or only ambient motion ran and its lower frame rate allows a frame.
+bool shouldDraw(platform::SceneChange change, bool exposed,
+                std::chrono::steady_clock::duration sinceDrawn) {
+    constexpr std::chrono::milliseconds kAmbientPeriod{1000 / 6};
+    return exposed || change == platform::SceneChange::Visible ||
+           (change == platform::SceneChange::Ambient && sinceDrawn >= kAmbientPeriod);
+}
+
+int runWindowed(const Options& options, platform::Scene& scene,
+                std::function<std::string()> boardPlacement, const std::string& language,
+                std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -100,10 +126,15 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
     try {
         window = std::make_unique<platform::sdl::GlWindow>(windowOptions);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "varnel: %s\n", e.what());
+        std::fprintf(stderr,
+                     "varnel: cannot open the game's window (%s); run it on a desktop with "
+                     "OpenGL 3.3 or OpenGL ES 3.0, or use --headless\n",
+                     e.what());
         return kExitFailure;
     }
     scene.log().write("OpenGL " + window->description());
+    window->setIcon(platform::sdl::readPng(
+        (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
                                  platform::sdl::cjkFaceIndexFor(language));
     platform::sdl::Renderer renderer(*window, fonts);
@@ -127,16 +158,20 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         pendingShots.push_back(path);
         return true;
     };
-    hooks.boardPlacement = boardPlacementOf(game);
+    hooks.boardPlacement = std::move(boardPlacement);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
 
-    // Real-time play adapts the 3D resolution to the GPU's speed; fixed steps (tests,
-    // screenshots) always draw at full resolution so their pictures stay the same.
+    // Real-time play adapts the 3D resolution to the GPU's speed, draws only frames that show
+    // something new and keeps to the display's frame rate. Fixed steps (tests, screenshots)
+    // draw every frame at full resolution, as fast as they can, so their pictures stay the same.
     platform::sdl::ResolutionGovernor governor;
-    const bool adaptive = options.fixedStep <= 0;
+    const bool realTime = options.fixedStep <= 0;
+    platform::ChangeWatch watch;
+    platform::sdl::FramePacer pacer(window->refreshRate());
     auto last = std::chrono::steady_clock::now();
-    long frames = 0;
-    double realSeconds = 0;
+    auto lastDrawn = last;
+    long frames = 0, drawn = 0;
+    double drawSeconds = 0, lastDrawSeconds = 0;
     bool finished = false;
     while (!finished) {
         const auto now = std::chrono::steady_clock::now();
@@ -144,13 +179,21 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         last = now;
         // Game time: fixed steps when asked, else real time (held back after a long stall).
         const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
+        audio.followDevices();
         if (!events.pump(*window, scene)) break;
         const auto status = player.advance(step);
         if (const int code = scriptFailure(options, status, player)) return code;
         finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
-        if (adaptive) renderer.setRenderScale(governor.frame(frameSeconds));
         scene.step(step);
         audio.takeFrom(scene.audio());
+        ++frames;
+        const bool exposed = events.takeExposed();
+        if (realTime && pendingShots.empty() &&
+            !shouldDraw(watch.look(scene, scene.clock().time()), exposed, now - lastDrawn)) {
+            pacer.wait();
+            continue;
+        }
+        if (realTime) renderer.setRenderScale(governor.frame(lastDrawSeconds));
         int width = 0, height = 0;
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
@@ -163,14 +206,26 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         }
         pendingShots.clear();
         window->swap();
-        ++frames;
-        realSeconds += frameSeconds;
+        if (window->contextLost()) {
+            std::fprintf(stderr,
+                         "varnel: the graphics driver reset and lost the game's picture; "
+                         "start the game again\n");
+            return kExitGraphicsLost;
+        }
+        watch.markDrawn();
+        lastDrawn = now;
+        lastDrawSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+        drawSeconds += lastDrawSeconds;
+        ++drawn;
+        if (realTime) pacer.wait();
     }
-    if (adaptive && frames > 1) {
-        char line[160];
+    if (realTime && drawn > 1) {
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "%ld frames, %.1f ms each on average; 3D drawn at %.0f%% resolution", frames,
-                      1000.0 * realSeconds / static_cast<double>(frames),
+                      "%ld frames, %ld drawn, %.1f ms each drawing on average; 3D drawn at "
+                      "%.0f%% resolution",
+                      frames, drawn, 1000.0 * drawSeconds / static_cast<double>(drawn),
                       100.0 * renderer.stats().renderScale);
         scene.log().write(line);
     }
@@ -192,39 +247,53 @@ int runGame(const Options& options) {
     if (!options.script.empty()) scene.random().seed(1);
     scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     // The device's services, for the game's components through the scene.
+    const std::string dataFolder = platform::DataFiles::defaultFolder().string();
     platform::sdl::SystemSettings systemSettings;
     systemSettings.launchAddress = options.launchAddress;
-    systemSettings.pageFolder = options.config.dataFolder;
+    systemSettings.pageFolder = dataFolder;
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     systemSettings);
     scene.setSystem(&system);
-    const TableScene table = buildGameScene(scene);
-    const MatchScene match = wireMatch(
-        scene, table,
-        std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
-    MenuSettings menuSettings;
-    menuSettings.dataFolder = options.config.dataFolder;
-    menuSettings.language = options.config.language;
-    menuSettings.privacyAddress = privacyAddressOf(options.config);
-    menuSettings.advertUnitId = options.config.advertUnitId;
-    menuSettings.advertTestDevices = options.config.advertTestDevices;
-    const MenuScene menu = wireMenu(scene, *match.game, match.settings.get(), menuSettings);
-    const std::string language = menu.localization->GetLangCode();
+    std::string language =
+        options.config.language.empty() ? system.deviceLanguage() : options.config.language;
+    std::function<std::string()> boardPlacement;
+    std::optional<MatchScene> match;
+    std::optional<MenuScene> menu;
+    if (options.board2d) {
+        board2d::buildBoard2dScene(scene);
+        boardPlacement = flatBoardPlacementOf(scene);
+    } else {
+        const TableScene table = buildGameScene(scene);
+        match = wireMatch(
+            scene, table,
+            std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+        boardPlacement = boardPlacementOf(*match->game);
+        MenuSettings menuSettings;
+        menuSettings.dataFolder = dataFolder;
+        menuSettings.language = options.config.language;
+        menuSettings.privacyAddress = privacyAddressOf(options.config, dataFolder);
+        menuSettings.advertUnitId = options.config.advertUnitId;
+        menuSettings.advertTestDevices = options.config.advertTestDevices;
+        menu = wireMenu(scene, *match->game, match->settings.get(), menuSettings);
+        language = menu->localization->GetLangCode();
+    }
     scene.log().write(
         "language " + language +
         (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
-    if (!options.quickStart.empty()) {
-        hideMenu(menu);
+    scene.log().write("data in " + dataFolder);
+    if (!options.quickStart.empty() && match) {
+        hideMenu(*menu);
         const bool one = options.quickStart == "one-player";
         std::array<std::string, 2> names{one ? "Player" : "Player 1",
                                          one ? "Computer" : "Player 2"};
         if (options.names.size() == 2) names = {options.names[0], options.names[1]};
-        quickStart(scene, *match.game,
+        quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }
-    const int code = options.headless
-                         ? runHeadless(options, scene, *match.game, std::move(commands))
-                         : runWindowed(options, scene, *match.game, language, std::move(commands));
+    const int code =
+        options.headless
+            ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
+            : runWindowed(options, scene, std::move(boardPlacement), language, std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }

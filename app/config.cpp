@@ -22,8 +22,6 @@ int isLanguageCharacter(int c) {
 
 std::string& fieldOf(Configuration& config, Setting setting) {
     switch (setting) {
-        case Setting::DataFolder:
-            return config.dataFolder;
         case Setting::PrivacyAddress:
             return config.privacyAddress;
         case Setting::AdvertUnitId:
@@ -41,8 +39,6 @@ std::string& fieldOf(Configuration& config, Setting setting) {
 // What is wrong with a value of the setting; empty when it is fine.
 std::string mistakeIn(Setting setting, const std::string& value) {
     switch (setting) {
-        case Setting::DataFolder:
-            return value.empty() ? "needs a folder" : "";
         case Setting::PrivacyAddress:
             for (const char* scheme : {"https://", "http://", "file://"})
                 if (value.rfind(scheme, 0) == 0) return "";
@@ -90,8 +86,6 @@ const std::vector<ConfigSetting>& configSettings() {
     static const std::vector<ConfigSetting> settings{
         {Setting::Language, "--lang", "VARNEL_LANG", "CODE",
          "show the game in this language (de, ar, ja, ...), not the device's"},
-        {Setting::DataFolder, "--data", "VARNEL_DATA_DIR", "FOLDER",
-         "the program's data (default: ../share/varnel beside the program)"},
         {Setting::PrivacyAddress, "--privacy-url", "VARNEL_PRIVACY_URL", "ADDRESS",
          "the privacy policy (default: the page in the data folder)"},
         {Setting::AdvertUnitId, "--advert-unit", "VARNEL_ADVERT_UNIT", "PUBLISHER/UNIT",
@@ -114,11 +108,8 @@ bool applySetting(Configuration& config, const ConfigSetting& setting, const std
     return true;
 }
 
-std::optional<Configuration> configurationFromEnvironment(const std::string& programFolder,
-                                                          std::string& error) {
+std::optional<Configuration> configurationFromEnvironment(std::string& error) {
     Configuration config;
-    config.dataFolder =
-        (std::filesystem::path(programFolder) / defaults::kDataFolder).lexically_normal().string();
     config.advertUnitId = defaults::kAdvertUnitId;
     config.advertTestDevices = {std::string(defaults::kAdvertTestDevice1),
                                 std::string(defaults::kAdvertTestDevice2)};
@@ -135,9 +126,9 @@ std::optional<Configuration> configurationFromEnvironment(const std::string& pro
     return config;
 }
 
-std::string privacyAddressOf(const Configuration& config) {
+std::string privacyAddressOf(const Configuration& config, const std::string& dataFolder) {
     if (!config.privacyAddress.empty()) return config.privacyAddress;
-    const auto page = std::filesystem::absolute(std::filesystem::path(config.dataFolder) /
+    const auto page = std::filesystem::absolute(std::filesystem::path(dataFolder) /
                                                 defaults::kPrivacyPage);
     // A file address: the path with every byte but unreserved characters and "/" escaped.
     std::string address = "file://";

@@ -1,5 +1,5 @@
-// The program's configuration: the data folder, the privacy-policy address, the advert unit and
-// its test devices, and a forced interface language. Defaults come from config_defaults.hpp;
+// The program's configuration: the privacy-policy address, the advert unit and its test
+// devices, and a forced interface language. Defaults come from config_defaults.hpp;
 // an environment variable VARNEL_... overrides a default and a command-line flag overrides both.
 #pragma once
 
@@ -11,7 +11,6 @@
 namespace varnel::app {
 
 struct Configuration {
-    std::string dataFolder;                        // where the program's data lives
     std::string privacyAddress;                    // web or file address of the privacy policy
     std::string advertUnitId;                      // publisher number / unit number
     std::array<std::string, 2> advertTestDevices;  // 32 hexadecimal digits each
@@ -20,7 +19,6 @@ struct Configuration {
 
 // The settings, one per value of the configuration.
 enum class Setting {
-    DataFolder,
     PrivacyAddress,
     AdvertUnitId,
     AdvertTestDevice1,
@@ -40,18 +38,17 @@ struct ConfigSetting {
 // Every setting, in --help order.
 const std::vector<ConfigSetting>& configSettings();
 
-// The defaults with the environment's overrides applied. `programFolder` is the folder of the
-// running program (the data folder's default is relative to it). On a bad value in the
-// environment returns nothing and sets `error`.
-std::optional<Configuration> configurationFromEnvironment(const std::string& programFolder,
-                                                          std::string& error);
+// The defaults with the environment's overrides applied. On a bad value in the environment
+// returns nothing and sets `error`.
+std::optional<Configuration> configurationFromEnvironment(std::string& error);
 
 // Sets one setting from a flag's value; false with `error` when the value is not acceptable.
 bool applySetting(Configuration& config, const ConfigSetting& setting, const std::string& value,
                   std::string& error);
 
-// The privacy-policy address: the configured one, else the shipped page as a file address.
-std::string privacyAddressOf(const Configuration& config);
+// The privacy-policy address: the configured one, else the page shipped in `dataFolder` as a
+// file address.
+std::string privacyAddressOf(const Configuration& config, const std::string& dataFolder);
 
 // The --help lines of the settings.
 std::string configUsage();

@@ -7,10 +7,7 @@
 
 namespace varnel::app::defaults {
 
-// The folder of the program's data, relative to the folder of the program itself.
-inline constexpr std::string_view kDataFolder = "../share/varnel";
-
-// The privacy policy: a page shipped in the data folder, opened as a file address.
+// The privacy policy: a page shipped in the program's data folder, opened as a file address.
 inline constexpr std::string_view kPrivacyPage = "privacy/privacy.html";
 
 // The interstitial advert unit of the game's advertising account: publisher number, a slash,

@@ -6,12 +6,10 @@
 #include "app/app_loop.hpp"
 #include "app/options.hpp"
 #include "platform/core/version.hpp"
-#include "platform/sdl/system/program_folder.hpp"
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto config =
-        varnel::app::configurationFromEnvironment(platform::sdl::programFolder(), error);
+    const auto config = varnel::app::configurationFromEnvironment(error);
     if (!config) {
         std::fprintf(stderr, "varnel: %s\n", error.c_str());
         return 2;

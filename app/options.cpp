@@ -33,13 +33,15 @@ std::string usage() {
            "                       game ends)\n"
            "  --fixed-step SECONDS advance the game by this much each frame\n"
            "  --screenshot FILE    render the table, save it as a PNG and quit\n"
-           "  --script FILE        run the commands in FILE (wait, frames, sleep, touch, click,\n"
-           "                       type, key, expect, screenshot, log, quit; one per line); a\n"
-           "                       failed expect ends the run with exit code 3\n"
+           "  --script FILE        run the commands in FILE (wait, frames, sleep, touch, drag,\n"
+           "                       click, type, key, expect, screenshot, log, quit; one per\n"
+           "                       line); a failed expect ends the run with exit code 3\n"
            "  --size WIDTHxHEIGHT  window size in pixels (default 1280x720)\n"
            "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
            "  --quick-start MODE   start a match at once: one-player or two-player\n"
            "  --names A B          the two player names for --quick-start\n"
+           "  --board2d            play on the flat 2D board (its own menu; drag the pieces,\n"
+           "                       Ctrl+C and Ctrl+V copy and paste the game as text)\n"
            "  address              the address the game was opened with, if any\n"
            "The configuration (a flag overrides its environment variable):\n" +
            configUsage();
@@ -72,6 +74,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.version = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--board2d") {
+            options.board2d = true;
         } else if (arg == "--gles") {
             options.preferEs = true;
         } else if (arg == "--fixed-step") {
@@ -114,6 +118,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unexpected argument " + arg;
             return std::nullopt;
         }
+    }
+    if (options.board2d && !options.quickStart.empty()) {
+        error = "--quick-start starts a match on the table; leave out --board2d";
+        return std::nullopt;
     }
     if (options.headless && !options.screenshot.empty()) {
         error = "--screenshot needs a window; leave out --headless";

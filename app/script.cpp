@@ -144,6 +144,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
             if (!mistake.empty()) return bad(mistake);
         } else if (verb == "touch" || verb == "click" || verb == "screenshot") {
             if (argument.empty() || !more.empty()) return bad(verb + " needs exactly one name");
+        } else if (verb == "drag") {
+            if (argument.empty() || more.empty() || more.find_first_of(" \t") != std::string::npos)
+                return bad("drag needs two square names");
         } else if (verb == "type") {
             if (argument.empty() || more.empty()) return bad("type needs a field name and a text");
         } else if (verb == "key") {
@@ -265,6 +268,25 @@ bool ScriptPlayer::fail(const ScriptCommand& command, const std::string& message
 
 bool ScriptPlayer::pressAt(const std::string& name, bool needsCollider,
                            const ScriptCommand& command) {
+    platform::Vec2 point{0.0f};
+    if (!locate(name, needsCollider, command, point)) return false;
+    scene_.input().pointerDown(point);
+    scene_.input().pointerUp(point);
+    return true;
+}
+
+bool ScriptPlayer::dragBetween(const ScriptCommand& command) {
+    platform::Vec2 from{0.0f}, to{0.0f};
+    if (!locate(command.argument, true, command, from) || !locate(command.rest, true, command, to))
+        return false;
+    scene_.input().pointerDown(from);
+    scene_.input().pointerMove(to);
+    scene_.input().pointerUp(to);
+    return true;
+}
+
+bool ScriptPlayer::locate(const std::string& name, bool needsCollider, const ScriptCommand& command,
+                          platform::Vec2& point) {
     platform::SceneObject* object = scene_.find(name);
     if (object == nullptr) return fail(command, "no active object named \"" + name + "\"");
     if (needsCollider && object->getComponent<platform::Collider>() == nullptr) {
@@ -275,11 +297,8 @@ bool ScriptPlayer::pressAt(const std::string& name, bool needsCollider,
     }
     // The runner only computes where the object is on screen; the frame loop stays ours.
     platform::HeadlessRunner locator(scene_, 0.0, scene_.screenSize());
-    platform::Vec2 point{0.0f};
     if (!locator.screenPointOf(name, point))
         return fail(command, "\"" + name + "\" is not on screen");
-    scene_.input().pointerDown(point);
-    scene_.input().pointerUp(point);
     return true;
 }
 
@@ -289,6 +308,8 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
         waitSeconds_ = command.number;
     } else if (verb == "frames") {
         waitFrames_ = static_cast<long>(command.number);
+    } else if (verb == "drag") {
+        return dragBetween(command);
     } else if (verb == "touch") {
         return pressAt(command.argument, true, command);
     } else if (verb == "click") {

@@ -112,7 +112,8 @@ void addStates(platform::Animator& animator) {
         for (int f = 0; f < 3; ++f) state.tracks.push_back(fingers(f, spreads));
     };
 
-    AnimationState idle{"Idle", 2.0f, true, {}};
+    // The rest pose breathes, too slightly to be worth a frame of its own.
+    AnimationState idle{"Idle", 2.0f, true, {}, platform::Motion::Subtle};
     allFingers(idle, {{0.0f, kOpen}, {1.0f, kOpen + 2.0f}, {2.0f, kOpen}});
     idle.tracks.push_back({"Wrist", {key(0, still)}});
     animator.addState(idle);
@@ -125,7 +126,7 @@ void addStates(platform::Animator& animator) {
     }
 
     // One finger drums three times while the others rest.
-    AnimationState tap{"Tap", 1.0f, false, {}};
+    AnimationState tap{"Tap", 1.0f, false, {}, platform::Motion::Ambient};
     tap.tracks.push_back(fingers(0, {{0.0f, kOpen},
                                      {0.12f, kOpen + 26.0f},
                                      {0.24f, kOpen},
@@ -138,7 +139,7 @@ void addStates(platform::Animator& animator) {
     animator.addState(tap);
 
     // The wrist turns one way and the other, then settles.
-    AnimationState wrist{"Wrist", 1.4f, false, {}};
+    AnimationState wrist{"Wrist", 1.4f, false, {}, platform::Motion::Ambient};
     wrist.tracks.push_back(
         {"Wrist",
          {key(0, still), key(0.4f, platform::angleAxis(50, Vec3(0, 0, 1))),

@@ -55,6 +55,8 @@ void buildBoard(platform::Scene& scene, TableScene& table) {
             SceneObject& circle =
                 meshObject(scene, "Circle", &square, ring, {kRingOrange, 0.0f, true}, false);
             circle.setActive(false);
+            // The ring's pulse is a fraction of a pixel: fine at the ambient frame rate.
+            circle.getComponent<platform::MeshRenderer>()->motion = platform::Motion::Ambient;
             table.squares[8 * i + j] = &square;
         }
     }

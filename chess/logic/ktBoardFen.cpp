@@ -110,7 +110,7 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
     struct Right {
         char letter;
         int king, rookCode, rookSquare;
-        std::uint8_t ktBoard::*counter;
+        std::uint32_t ktBoard::*counter;
     };
     const Right rights[] = {{'K', 60, 2, 63, &ktBoard::_whiteHRookMoves},
                             {'Q', 60, 2, 56, &ktBoard::_whiteARookMoves},
@@ -196,8 +196,8 @@ std::string ktBoard::toFen(int halfmoveClock, int fullmoveNumber) const {
     }
     fen << (_whiteTurnToMove ? " w " : " b ");
 
-    // A right is written only while castling could still happen: counters clear and the king
-    // and rook at home (a rook captured on its corner leaves the counters clear).
+    // A right is written only while castling could still happen: move generation allows it and
+    // the king and rook are at home.
     std::string castling;
     auto add = [&](bool right, int king, int rookCode, int rookSquare, char letter) {
         const int kingCode = rookCode > 0 ? 6 : -6;
@@ -206,10 +206,10 @@ std::string ktBoard::toFen(int halfmoveClock, int fullmoveNumber) const {
             castling += letter;
         }
     };
-    add(shortCastlingRights(true), 60, 2, 63, 'K');
-    add(longCastlingRights(true), 60, 2, 56, 'Q');
-    add(shortCastlingRights(false), 4, -2, 7, 'k');
-    add(longCastlingRights(false), 4, -2, 0, 'q');
+    add(shortCastlingAllowed(true), 60, 2, 63, 'K');
+    add(longCastlingAllowed(true), 60, 2, 56, 'Q');
+    add(shortCastlingAllowed(false), 4, -2, 7, 'k');
+    add(longCastlingAllowed(false), 4, -2, 0, 'q');
     fen << (castling.empty() ? "-" : castling) << ' ';
 
     std::uint8_t passedOver = 0;

@@ -48,6 +48,17 @@ void Animator::bind() {
     bound_ = true;
 }
 
+std::optional<Motion> Animator::motionOf(const Transform& node) const {
+    if (!bound_ || current_ < 0) return std::nullopt;
+    for (std::size_t b = 0; b < bindings_.size(); ++b) {
+        if (bindings_[b].node != &node) continue;
+        if (inTransition()) return Motion::Full;
+        if (trackOfBinding_[std::size_t(current_)][b] < 0) return std::nullopt;
+        return states_[std::size_t(current_)].motion;
+    }
+    return std::nullopt;
+}
+
 int Animator::stateToPlay(std::string_view name) const {
     const int index = findState(name);
     if (index < 0) scene().log().write("Animator: no state named \"" + std::string(name) + "\"");

@@ -1,12 +1,14 @@
 // The animation state machine: named states with keyframed local rotations of named child nodes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/motion.hpp"
 
 namespace platform {
 
@@ -28,6 +30,7 @@ struct AnimationState {
     float length = 1.0f;  // seconds
     bool loop = true;     // repeats; otherwise holds its last pose
     std::vector<AnimationTrack> tracks;
+    Motion motion = Motion::Full;  // what the state's poses ask of the screen
 };
 
 // Plays one state at a time, or cross-fades between two. The scene evaluates it each frame
@@ -50,6 +53,9 @@ class Animator : public ComponentOf<Animator> {
     float stateTime() const { return time_; }
     // Whether a cross-fade is running.
     bool inTransition() const { return fadeLength_ > 0.0f; }
+    // The motion of the state playing when it animates `node` (Full during a fade), or
+    // nothing when `node` is not animated now.
+    std::optional<Motion> motionOf(const Transform& node) const;
 
     // Advances by `seconds` and writes the pose into the nodes (the scene's frame loop).
     void evaluate(float seconds);

@@ -12,6 +12,14 @@ DataFiles::DataFiles(std::filesystem::path folder) : folder_(std::move(folder)) 
 std::filesystem::path DataFiles::defaultFolder() {
     if (const char* folder = std::getenv("VARNEL_DATA_DIR"); folder != nullptr && *folder != 0)
         return folder;
+    // An installed program keeps its data in share/varnel beside its bin folder, wherever the
+    // prefix is; one run from the build tree reads the source tree's.
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = program.parent_path().parent_path() / "share" / "varnel";
+        if (std::filesystem::is_directory(installed, error)) return installed;
+    }
     return VARNEL_SOURCE_DATA_DIR;
 }
 

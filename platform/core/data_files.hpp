@@ -15,8 +15,8 @@ class DataFiles {
   public:
     explicit DataFiles(std::filesystem::path folder = defaultFolder());
 
-    // VARNEL_DATA_DIR when set, else the data folder of the source tree the program was built
-    // from.
+    // VARNEL_DATA_DIR when set, else share/varnel of the prefix the program is installed in,
+    // else the data folder of the source tree the program was built from.
     static std::filesystem::path defaultFolder();
 
     // The whole file at `relativePath` (for example "languages/de") as bytes; nullopt when it

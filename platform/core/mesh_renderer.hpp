@@ -5,6 +5,8 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/mesh.hpp"
+#include "platform/core/motion.hpp"
+#include "platform/core/sprite.hpp"
 
 namespace platform {
 
@@ -13,6 +15,9 @@ struct Material {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // base colour; alpha below 1 blends
     float smoothness = 0.5f;              // 0 matte .. 1 glossy
     bool unlit = false;                   // drawn in its colour without lighting
+    // Unlit only: the colour is multiplied by this picture over the mesh's uv (the flat board's
+    // sprites); a textured surface is blended, so its transparent parts show what lies behind.
+    std::shared_ptr<const Sprite> texture;
 };
 
 // Draws `mesh` with `material` at the object's world matrix.
@@ -21,6 +26,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     std::shared_ptr<const Mesh> mesh;  // shared between renderers; never changed once made
     Material material;
     bool castShadows = true;
+    // What changes of its pose and material ask of the screen (a slight pulse can be Ambient).
+    Motion motion = Motion::Full;
 
     // Whether the renderer should be drawn: a mesh, enabled, object active.
     bool visible() const { return mesh != nullptr && isActiveAndEnabled(); }

@@ -140,6 +140,8 @@ class Scene {
     std::span<MeshRenderer* const> meshRenderers() const { return meshRenderers_; }
     // Every light; use those that are active and enabled.
     std::span<Light* const> lights() const { return lights_; }
+    // Every animator.
+    std::span<Animator* const> animators() const { return animators_; }
     // Every collider.
     std::span<Collider* const> colliders() const { return colliders_; }
     // Resolves every user-interface rectangle against the screen size and returns the graphics to

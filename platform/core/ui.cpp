@@ -118,4 +118,13 @@ void InputField::refresh() {
     if (placeholder != nullptr) placeholder->setEnabled(text_.empty());
 }
 
+const InputField* focusedFieldShowing(const Text& text) {
+    for (const SceneObject* o = text.object().parent(); o != nullptr; o = o->parent()) {
+        if (const auto* field = o->getComponent<InputField>()) {
+            return field->focused() && field->textView == &text ? field : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // bottom-left corner); the resolved rectangles are screen pixels with y down.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,17 +11,10 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/signal.hpp"
+#include "platform/core/sprite.hpp"
 #include "platform/core/ui_layout.hpp"
 
 namespace platform {
-
-// A picture for images: RGBA pixels, rows top to bottom. Shared; never changed once made.
-struct Sprite {
-    std::string name;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 // Root of a user interface: covers the screen; scales canvas units to pixels so that a layout made
 // for `referenceSize` fits other screens (the scale follows width at match 0, height at match 1).
@@ -195,5 +189,12 @@ class InputField : public ComponentOf<InputField, Selectable> {
     std::string text_;
     bool focused_ = false;
 };
+
+// The focused input field whose text view `text` is, or null: its caret shows after the text.
+const InputField* focusedFieldShowing(const Text& text);
+// Whether a caret blinking twice a second is on at `seconds`.
+inline bool caretShown(double seconds) {
+    return seconds - std::floor(seconds) < 0.5;
+}
 
 }  // namespace platform

@@ -13,8 +13,8 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
-#include "support/golden_image.hpp"
-#include "support/program_run.hpp"
+#include "tests/support/golden_image.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace varnel::app {
 namespace {
@@ -50,25 +50,24 @@ TEST(Configuration, DefaultsThenEnvironmentThenFlags) {
     unsetenv("VARNEL_ADVERT_UNIT");
     setenv("VARNEL_LANG", "ar", 1);
     setenv("VARNEL_ADVERT_TEST_DEVICE_2", "00112233445566778899AABBCCDDEEFF", 1);
-    auto config = configurationFromEnvironment("/opt/varnel/bin/", error);
+    auto config = configurationFromEnvironment(error);
     unsetenv("VARNEL_LANG");
     unsetenv("VARNEL_ADVERT_TEST_DEVICE_2");
     ASSERT_TRUE(config) << error;
-    EXPECT_EQ(config->dataFolder, "/opt/varnel/share/varnel");
     EXPECT_EQ(config->language, "ar");
     EXPECT_EQ(config->advertTestDevices[1], "00112233445566778899AABBCCDDEEFF");
     EXPECT_EQ(config->advertUnitId.find('/') != std::string::npos, true);
-    EXPECT_EQ(privacyAddressOf(*config), "file:///opt/varnel/share/varnel/privacy/privacy.html");
+    EXPECT_EQ(privacyAddressOf(*config, "/opt/varnel/share/varnel"),
+              "file:///opt/varnel/share/varnel/privacy/privacy.html");
 
-    auto o = parseOptions({"--lang", "ja", "--data", "/srv/my data", "--advert-unit", "12/34"},
-                          error, *config);
+    auto o = parseOptions({"--lang", "ja", "--advert-unit", "12/34"}, error, *config);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->config.language, "ja");  // the flag wins over the environment
     EXPECT_EQ(o->config.advertUnitId, "12/34");
-    EXPECT_EQ(privacyAddressOf(o->config), "file:///srv/my%20data/privacy/privacy.html");
+    EXPECT_EQ(privacyAddressOf(o->config, "/srv/my data"), "file:///srv/my%20data/privacy/privacy.html");
     o = parseOptions({"--privacy-url", "https://example.org/privacy"}, error, *config);
     ASSERT_TRUE(o);
-    EXPECT_EQ(privacyAddressOf(o->config), "https://example.org/privacy");
+    EXPECT_EQ(privacyAddressOf(o->config, "/srv"), "https://example.org/privacy");
 
     const std::vector<std::vector<std::string>> bad{{"--lang", "e n"},
                                                     {"--advert-unit", "12"},
@@ -78,7 +77,7 @@ TEST(Configuration, DefaultsThenEnvironmentThenFlags) {
                                                     {"--lang"}};
     for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error, *config)) << args[0];
     setenv("VARNEL_ADVERT_TEST_DEVICE_1", "xyz", 1);
-    EXPECT_FALSE(configurationFromEnvironment("/", error));
+    EXPECT_FALSE(configurationFromEnvironment(error));
     unsetenv("VARNEL_ADVERT_TEST_DEVICE_1");
     EXPECT_EQ(error.rfind("VARNEL_ADVERT_TEST_DEVICE_1 needs 32 hexadecimal digits", 0), 0u)
         << error;

@@ -1,4 +1,4 @@
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 #include <epoxy/gl.h>
 

@@ -1,4 +1,4 @@
-#include "support/program_run.hpp"
+#include "tests/support/program_run.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -27,12 +27,7 @@ bool isCapture(const ktBoard::Squares& squares, const ktPlainMove& m) {
 }  // namespace
 
 ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits)
-    : _board(board),
-      _stop(stop),
-      _table(tableBits),
-      // Every counter starts at 0 or 1 and rises only with a move still in the history, whose
-      // length is at most the makes minus the take-backs plus a position's starting entry.
-      _historyBound(std::int64_t{board.moveCount} - board.revertCount + 2) {}
+    : _board(board), _stop(stop), _table(tableBits) {}
 
 // Makes root move node on the copy, with everything the search below it needs.
 void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
@@ -41,9 +36,6 @@ void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
         _geometric.resize(depth + 1);
         _killers.resize(depth + 1);
     }
-    // The table assumes that a counter once above zero stays there below this position, which
-    // holds unless an 8-bit counter could wrap around during the search.
-    _countersSafe = _historyBound + depth + 1 < 255;
     _board.move(node);
     _castling = _board.castlingScore();
     _pieces = _board.Evaluate() - _castling;
@@ -103,36 +95,33 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     // 1. On the last ply, what the geometric moves settle: the exact value, or a bound beyond
     // the window (either is a value the window allows).
     ktGeometricQuery query;
-    if (_countersSafe) {
-        query.white = maximizing;
-        query.longRight = _board.longCastlingRights(maximizing);
-        query.shortRight = _board.shortCastlingRights(maximizing);
-        query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
-        query.pieces = &_placement.byCode;
-        std::int32_t value;
-        if (depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value)) return value;
-    }
+    query.white = maximizing;
+    query.longRight = _board.longCastlingRights(maximizing);
+    query.shortRight = _board.shortCastlingRights(maximizing);
+    query.longAllowed = _board.longCastlingAllowed(maximizing);
+    query.shortAllowed = _board.shortCastlingAllowed(maximizing);
+    query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
+    query.pieces = &_placement.byCode;
+    std::int32_t value;
+    if (depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value)) return value;
 
     // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
-    ktPositionKey key;
-    if (_countersSafe) {
-        key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
-        if (const ktTableEntry* entry = _table.find(key)) {
-            hint = entry->best;
-            if (entry->depth == depth) {
-                using B = ktTableEntry::Bound;
-                if (entry->bound == B::Exact || (entry->bound == B::Lower && entry->value > beta) ||
-                    (entry->bound == B::Upper && entry->value < alpha)) {
-                    return entry->value;
-                }
+    const ktPositionKey key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
+    if (const ktTableEntry* entry = _table.find(key)) {
+        hint = entry->best;
+        if (entry->depth == depth) {
+            using B = ktTableEntry::Bound;
+            if (entry->bound == B::Exact || (entry->bound == B::Lower && entry->value > beta) ||
+                (entry->bound == B::Upper && entry->value < alpha)) {
+                return entry->value;
             }
         }
     }
 
     // 3. Above the last ply, the geometric moves (listed only now: the table often saves them).
     ktGeometricMoves& geo = _geometric[ply];
-    if (_countersSafe && depth >= 2) ktFindGeometricMoves(_board.squares, query, geo);
+    if (depth >= 2) ktFindGeometricMoves(_board.squares, query, geo);
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
@@ -140,7 +129,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     // when a move it might not list could decide the value; otherwise the generator's list.
     ktPlainMove bestMove = ktPassMove;
     std::int32_t best;
-    if (depth >= 2 && _countersSafe && !geo.inCheck && geo.sureCount > 0) {
+    if (depth >= 2 && !geo.inCheck && geo.sureCount > 0) {
         best = _searchGeometric(geo, depth, alpha, beta, maximizing, ply, hint, bestMove);
     } else {
         ktMoveBuffer& moves = _buffers[ply];
@@ -155,7 +144,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
 
     // 5. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
-    if (_countersSafe && !_stop.load(std::memory_order_relaxed)) {
+    if (!_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
         const B bound = best < alphaIn ? B::Upper : best > betaIn ? B::Lower : B::Exact;
         _table.store(key, best, depth, bound, bestMove);

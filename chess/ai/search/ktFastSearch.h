@@ -33,8 +33,6 @@
 //   move that was best there is tried first at any depth;
 // - then captures of the king, other captures by victim and attacker, killer moves, and quiet
 //   moves by history.
-// The table and the geometric shortcuts assume that the 8-bit castling counters cannot wrap
-// around during the search; in the (absurdly long) games where they could, both are left out.
 class ktFastSearch {
   public:
     /// Copies board; stop is polled at every node and ends the search early when set.
@@ -97,8 +95,6 @@ class ktFastSearch {
     ktBoard _board;
     const std::atomic<bool>& _stop;
     ktTranspositionTable _table;
-    std::int64_t _historyBound;          // no castling counter of the board can exceed this
-    bool _countersSafe = false;          // no castling counter can wrap around within this search
     std::int32_t _pieces = 0;            // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;          // castling part of Evaluate() for the current position
     Placement _placement;                // the current position's pieces, kept move by move

@@ -251,11 +251,12 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         each(m, 0, true);
     };
     // The king's square is not looked at: the generator does not look either.
-    if (query.longRight && sq[back] == rook &&
+    if (query.longAllowed && sq[back] == rook &&
         !(occupied & (Bit(back + 1) | Bit(back + 2) | Bit(back + 3)))) {
         addCastling(back + 2, back, back + 3, back + 3);
     }
-    if (query.shortRight && sq[back + 7] == rook && !(occupied & (Bit(back + 5) | Bit(back + 6)))) {
+    if (query.shortAllowed && sq[back + 7] == rook &&
+        !(occupied & (Bit(back + 5) | Bit(back + 6)))) {
         addCastling(back + 6, back + 7, back + 5, back + 5);
     }
     return inCheck;

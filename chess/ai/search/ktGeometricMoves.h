@@ -36,9 +36,11 @@ ktPieceBits ktMakePieceBits(const ktBoard::Squares& squares);
 
 // The side and what the board knows beyond its squares.
 struct ktGeometricQuery {
-    bool white = true;                                  ///< the side to move
-    bool longRight = false;                             ///< the side's long castling right
-    bool shortRight = false;                            ///< the side's short castling right
+    bool white = true;          ///< the side to move
+    bool longRight = false;     ///< the side's long castling right, as the score counts it
+    bool shortRight = false;    ///< the side's short castling right, likewise
+    bool longAllowed = false;   ///< the generator may list long castling (longCastlingAllowed)
+    bool shortAllowed = false;  ///< the same for short castling
     std::uint8_t enPassantVictim = ktGlobal::NoSquare;  ///< a pawn that just stepped twice
     const ktPieceBits* pieces = nullptr;  ///< the squares' piece bits when the caller keeps them
 };

@@ -6,9 +6,19 @@ namespace platform::sdl {
 
 AudioOutput::AudioOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        SDL_Log("no audio: %s", SDL_GetError());
+        SDL_Log("no audio, playing silently: %s", SDL_GetError());
         return;
     }
+    started_ = true;
+    open(false);
+}
+
+AudioOutput::~AudioOutput() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOutput::open(bool quietly) {
     SDL_AudioSpec wanted{};
     wanted.freq = Mixer::kSampleRate;
     wanted.format = AUDIO_F32SYS;
@@ -18,17 +28,27 @@ AudioOutput::AudioOutput() {
     wanted.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ == 0) {
-        SDL_Log("no audio device: %s", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        if (!quietly) SDL_Log("no audio device, playing silently: %s", SDL_GetError());
+        return false;
     }
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-AudioOutput::~AudioOutput() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void AudioOutput::followDevices() {
+    if (!started_) return;
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0) {
+        if (e.adevice.iscapture != 0) continue;
+        if (e.type == SDL_AUDIODEVICEREMOVED && e.adevice.which == device_) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+            SDL_Log("the audio device went away, playing silently");
+        } else if (e.type == SDL_AUDIODEVICEADDED && device_ == 0 && open(true)) {
+            SDL_Log("audio device found, sound is on");
+        }
+    }
 }
 
 void AudioOutput::fill(void* self, unsigned char* stream, int bytes) {

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "platform/sdl/gl/picture.hpp"
+
 namespace platform::sdl {
 namespace {
 
@@ -76,8 +78,36 @@ void GlWindow::windowSize(int& width, int& height) const {
     SDL_GetWindowSize(window_, &width, &height);
 }
 
+int GlWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 void GlWindow::swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void GlWindow::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GlWindow::setIcon(const Picture& icon) {
+    if (icon.pixels.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool GlWindow::contextLost() const {
+    // Only contexts with the robustness functions can tell; others carry on as before.
+    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_KHR_robustness")) return false;
+    return glGetGraphicsResetStatus() != GL_NO_ERROR;
 }
 
 std::string GlWindow::description() const {

@@ -8,6 +8,8 @@ struct SDL_Window;
 
 namespace platform::sdl {
 
+struct Picture;
+
 // Which flavour of OpenGL the context speaks; shaders are written for both.
 enum class GlFlavour { Core33, Es30 };
 
@@ -40,8 +42,16 @@ class GlWindow {
     void drawableSize(int& width, int& height) const;
     // The window size in screen coordinates, the unit of mouse positions.
     void windowSize(int& width, int& height) const;
+    // The display's refresh rate in frames a second (60 when the display does not say).
+    int refreshRate() const;
     // Shows the finished frame.
     void swap();
+    // Switches between a window and the whole screen.
+    void toggleFullscreen();
+    // Sets the window's icon from an RGBA picture (rows from the top); nothing when empty.
+    void setIcon(const Picture& icon);
+    // Whether the driver reports the context lost (a GPU reset): nothing drawn shows any more.
+    bool contextLost() const;
     // The SDL window, for the input and clipboard code of this backend.
     SDL_Window* handle() const { return window_; }
     // One line naming the GL version and renderer, for the log.

@@ -72,16 +72,6 @@ LineAlign lineAlign(platform::TextAlign align) {
     }
 }
 
-// The input field whose text view `text` is, when that field has the focus.
-const InputField* focusedFieldShowing(const Text& text) {
-    for (const SceneObject* o = text.object().parent(); o != nullptr; o = o->parent()) {
-        if (const auto* field = o->getComponent<InputField>()) {
-            return field->focused() && field->textView == &text ? field : nullptr;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Renderer::Renderer(const GlWindow& window, FontSet& fonts)
@@ -163,6 +153,9 @@ const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& me
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh->indices.size());
     ++stats_.meshUploads;
@@ -202,6 +195,10 @@ unsigned Renderer::spriteTexture(const std::shared_ptr<const Sprite>& sprite) {
     if (found != sprites_.end()) return found->second.second.id;
     const Texture texture{makeTexture(sprite->width, sprite->height, sprite->rgba.data()),
                           sprite->width, sprite->height};
+    // Sprites are drawn smaller than they are made (world sprites at any window size): mipmaps
+    // keep them smooth rather than grainy.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     sprites_.emplace(sprite.get(), std::make_pair(sprite, texture));
     return texture.id;
 }
@@ -335,7 +332,8 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     glUniform1i(p.uniform("uShadowMap"), 0);
     const int model = p.uniform("uModel"), normal = p.uniform("uNormalMatrix");
     const int color = p.uniform("uColor"), smooth = p.uniform("uSmoothness"),
-              unlit = p.uniform("uUnlit");
+              unlit = p.uniform("uUnlit"), textured = p.uniform("uTextured");
+    glUniform1i(p.uniform("uTexture"), 1);
 
     auto drawOne = [&](const MeshRenderer& r) {
         const GpuMesh& m = gpuMesh(r.mesh);
@@ -348,6 +346,12 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         glUniform4f(color, c.r, c.g, c.b, c.a);
         glUniform1f(smooth, r.material.smoothness);
         glUniform1i(unlit, r.material.unlit ? 1 : 0);
+        glUniform1i(textured, r.material.texture ? 1 : 0);
+        if (r.material.texture) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.material.texture));
+            glActiveTexture(GL_TEXTURE0);
+        }
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -358,18 +362,26 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     glDepthMask(GL_TRUE);
     blended_.clear();
     opaque_.clear();
+    // Under a parallel projection what lies nearer is what lies further along the view, not
+    // what is closer to the camera's point (the flat board's sprites all share one plane).
+    const Camera* camera = scene.mainCamera();
+    const bool parallel = camera != nullptr && camera->orthographic;
+    const Vec3 forward = camera != nullptr ? camera->transform().forward() : Vec3(0, 0, 1);
     for (const MeshRenderer* r : scene.meshRenderers()) {
         if (!r->visible()) continue;
-        const float distance = glm::distance(r->transform().position(), cameraPosition);
-        (r->material.color.a < 1.0f ? blended_ : opaque_).push_back({r, distance});
+        const Vec3 offset = r->transform().position() - cameraPosition;
+        const float distance = parallel ? glm::dot(offset, forward) : glm::length(offset);
+        const bool seeThrough = r->material.color.a < 1.0f || r->material.texture != nullptr;
+        (seeThrough ? blended_ : opaque_).push_back({r, distance});
     }
     // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
     for (const Sorted& s : opaque_) drawOne(*s.renderer);
     // See-through surfaces last, farthest first, without writing depth.
-    std::sort(blended_.begin(), blended_.end(),
-              [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+    // Ties keep the scene's order, so sprites in one plane do not swap from frame to frame.
+    std::stable_sort(blended_.begin(), blended_.end(),
+                     [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -432,8 +444,8 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
             drawQuad(Rect{std::round(x), std::round(y), w, h}, text->color, entry.texture.id, true,
                      0, 1.0f);
         }
-        if (focusedFieldShowing(*text) != nullptr && std::fmod(seconds, 1.0) < 0.5) {
-            // The caret: a thin bar after the text, blinking twice a second.
+        if (focusedFieldShowing(*text) != nullptr && caretShown(seconds)) {
+            // The caret: a thin bar after the text.
             const float caretHeight = static_cast<float>(pixelSize) * 1.2f;
             const float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
             drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,

@@ -33,13 +33,18 @@ std::optional<Key> keyOf(SDL_Keycode code) {
     }
 }
 
+bool isFullscreenKey(const SDL_Keysym& key) {
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    return key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER));
+}
+
 }  // namespace
 
 EventPump::EventPump() {
     SDL_StartTextInput();
 }
 
-bool EventPump::pump(const GlWindow& window, Scene& scene) {
+bool EventPump::pump(GlWindow& window, Scene& scene) {
     int pixelsWide = 0, pixelsHigh = 0, unitsWide = 0, unitsHigh = 0;
     window.drawableSize(pixelsWide, pixelsHigh);
     window.windowSize(unitsWide, unitsHigh);
@@ -57,6 +62,12 @@ bool EventPump::pump(const GlWindow& window, Scene& scene) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:
                 running = false;
+                break;
+            case SDL_WINDOWEVENT:
+                exposed_ = exposed_ || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 scene.pauseApplication(true);
@@ -101,7 +112,9 @@ bool EventPump::pump(const GlWindow& window, Scene& scene) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (auto key = keyOf(e.key.keysym.sym); key && e.key.repeat == 0) {
+                if (isFullscreenKey(e.key.keysym)) {
+                    if (e.type == SDL_KEYDOWN && e.key.repeat == 0) window.toggleFullscreen();
+                } else if (auto key = keyOf(e.key.keysym.sym); key && e.key.repeat == 0) {
                     input.key(*key, e.type == SDL_KEYDOWN);
                 } else if (key && *key == Key::Backspace && e.type == SDL_KEYDOWN) {
                     input.key(*key, false);  // a held backspace repeats as fresh presses
@@ -113,6 +126,12 @@ bool EventPump::pump(const GlWindow& window, Scene& scene) {
         }
     }
     return running;
+}
+
+bool EventPump::takeExposed() {
+    const bool exposed = exposed_;
+    exposed_ = false;
+    return exposed;
 }
 
 }  // namespace platform::sdl

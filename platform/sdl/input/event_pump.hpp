@@ -19,10 +19,15 @@ class EventPump {
 
     // Moves every waiting SDL event into `scene`'s input. Positions are converted to framebuffer
     // pixels (high-DPI screens report mouse positions in smaller units). Returns false when the
-    // user closed the window or the system asked the program to quit.
-    bool pump(const GlWindow& window, Scene& scene);
+    // user closed the window or the system asked the program to quit. F11 and Alt+Enter switch
+    // the window to full screen and back.
+    bool pump(GlWindow& window, Scene& scene);
+    // Whether the window showed, was uncovered or changed size since the last call: its picture
+    // must be drawn again even when the scene did not change.
+    bool takeExposed();
 
   private:
+    bool exposed_ = false;
     long long pointerFinger_ = -1;  // the finger acting as the pointer, -1 when none is down
 };
 

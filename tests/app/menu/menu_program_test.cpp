@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/sdl/gl/picture.hpp"
-#include "support/golden_image.hpp"
-#include "support/program_run.hpp"
+#include "tests/support/golden_image.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace varnel::app {
 namespace {

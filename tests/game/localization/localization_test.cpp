@@ -1,5 +1,7 @@
 // The interface language: which language is chosen, how a language file is read, where
 // reading stops, Arabic-script preparation, and the shipped language files themselves.
+#include "game/localization/Localization.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "game/localization/LanguageFile.h"
-#include "game/localization/Localization.h"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 
@@ -217,11 +218,13 @@ const std::set<std::string> kKeys = {
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
     const platform::DataFiles files(VARNEL_TEST_ASSETS);
-    for (const auto& entry : fs::directory_iterator(files.folder() / "languages")) {
-        const std::string code = entry.path().filename().string();
+    std::set<std::string> shipped;
+    for (const auto& entry : fs::directory_iterator(files.folder() / "languages"))
+        shipped.insert(entry.path().filename().string());
+    EXPECT_EQ(shipped, std::set<std::string>(Localization::kSupportedCodes.begin(),
+                                             Localization::kSupportedCodes.end()));
+    for (const std::string& code : shipped) {
         SCOPED_TRACE(code);
-        const auto& codes = Localization::kSupportedCodes;
-        EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end());
         const auto text = files.readText("languages/" + code);
         ASSERT_TRUE(text.has_value());
         EXPECT_EQ(text->find('\r'), std::string::npos);

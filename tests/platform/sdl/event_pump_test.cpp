@@ -7,7 +7,7 @@
 
 #include "platform/core/scene.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -32,10 +32,11 @@ void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-void pushKey(Uint32 type, SDL_Keycode key) {
+void pushKey(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
 }
 
@@ -96,6 +97,24 @@ TEST_F(EventPumpTest, KeysAndQuit) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(frame());
+}
+
+TEST_F(EventPumpTest, F11AndAltEnterToggleFullScreenWithoutReachingTheGame) {
+    auto fullscreen = [this] {
+        return (SDL_GetWindowFlags(window_->handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    };
+    ASSERT_FALSE(fullscreen());
+    pushKey(SDL_KEYDOWN, SDLK_F11);
+    frame();
+    EXPECT_TRUE(fullscreen());
+    pushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    frame();
+    EXPECT_FALSE(fullscreen());
+    EXPECT_FALSE(scene_.input().keyPressed(Key::Enter));
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    frame();
+    EXPECT_TRUE(scene_.input().keyPressed(Key::Enter));
+    EXPECT_FALSE(fullscreen());
 }
 
 }  // namespace

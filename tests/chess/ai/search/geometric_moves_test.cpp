@@ -30,6 +30,8 @@ void ExpectConsistent(ktBoard& board, const ktPlainMove* last, const std::string
         query.white = white;
         query.longRight = board.longCastlingRights(white);
         query.shortRight = board.shortCastlingRights(white);
+        query.longAllowed = board.longCastlingAllowed(white);
+        query.shortAllowed = board.shortCastlingAllowed(white);
         query.enPassantVictim = EnPassantVictim(board, last);
         ktGeometricMoves geo;
         ktFindGeometricMoves(board.squares, query, geo);
@@ -112,4 +114,18 @@ TEST(GeometricMoves, AgreeWithTheGeneratorAlongRandomGames) {
         }
     }
     EXPECT_GT(positions, 5000);
+}
+
+// A rook taken on its corner ends castling for the generator while the score keeps the right:
+// the geometric moves follow the generator, and another rook brought to the corner cannot castle.
+TEST(GeometricMoves, AgreeWithTheGeneratorAfterARookIsTakenOnItsCorner) {
+    std::string error;
+    std::optional<ktBoard> board = ktBoard::fromFen("4k3/8/8/8/8/5b2/8/R3K2R b KQ - 0 1", error);
+    ASSERT_TRUE(board) << error;
+    ktPlainMove last = ktPassMove;
+    for (auto [from, to] : {std::pair{45, 63}, {56, 40}, {63, 9}, {40, 47}, {4, 3}, {47, 63}}) {
+        last = {.from = static_cast<std::uint8_t>(from), .to = static_cast<std::uint8_t>(to)};
+        board->move(last);
+        ExpectConsistent(*board, &last, "after " + ktGlobal::MoveToString(ktToRecord(last)));
+    }
 }

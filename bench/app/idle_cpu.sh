@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Processor use of the game left alone: starts `varnel` in real time, lets it settle, then
+# reports the processor time all its threads used over a window, in core-seconds per second
+# (1.00 = one core busy all the time).
+#
+#   bench/app/idle_cpu.sh [--seconds N] [--xvfb] VARNEL [ARGS...]
+#
+# ARGS go to the game: none for the start screen, `--quick-start one-player` for a match that
+# waits for the player's move. Without --xvfb the offscreen video driver is used; with it, an X
+# server without a screen (xvfb-run), both drawing with Mesa's software renderer.
+set -euo pipefail
+
+seconds=10
+settle=3
+xvfb=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds=$2; shift 2 ;;
+    --xvfb) xvfb=1; shift ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || { echo "usage: $0 [--seconds N] [--xvfb] VARNEL [ARGS...]" >&2; exit 2; }
+
+ticks() {  # user + system clock ticks of process $1, all threads
+  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
+}
+
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+export XDG_CONFIG_HOME=$config  # a fresh player: no saved settings change the scene
+if [ "$xvfb" = 1 ]; then
+  xvfb-run -a -s "-screen 0 1280x720x24" "$@" >"$config/log" 2>&1 &
+else
+  SDL_VIDEODRIVER=offscreen "$@" >"$config/log" 2>&1 &
+fi
+launcher=$!
+sleep "$settle"
+# The game itself: the launcher, or under xvfb-run the child running the program.
+pid=$launcher
+if [ "$xvfb" = 1 ]; then
+  pid=$(pgrep -P "$launcher" -f -- "$1" | head -n 1 || true)
+  [ -n "$pid" ] || pid=$(pgrep -f -n -- "^$1" || true)
+fi
+[ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || { echo "the game did not start:" >&2; cat "$config/log" >&2; exit 1; }
+hz=$(getconf CLK_TCK)
+before=$(ticks "$pid")
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(ticks "$pid")
+end=$(date +%s.%N)
+kill "$pid" 2>/dev/null || true
+wait "$launcher" 2>/dev/null || true
+awk -v a="$after" -v b="$before" -v hz="$hz" -v s="$start" -v e="$end" -v what="$*" \
+  'BEGIN { printf "%.3f core-seconds per second over %.1f s: %s\n", (a - b) / hz / (e - s), e - s, what }'
