@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/config_defaults.hpp"
+#include "common/quote.hpp"
 
 namespace varnel::app {
 namespace {
@@ -62,24 +63,6 @@ std::string mistakeIn(Setting setting, const std::string& value) {
     return "";
 }
 
-// Outside input in a message: printable ASCII kept, anything else as \xNN, long values cut.
-std::string quoted(const std::string& value) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < value.size() && i < 80; ++i) {
-        const auto c = static_cast<unsigned char>(value[i]);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            static const char* digits = "0123456789abcdef";
-            out += "\\x";
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 15]);
-        }
-    }
-    if (value.size() > 80) out += "...";
-    return out + "\"";
-}
-
 }  // namespace
 
 const std::vector<ConfigSetting>& configSettings() {
@@ -101,7 +84,7 @@ const std::vector<ConfigSetting>& configSettings() {
 bool applySetting(Configuration& config, const ConfigSetting& setting, const std::string& value,
                   std::string& error) {
     if (const std::string mistake = mistakeIn(setting.setting, value); !mistake.empty()) {
-        error = std::string(setting.flag) + " " + mistake + ", not " + quoted(value);
+        error = std::string(setting.flag) + " " + mistake + ", not " + common::quotedInput(value);
         return false;
     }
     fieldOf(config, setting.setting) = value;

@@ -20,10 +20,10 @@ std::string freshSettingsFolder() {
 }
 
 ProgramRun runProgram(const std::string& binary, const std::string& arguments,
-                      const std::string& settingsFolder) {
+                      const std::string& settingsFolder, const std::string& setUp) {
     const std::string folder = settingsFolder.empty() ? freshSettingsFolder() : settingsFolder;
     // The program loads Mesa's GL driver, whose allocations the leak checker would report.
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+    const std::string command = setUp + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" +
                                 folder + "' " + binary + " " + arguments + " 2>&1";
     ProgramRun run;

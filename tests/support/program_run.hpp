@@ -13,9 +13,10 @@ struct ProgramRun {
 
 // Runs `binary` with `arguments` (shell words) under the offscreen video and dummy audio
 // drivers. The device settings live in `settingsFolder` (as $XDG_CONFIG_HOME), so that a test
-// never reads or writes the user's own; empty gives a fresh folder for this run alone.
+// never reads or writes the user's own; empty gives a fresh folder for this run alone. The
+// shell commands `setUp` run first.
 ProgramRun runProgram(const std::string& binary, const std::string& arguments,
-                      const std::string& settingsFolder = {});
+                      const std::string& settingsFolder = {}, const std::string& setUp = {});
 
 // A new empty folder for settings, removed first if it was there.
 std::string freshSettingsFolder();
