@@ -111,8 +111,8 @@ std::optional<Configuration> configurationFromEnvironment(std::string& error) {
 
 std::string privacyAddressOf(const Configuration& config, const std::string& dataFolder) {
     if (!config.privacyAddress.empty()) return config.privacyAddress;
-    const auto page = std::filesystem::absolute(std::filesystem::path(dataFolder) /
-                                                defaults::kPrivacyPage);
+    const auto page =
+        std::filesystem::absolute(std::filesystem::path(dataFolder) / defaults::kPrivacyPage);
     // A file address: the path with every byte but unreserved characters and "/" escaped.
     std::string address = "file://";
     for (unsigned char c : page.lexically_normal().string()) {

@@ -18,13 +18,7 @@ struct Configuration {
 };
 
 // The settings, one per value of the configuration.
-enum class Setting {
-    PrivacyAddress,
-    AdvertUnitId,
-    AdvertTestDevice1,
-    AdvertTestDevice2,
-    Language
-};
+enum class Setting { PrivacyAddress, AdvertUnitId, AdvertTestDevice1, AdvertTestDevice2, Language };
 
 // One setting: its flag, its environment variable and what it holds.
 struct ConfigSetting {

@@ -21,8 +21,9 @@ void MyNetworkManager::RequestInterstitial() {
     if (!initialised_) return;  // the initialisation asks for the first advert itself
     const std::uint64_t request = ++request_;
     scene().adverts().loadInterstitial(
-        advertUnitId, [this, alive = alive_, request](std::shared_ptr<platform::Interstitial> advert,
-                                                      const std::string& error) {
+        advertUnitId,
+        [this, alive = alive_, request](std::shared_ptr<platform::Interstitial> advert,
+                                        const std::string& error) {
             const bool wanted = *alive && request == request_;
             if (advert != nullptr && (!wanted || !error.empty())) advert->destroy();
             if (!wanted) return;

@@ -97,13 +97,15 @@ SceneObject& difficultyBar(Builder& b, SceneObject& panel, game::Menu& menu) {
         auto& r = anchoredRect(step, {0.5f, 0.5f}, {-111.0f + 74.0f * i, -44}, size);
         r.pivot = {0.5f, 0.0f};
         b.image(step, sprites::roundedRect(size, 8, {1, 1, 1, 0.12f}));
-        step.addComponent<platform::Button>().onClick.add([&menu, i] { menu.DifficultyButtonPressed(i); });
+        step.addComponent<platform::Button>().onClick.add(
+            [&menu, i] { menu.DifficultyButtonPressed(i); });
         SceneObject& fill = b.scene.createObject("Fill", &step);
         auto& fr = fill.addComponent<platform::UiRect>();
         fr.anchorMin = {0, 0};
         fr.anchorMax = {1, 1};
         fr.sizeDelta = {0, 0};
-        b.image(fill, sprites::roundedRect(size, 8, {0.95f, 0.55f, 0.12f, 1})).raycastTarget = false;
+        b.image(fill, sprites::roundedRect(size, 8, {0.95f, 0.55f, 0.12f, 1})).raycastTarget =
+            false;
         menu.difficultyButtons.push_back(&fill);
     }
     return bar;
@@ -125,8 +127,9 @@ platform::UiRect& keypad(Builder& b, SceneObject& panel, game::Menu& menu) {
     }
     b.button("CodeKeyDelete", pad, {0.5f, 0.5f}, {-126, -124}, {236, 52}, "delete",
              [&menu] { menu.joinCodeInput->backspace(); });
-    b.button("CodeKeyDone", pad, {0.5f, 0.5f}, {126, -124}, {236, 52}, "done",
-             [&menu] { menu.ShowCodePanel(false); }, {0.95f, 0.55f, 0.12f, 1}, {0, 0, 0, 0}, kDark);
+    b.button(
+        "CodeKeyDone", pad, {0.5f, 0.5f}, {126, -124}, {236, 52}, "done",
+        [&menu] { menu.ShowCodePanel(false); }, {0.95f, 0.55f, 0.12f, 1}, {0, 0, 0, 0}, kDark);
     pad.transform().setLocalScale({0, 0, 0});
     return rect;
 }
@@ -153,8 +156,11 @@ void modeButtons(Builder& b, SceneObject& panel, game::Menu& menu) {
         const char* key;
         float y;
     };
-    const Mode modes[5] = {{0, "one player", 95},  {3, "two players", 5},   {1, "online", -85},
-                           {2, "open match", 50},  {4, "private match", -40}};
+    const Mode modes[5] = {{0, "one player", 95},
+                           {3, "two players", 5},
+                           {1, "online", -85},
+                           {2, "open match", 50},
+                           {4, "private match", -40}};
     for (int entry = 0; entry < 5; ++entry) {
         const Mode& m = modes[entry];
         SceneObject& o = b.button("OptionButton" + std::to_string(m.option), panel, {0.5f, 0.5f},
@@ -176,7 +182,8 @@ void consentDialog(Builder& b, game::Consent& consent) {
     SceneObject& box = b.scene.createObject("ConsentBox", &dialog);
     anchoredRect(box, {0.5f, 0.5f}, {0, 0}, {660, 420});
     b.image(box, sprites::roundedRect({660, 420}, 20, {0.08f, 0.09f, 0.11f, 0.97f}, kEdge, 2));
-    b.text("Title", box, {0, 158}, {600, 50}, 34, kGold, b.localization.GetTextValue("consent title"));
+    b.text("Title", box, {0, 158}, {600, 50}, 34, kGold,
+           b.localization.GetTextValue("consent title"));
     for (int line = 1; line <= 3; ++line) {
         b.text(("Line" + std::to_string(line)).c_str(), box, {0, 96.0f - 44.0f * line}, {620, 36},
                21, kText, b.localization.GetTextValue("consent line " + std::to_string(line)));
@@ -227,9 +234,10 @@ SceneObject& canvas(platform::Scene& scene, const char* name, int sortOrder) {
 MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings* settings,
                    const MenuSettings& menuSettings) {
     MenuScene wired;
-    wired.localization = &scene.createObject("Localization")
-                              .addComponent<game::Localization>(
-                                  platform::DataFiles(menuSettings.dataFolder), menuSettings.language);
+    wired.localization =
+        &scene.createObject("Localization")
+             .addComponent<game::Localization>(platform::DataFiles(menuSettings.dataFolder),
+                                               menuSettings.language);
     game::Localization& localization = *wired.localization;
     Builder b{scene, localization};
 
@@ -262,7 +270,7 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     wired.menu = &menu;
 
     SceneObject& panel = scene.createObject("MenuPanel", &menuObject);
-    anchoredRect(panel, {0.5f, 0.5f}, {0, 0}, kPanelSize);
+    anchoredRect(panel, {0.5f, 0.5f}, {0, 24}, kPanelSize);  // clear of the privacy button
     b.image(panel, sprites::roundedRect(kPanelSize, 24, kPanel, kEdge, 2));
     b.text("Title", panel, {0, 258}, {400, 64}, 50, kGold, "Varnel");
 
@@ -283,9 +291,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         [&menu] { menu.ShowCodePanel(true); });
     menu.joinCodeInput->object().setActive(false);
 
-    SceneObject& play = b.button("PlayButton", panel, {0.5f, 0.5f}, {0, -240}, kPlaySize, "play",
-                                 [&menu] { menu.PlayButtonPressed(); }, {1, 1, 1, 1}, {0, 0, 0, 0},
-                                 kDark);
+    SceneObject& play = b.button(
+        "PlayButton", panel, {0.5f, 0.5f}, {0, -240}, kPlaySize, "play",
+        [&menu] { menu.PlayButtonPressed(); }, {1, 1, 1, 1}, {0, 0, 0, 0}, kDark);
     play.getComponent<platform::Image>()->sprite = menu.playButtonSprites[0];
     play.findChild("Label")->getComponent<platform::Text>()->setFontSize(30);
     play.setActive(false);
@@ -311,11 +319,13 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     auto& policy = topCanvas.addComponent<game::PrivacyPolicy>();
     policy.address = menuSettings.privacyAddress;
     policy.localization = &localization;
-    SceneObject& privacy = b.button("PrivacyButton", topCanvas, {0.5f, 0.0f}, {0, 44}, {300, 48},
-                                    "privacy policy", {}, {0.06f, 0.07f, 0.09f, 0.75f}, kFieldEdge, kDim);
+    SceneObject& privacy =
+        b.button("PrivacyButton", topCanvas, {0.5f, 0.0f}, {0, 44}, {300, 48}, "privacy policy", {},
+                 {0.06f, 0.07f, 0.09f, 0.75f}, kFieldEdge, kDim);
     auto& privacyButton = privacy.addComponent<game::PrivacyButton>();
     privacyButton.policy = &policy;
-    privacy.getComponent<platform::Button>()->onClick.add([&privacyButton] { privacyButton.ButtonPressed(); });
+    privacy.getComponent<platform::Button>()->onClick.add(
+        [&privacyButton] { privacyButton.ButtonPressed(); });
     privacy.findChild("Label")->getComponent<platform::Text>()->setFontSize(20);
     menu.privacyButton = &privacy;
 

@@ -25,10 +25,9 @@ class Painter {
     void fill(const Shape& shape, Color color) {
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
-                const float coverage =
-                    std::clamp(0.5f - shape({static_cast<float>(x) + 0.5f,
-                                             static_cast<float>(y) + 0.5f}),
-                               0.0f, 1.0f);
+                const float coverage = std::clamp(
+                    0.5f - shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}),
+                    0.0f, 1.0f);
                 if (coverage <= 0.0f) continue;
                 blend(pixels_[y * width_ + x], color, coverage);
             }
@@ -136,8 +135,8 @@ SpriteRef drawRoundedRect(Vec2 size, float radius, Color fill, Color border, flo
 SpriteRef roundedRect(Vec2 size, float radius, Color fill, Color border, float borderWidth) {
     // The keypad alone has 34 keys of one look: each look is drawn once.
     static std::map<std::vector<float>, SpriteRef> drawn;
-    const std::vector<float> look{size.x,  size.y,   radius,   fill.r,   fill.g,     fill.b,
-                                  fill.a,  border.r, border.g, border.b, border.a, borderWidth};
+    const std::vector<float> look{size.x, size.y,   radius,   fill.r,   fill.g,   fill.b,
+                                  fill.a, border.r, border.g, border.b, border.a, borderWidth};
     SpriteRef& sprite = drawn[look];
     if (sprite == nullptr) sprite = drawRoundedRect(size, radius, fill, border, borderWidth);
     return sprite;
@@ -192,7 +191,8 @@ std::array<SpriteRef, 2> playButton(Vec2 size) {
         p.fill(box(centre, centre, size.y / 2), fills[i]);
         // The triangle sits at the left end, before the caption.
         const float s = size.y * 0.22f, x = size.y * 0.55f;
-        p.fill(polygon({{x - s * 0.6f, centre.y - s}, {x + s, centre.y}, {x - s * 0.6f, centre.y + s}}),
+        p.fill(polygon(
+                   {{x - s * 0.6f, centre.y - s}, {x + s, centre.y}, {x - s * 0.6f, centre.y + s}}),
                {1, 1, 1, 0.95f});
         sprites[i] = p.sprite(i == 0 ? "play" : "play ready");
     }

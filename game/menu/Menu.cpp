@@ -42,7 +42,8 @@ std::string Trimmed(const std::string& text) {
 
 void Menu::onCreate() {
     if (gameScript == nullptr) return;
-    for (platform::SceneObject* piece : gameScript->blackPieces) SetColorInTree(*piece, kBlackPieceColor);
+    for (platform::SceneObject* piece : gameScript->blackPieces)
+        SetColorInTree(*piece, kBlackPieceColor);
 }
 
 void Menu::onStart() {
@@ -157,13 +158,15 @@ void Menu::ShowFirstOptions(bool show) {
     const Game::GameMode mode = gameScript->gameMode;
     SetActive(privacyButton, true);
     SetActive(backButton, !show);
-    for (std::size_t i = 0; i < optionButtons.size(); ++i) SetActive(optionButtons[i], show && i < 3);
+    for (std::size_t i = 0; i < optionButtons.size(); ++i)
+        SetActive(optionButtons[i], show && i < 3);
     SetActive(playButton, !show);
     SetActive(&nameInput1->object(), !show);
     if (auto* rect = nameInput1->object().getComponent<platform::UiRect>()) {
         float height = kNameHeightOnePlayer;
         if (mode == Game::GameMode::TwoPlayer) height = kNameHeightTwoPlayer;
-        if (mode == Game::GameMode::MultiPlayer) height = isLan ? kNameHeightPrivate : kNameHeightOpen;
+        if (mode == Game::GameMode::MultiPlayer)
+            height = isLan ? kNameHeightPrivate : kNameHeightOpen;
         rect->anchoredPosition = {0.0f, height};
     }
     SetActive(&nameInput2->object(), !show && mode == Game::GameMode::TwoPlayer);
@@ -182,8 +185,9 @@ void Menu::ShowFirstOptions(bool show) {
     nameInput1->setText(settings != nullptr ? settings->getText("Player1Name") : std::string());
     nameInput2->setText(settings != nullptr ? settings->getText("Player2Name") : std::string());
     if (mode == Game::GameMode::OnePlayer) {
-        DifficultyButtonPressed(settings != nullptr ? settings->getInt("Difficulty", kDefaultDifficulty)
-                                                    : kDefaultDifficulty);
+        DifficultyButtonPressed(settings != nullptr
+                                    ? settings->getInt("Difficulty", kDefaultDifficulty)
+                                    : kDefaultDifficulty);
     }
 }
 
@@ -218,7 +222,8 @@ void Menu::PlayButtonPressed() {
                                              storedName("Player2Name", "player 2")};
             break;
         case Game::GameMode::OnePlayer:
-            gameScript->playerNameStrings = {storedName("Player1Name", "player 1"), Text("computer")};
+            gameScript->playerNameStrings = {storedName("Player1Name", "player 1"),
+                                             Text("computer")};
             break;
     }
     networkManager->ShowInterstitial(false);
@@ -246,14 +251,15 @@ void Menu::StartOnlineSetUp() {
     // The test takes up to a few seconds; the panel animates meanwhile, and an answer that
     // comes after the player has gone back is dropped.
     const std::uint64_t attempt = ++onlineAttempt_;
-    scene().system().checkInternetReachable(scene().workQueue(), [this, attempt, code, isPrivate](bool reachable) {
-        if (attempt != onlineAttempt_ || !waiting) return;
-        if (!reachable) {
-            ShowNoConnection();
-            return;
-        }
-        networkManager->StartProcess(isPrivate, code, false);
-    });
+    scene().system().checkInternetReachable(
+        scene().workQueue(), [this, attempt, code, isPrivate](bool reachable) {
+            if (attempt != onlineAttempt_ || !waiting) return;
+            if (!reachable) {
+                ShowNoConnection();
+                return;
+            }
+            networkManager->StartProcess(isPrivate, code, false);
+        });
 }
 
 void Menu::StartMultiplayerGame() {

@@ -33,34 +33,34 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     // `game` is the match controller, needed at creation.
     explicit Menu(Game* game = nullptr) : gameScript(game) {}
 
-    Game* gameScript = nullptr;                          // the match controller
-    std::vector<platform::SceneObject*> optionButtons;   // [0..2] mode choice, [3..4] online
+    Game* gameScript = nullptr;                             // the match controller
+    std::vector<platform::SceneObject*> optionButtons;      // [0..2] mode choice, [3..4] online
     std::vector<platform::SceneObject*> difficultyButtons;  // four steps, each with an Image
     platform::SceneObject* backButton = nullptr;
-    platform::SceneObject* playButton = nullptr;  // its Image shows playButtonSprites
-    platform::SceneObject* difficulty = nullptr;  // the difficulty bar; child "Label" its caption
-    platform::SceneObject* waitingBack = nullptr;    // the waiting panel of the online set-up
+    platform::SceneObject* playButton = nullptr;   // its Image shows playButtonSprites
+    platform::SceneObject* difficulty = nullptr;   // the difficulty bar; child "Label" its caption
+    platform::SceneObject* waitingBack = nullptr;  // the waiting panel of the online set-up
     platform::SceneObject* privacyButton = nullptr;  // the privacy-policy button
     platform::UiRect* joinCodePanel = nullptr;       // the code keypad, shown at scale 1
     platform::Image* waitingIcon = nullptr;
     platform::Image* audioButton = nullptr;
     platform::Text* waitingLabel = nullptr;
-    platform::Text* showJoinCodeLabel = nullptr;  // caption above the code a host shows
-    platform::Text* showJoinCode = nullptr;       // the code a host shows
-    platform::InputField* nameInput1 = nullptr;    // player 1 (the local player)
-    platform::InputField* nameInput2 = nullptr;    // player 2 of a match on one device
+    platform::Text* showJoinCodeLabel = nullptr;    // caption above the code a host shows
+    platform::Text* showJoinCode = nullptr;         // the code a host shows
+    platform::InputField* nameInput1 = nullptr;     // player 1 (the local player)
+    platform::InputField* nameInput2 = nullptr;     // player 2 of a match on one device
     platform::InputField* joinCodeInput = nullptr;  // the code typed to join a private match
     Localization* localization = nullptr;
-    std::array<SpriteRef, 8> waitingSprites;  // frames of the waiting animation
-    SpriteRef errorSprite;                    // the waiting icon after a failure
-    MenuSession* networkManager = nullptr;    // online session and adverts
+    std::array<SpriteRef, 8> waitingSprites;     // frames of the waiting animation
+    SpriteRef errorSprite;                       // the waiting icon after a failure
+    MenuSession* networkManager = nullptr;       // online session and adverts
     std::array<SpriteRef, 2> audioSprites;       // [0] sound off, [1] sound on
     std::array<SpriteRef, 2> playButtonSprites;  // [0] normal, [1] a complete code is entered
     platform::Settings* settings = nullptr;      // the device's settings store
-    bool isLan = false;       // the online match is private (join code)
-    int waitingCounter = 0;   // next frame of the waiting animation, 0..7
-    float waitingTimer = 0;   // seconds since the last frame change
-    bool waiting = false;     // the waiting animation runs
+    bool isLan = false;                          // the online match is private (join code)
+    int waitingCounter = 0;                      // next frame of the waiting animation, 0..7
+    float waitingTimer = 0;                      // seconds since the last frame change
+    bool waiting = false;                        // the waiting animation runs
 
     // A mode button: see the option numbers in Menu.cpp.
     void OptionButtonPressed(int option);

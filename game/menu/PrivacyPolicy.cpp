@@ -9,9 +9,11 @@ namespace varnel::game {
 void PrivacyPolicy::Open() {
     if (scene().system().openWebAddress(address)) return;
     if (messageBox == nullptr) return;
-    const std::string intro = localization != nullptr ? localization->GetTextValue("privacy policy at") : std::string();
+    const std::string intro =
+        localization != nullptr ? localization->GetTextValue("privacy policy at") : std::string();
     if (platform::SceneObject* label = messageBox->findChild("Label")) {
-        if (auto* text = label->getComponent<platform::Text>()) text->setText(intro + "\n" + address);
+        if (auto* text = label->getComponent<platform::Text>())
+            text->setText(intro + "\n" + address);
     }
     messageBox->setActive(true);
 }

@@ -13,7 +13,7 @@ class Localization;
 // shown in the message box instead, so that the player can still find the policy.
 class PrivacyPolicy : public platform::ComponentOf<PrivacyPolicy> {
   public:
-    std::string address;                         // web or file address of the policy
+    std::string address;                          // web or file address of the policy
     platform::SceneObject* messageBox = nullptr;  // shown with the address; child "Label"
     Localization* localization = nullptr;
 

@@ -40,8 +40,8 @@ void Scene::layoutNode(SceneObject& node, Vec2 min, Vec2 max, Vec2 mapScale, Vec
         // Scaled to nothing (a hidden keypad), it and everything in it show nothing: its texts
         // would otherwise still be drawn at their font size.
         const bool collapsed = mapScale.x == 0.0f || mapScale.y == 0.0f;
-        for (const auto& c : collapsed ? std::span<const std::unique_ptr<Component>>()
-                                       : node.components())
+        for (const auto& c :
+             collapsed ? std::span<const std::unique_ptr<Component>>() : node.components())
             if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g != nullptr && g->enabled())
                 ui_.items.push_back({g, r->screenRect_});
     }

@@ -93,7 +93,8 @@ TEST(Configuration, DefaultsThenEnvironmentThenFlags) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->config.language, "ja");  // the flag wins over the environment
     EXPECT_EQ(o->config.advertUnitId, "12/34");
-    EXPECT_EQ(privacyAddressOf(o->config, "/srv/my data"), "file:///srv/my%20data/privacy/privacy.html");
+    EXPECT_EQ(privacyAddressOf(o->config, "/srv/my data"),
+              "file:///srv/my%20data/privacy/privacy.html");
     o = parseOptions({"--privacy-url", "https://example.org/privacy"}, error, *config);
     ASSERT_TRUE(o);
     EXPECT_EQ(privacyAddressOf(o->config, "/srv"), "https://example.org/privacy");
@@ -329,7 +330,8 @@ TEST(Screenshot, FirstStartShowsTheConsentDialogOverTheTable) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto picture = platform::sdl::readPng("first_start.png");
     ASSERT_EQ(picture.width, 1280);
-    EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/first_start.png"), "");
+    EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/first_start.png"),
+              "");
 }
 
 TEST(Screenshot, OpenGlEsDrawsTheSamePicture) {

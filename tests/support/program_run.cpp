@@ -12,8 +12,9 @@ namespace varnel::testing {
 
 std::string freshSettingsFolder() {
     static int next = 0;
-    const auto folder = std::filesystem::path(::testing::TempDir()) /
-                        ("varnel-settings-" + std::to_string(getpid()) + "-" + std::to_string(++next));
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) /
+        ("varnel-settings-" + std::to_string(getpid()) + "-" + std::to_string(++next));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();
@@ -23,7 +24,8 @@ ProgramRun runProgram(const std::string& binary, const std::string& arguments,
                       const std::string& settingsFolder, const std::string& setUp) {
     const std::string folder = settingsFolder.empty() ? freshSettingsFolder() : settingsFolder;
     // The program loads Mesa's GL driver, whose allocations the leak checker would report.
-    const std::string command = setUp + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+    const std::string command = setUp +
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" +
                                 folder + "' " + binary + " " + arguments + " 2>&1";
     ProgramRun run;

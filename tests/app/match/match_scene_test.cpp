@@ -100,7 +100,8 @@ TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {
         collectGraphics(*root, seen, swallowing);
     EXPECT_EQ(swallowing, std::vector<std::string>{});
     // The pictures that the match shows over the board were looked at.
-    for (const char* name : {"MessageBox", "ThinkingFrame", "ThinkingBar", "WinnerName", "PlayerName1"})
+    for (const char* name :
+         {"MessageBox", "ThinkingFrame", "ThinkingBar", "WinnerName", "PlayerName1"})
         EXPECT_TRUE(seen.contains(name)) << name;
 }
 

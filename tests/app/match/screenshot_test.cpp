@@ -13,8 +13,10 @@ namespace {
 // Runs a two-player quick start with a script; returns the exit code, output in `output`.
 int RunMatchScript(const std::string& script, std::string& output) {
     const varnel::testing::ProgramRun run = varnel::testing::runProgram(
-        VARNEL_BINARY, "--quick-start two-player --names Ada Bo --fixed-step 0.08 --size 640x360 "
-                       "--script " + std::string(VARNEL_MATCH_DATA) + "/" + script);
+        VARNEL_BINARY,
+        "--quick-start two-player --names Ada Bo --fixed-step 0.08 --size 640x360 "
+        "--script " +
+            std::string(VARNEL_MATCH_DATA) + "/" + script);
     output = run.output;
     return run.exitCode;
 }

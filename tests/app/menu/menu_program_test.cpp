@@ -15,8 +15,8 @@ using varnel::testing::ProgramRun;
 
 ProgramRun runScript(const std::string& script, const std::string& settings = {},
                      const std::string& more = {}) {
-    return varnel::testing::runProgram(
-        VARNEL_BINARY, more + " --script " VARNEL_MENU_DATA "/" + script, settings);
+    return varnel::testing::runProgram(VARNEL_BINARY,
+                                       more + " --script " VARNEL_MENU_DATA "/" + script, settings);
 }
 
 void expectLikeGolden(const std::string& picture, const std::string& golden) {
@@ -58,10 +58,12 @@ TEST(MenuScreenshot, ATallPhoneShapedWindow) {
 TEST(MenuScreenshot, TheSettingsScreenInOtherScripts) {
     for (const char* code : {"ar", "hi", "th", "ja"}) {
         const std::string picture = std::string("settings_") + code + ".png";
-        const ProgramRun run = runScript("settings_screen.script", {},
-                                         std::string("--size 640x360 --fixed-step 0.05 --lang ") + code);
+        const ProgramRun run =
+            runScript("settings_screen.script", {},
+                      std::string("--size 640x360 --fixed-step 0.05 --lang ") + code);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_NE(run.output.find(std::string("language ") + code), std::string::npos) << run.output;
+        ASSERT_NE(run.output.find(std::string("language ") + code), std::string::npos)
+            << run.output;
         expectLikeGolden("settings.png", picture);
     }
 }

@@ -1,10 +1,11 @@
 // The main menu, the consent dialog, the privacy button and the name-field clearer on the
 // game's own scene, headless: the screens, what is stored, and their edge cases.
+#include "game/menu/Menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/menu/Menu.h"
 #include "platform/core/mesh_renderer.hpp"
 #include "tests/app/menu/menu_table.hpp"
 
@@ -99,8 +100,10 @@ TEST(Menu, ANameIsStoredAndAnEmptyFieldDeletesIt) {
 }
 
 TEST(Menu, TheFirstNameFieldStandsWhereTheModeWantsIt) {
-    const std::pair<const char*, float> cases[] = {
-        {"OptionButton0", 20}, {"OptionButton3", 120}, {"OptionButton2", 60}, {"OptionButton4", 120}};
+    const std::pair<const char*, float> cases[] = {{"OptionButton0", 20},
+                                                   {"OptionButton3", 120},
+                                                   {"OptionButton2", 60},
+                                                   {"OptionButton4", 120}};
     MenuTable t;
     t.click("DialogButton2");
     for (auto [button, height] : cases) {
@@ -236,8 +239,10 @@ TEST(Menu, PlaceholdersInEveryLanguage) {
         const auto& menu = t.mainMenu();
         const auto& localization = *t.menu.localization;
         ASSERT_EQ(localization.GetLangCode(), code);
-        EXPECT_EQ(menu.nameInput1->placeholder->text(), localization.GetTextValue("player 1") + "...");
-        EXPECT_EQ(menu.nameInput2->placeholder->text(), localization.GetTextValue("player 2") + "...");
+        EXPECT_EQ(menu.nameInput1->placeholder->text(),
+                  localization.GetTextValue("player 1") + "...");
+        EXPECT_EQ(menu.nameInput2->placeholder->text(),
+                  localization.GetTextValue("player 2") + "...");
         EXPECT_EQ(menu.joinCodeInput->placeholder->text(),
                   localization.GetTextValue("join code") + (code == "en" ? "..." : ""))
             << code;
@@ -293,7 +298,8 @@ TEST(PrivacyButton, OpensThePolicyOrShowsItsAddress) {
     t.device.browserWorks = false;
     t.click("PrivacyButton");
     EXPECT_TRUE(t.shown("PrivacyMessage"));
-    const auto* label = t.object("PrivacyMessage").findChild("Label")->getComponent<platform::Text>();
+    const auto* label =
+        t.object("PrivacyMessage").findChild("Label")->getComponent<platform::Text>();
     EXPECT_EQ(label->text(), "The privacy policy is at:\nhttps://example.org/privacy");
     t.click("PrivacyMessage");
     EXPECT_FALSE(t.shown("PrivacyMessage"));

@@ -46,7 +46,8 @@ class Asker : public ComponentOf<Asker> {
         system.setClipboardText("copied " + system.clipboardText());
         pasted = system.clipboardText();
         opened = system.openWebAddress(address);
-        system.checkInternetReachable(scene().workQueue(), [this](bool answer) { reachable = answer; });
+        system.checkInternetReachable(scene().workQueue(),
+                                      [this](bool answer) { reachable = answer; });
     }
 };
 

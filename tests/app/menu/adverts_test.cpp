@@ -30,8 +30,9 @@ struct AdvertTable : MenuTable {
 
 TEST(Adverts, InitialisingNamesTheTestDevicesAndLoadsTheFirstAdvert) {
     AdvertTable t;
-    EXPECT_EQ(t.adverts.testDevices, (std::vector<std::string>{"0123456789ABCDEF0123456789ABCDEF",
-                                                               "FEDCBA9876543210FEDCBA9876543210"}));
+    EXPECT_EQ(t.adverts.testDevices,
+              (std::vector<std::string>{"0123456789ABCDEF0123456789ABCDEF",
+                                        "FEDCBA9876543210FEDCBA9876543210"}));
     EXPECT_EQ(t.adverts.unitIds, std::vector<std::string>{"1234/5678"});
     EXPECT_EQ(t.adverts.pendingLoads(), 1u);
 }
