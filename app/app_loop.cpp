@@ -8,6 +8,7 @@
 #include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
 #include "app/menu/menu_scene.hpp"
+#include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
 #include "chess/board2d/ktChessBoardScript.h"
@@ -236,6 +237,7 @@ int runGame(const Options& options) {
         commands = std::move(*loaded);
     }
     platform::Scene scene;
+    const RulesLogRoute rulesLog(scene.log());
     // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
     if (!options.script.empty()) scene.random().seed(1);
     scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
