@@ -49,6 +49,11 @@ Mat4 lightMatrix(Vec3 direction) {
     return projection * view;
 }
 
+// Whether the renderer goes into the shadow map: see-through and unlit surfaces cast none.
+bool castsShadow(const MeshRenderer& r) {
+    return r.visible() && r.castShadows && !r.material.unlit && r.material.color.a >= 1.0f;
+}
+
 // Mirrored objects (a negative scale) turn their winding round; the front face follows.
 void setFrontFace(const Mat4& world) {
     glFrontFace(glm::determinant(glm::mat3(world)) < 0.0f ? GL_CCW : GL_CW);
@@ -78,6 +83,7 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
     : shadowProgram_(window.shaderPreamble(), shaders::kShadowVertex, shaders::kShadowFragment),
       litProgram_(window.shaderPreamble(), shaders::kLitVertex, shaders::kLitFragment),
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
+      edgeProgram_(window.shaderPreamble(), shaders::kEdgeVertex, shaders::kEdgeFragment),
       quadUniforms_{uiProgram_.uniform("uRect"),  uiProgram_.uniform("uUvRect"),
                     uiProgram_.uniform("uColor"), uiProgram_.uniform("uFillMethod"),
                     uiProgram_.uniform("uFill"),  uiProgram_.uniform("uAlphaOnly")},
@@ -129,6 +135,9 @@ Renderer::~Renderer() {
     glDeleteRenderbuffers(1, &resolveColor_);
     glDeleteRenderbuffers(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
+    glDeleteFramebuffers(1, &pictureFbo_);
+    glDeleteTextures(1, &pictureColor_);
+    glDeleteRenderbuffers(1, &pictureDepth_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
 }
@@ -197,6 +206,9 @@ void Renderer::ensureTargets(int width, int height) {
         glGenRenderbuffers(1, &msaaDepth_);
         glGenFramebuffers(1, &resolveFbo_);
         glGenRenderbuffers(1, &resolveColor_);
+        glGenFramebuffers(1, &pictureFbo_);
+        glGenRenderbuffers(1, &pictureDepth_);
+        pictureColor_ = makeTexture(1, 1, nullptr);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -210,6 +222,13 @@ void Renderer::ensureTargets(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    glBindTexture(GL_TEXTURE_2D, pictureColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth_);
     targetWidth_ = width;
     targetHeight_ = height;
 }
@@ -234,15 +253,22 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     const Light* light = keyLight(scene);
     const Vec3 lightDirection = light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f);
     const Mat4 lightViewProjection = lightMatrix(glm::normalize(lightDirection));
+    // The shadow map is drawn again only when a caster or the light moved.
     if (light != nullptr && light->castShadows) {
-        drawShadows(scene, lightViewProjection);
-    } else {
+        if (castersMoved(scene, lightViewProjection)) {
+            drawShadows(scene, lightViewProjection);
+            stats_.shadowsDrawn = true;
+        }
+    } else if (!drawnCasters_.empty() || frame_ == 1) {
         // No shadows: a cleared map (depth 1) leaves every surface lit.
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
+        drawnCasters_.clear();
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    const bool multisample = antiAliasing_ == AntiAliasing::Multisample;
+    stats_.antiAliasing = antiAliasing_;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisample ? msaaFbo_ : pictureFbo_);
     glViewport(0, 0, width, height);
     const Color background = scene.environment().background;
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -254,22 +280,48 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
                    light);
     }
 
-    // Resolve the multisampled picture into the window, then draw the interface over it. The
-    // resolve goes through a single-sample copy when the picture must be scaled up, and always on
-    // OpenGL ES, which resolves only into a framebuffer of the very same format.
-    const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (viaCopy) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          width == windowWidth ? GL_NEAREST : GL_LINEAR);
+    if (multisample) {
+        // Resolve the multisampled picture into the window. The resolve goes through a
+        // single-sample copy when the picture must be scaled up, and always on OpenGL ES, which
+        // resolves only into a framebuffer of the very same format.
+        const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        if (viaCopy) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight,
+                              GL_COLOR_BUFFER_BIT, width == windowWidth ? GL_NEAREST : GL_LINEAR);
+        }
+    } else {
+        filterEdges(width, height, windowWidth, windowHeight);
     }
+    // Then the interface over it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawUi(scene, windowWidth, windowHeight, seconds);
     if (frame_ % 120 == 0) dropUnused();
+}
+
+bool Renderer::castersMoved(Scene& scene, const Mat4& lightViewProjection) {
+    casters_.clear();
+    auto put = [this](const Mat4& m) {
+        const float* f = glm::value_ptr(m);
+        casters_.insert(casters_.end(), f, f + 16);
+    };
+    put(lightViewProjection);
+    for (const MeshRenderer* r : scene.meshRenderers()) {
+        if (!castsShadow(*r)) continue;
+        // The mesh by its address: a caster swapped for another of the same pose is a change.
+        const auto address = reinterpret_cast<std::uintptr_t>(r->mesh.get());
+        casters_.push_back(static_cast<float>(address & 0xffffff));
+        casters_.push_back(static_cast<float>(address >> 24));
+        put(r->transform().worldMatrix());
+    }
+    if (casters_ == drawnCasters_) return false;
+    drawnCasters_.swap(casters_);
+    return true;
 }
 
 void Renderer::drawShadows(Scene& scene, const Mat4& lightViewProjection) {
@@ -282,8 +334,7 @@ void Renderer::drawShadows(Scene& scene, const Mat4& lightViewProjection) {
     glUseProgram(shadowProgram_.id());
     const int mvp = shadowProgram_.uniform("uLightModelViewProjection");
     for (const MeshRenderer* r : scene.meshRenderers()) {
-        if (!r->visible() || !r->castShadows || r->material.unlit || r->material.color.a < 1.0f)
-            continue;
+        if (!castsShadow(*r)) continue;
         const GpuMesh& m = gpuMesh(r->mesh);
         const Mat4 world = r->transform().worldMatrix();
         const Mat4 matrix = lightViewProjection * world;
@@ -359,6 +410,24 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     for (const Sorted& s : blended_) drawOne(*s.renderer);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void Renderer::filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight) {
+    // Straight into the window; linear filtering scales a smaller picture up on the way.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(edgeProgram_.id());
+    glUniform2f(edgeProgram_.uniform("uTexel"), 1.0f / static_cast<float>(pictureWidth),
+                1.0f / static_cast<float>(pictureHeight));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pictureColor_);
+    glUniform1i(edgeProgram_.uniform("uPicture"), 0);
+    glBindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.drawCalls;
 }
 
 void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly,
