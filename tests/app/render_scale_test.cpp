@@ -54,7 +54,7 @@ TEST(RenderScale, HalfResolutionIsScaledUpToTheWindow) {
 
 // The cheap edge filter that a slow GPU uses instead of multisampling gives nearly the same
 // picture, at full and at half resolution; the shadow map is drawn again only when a caster
-// moved.
+// moved, and then only the casters that move.
 TEST(RenderScale, TheEdgeFilterLooksLikeMultisamplingAndStillShadowsAreKept) {
     varnel::testing::useOffscreenDrivers();
     platform::sdl::GlWindow window(
@@ -82,10 +82,20 @@ TEST(RenderScale, TheEdgeFilterLooksLikeMultisamplingAndStillShadowsAreKept) {
     renderer.draw(scene, 1280, 720, 0);
     EXPECT_LT(meanDifference(multisampled, platform::sdl::readFramebuffer(1280, 720)), 6.0);
 
+    // A caster that moves is drawn over the still ones every frame, and goes into the still
+    // ones' map once it has stopped for a while; the picture is the same as a fresh renderer's.
     platform::Transform& pawn = scene.find("Pawn")->transform();
     pawn.setPosition(pawn.position() + platform::Vec3(0, 0.05f, 0));
-    renderer.draw(scene, 1280, 720, 0);
-    EXPECT_TRUE(renderer.stats().shadowsDrawn);
+    renderer.setRenderScale(1);
+    int drawn = 0;
+    for (int frame = 0; frame < 40; ++frame)
+        drawn += (renderer.draw(scene, 1280, 720, 0), renderer.stats().shadowsDrawn ? 1 : 0);
+    EXPECT_EQ(drawn, 31);  // 30 frames moving, then the still map once
+    const auto settled = platform::sdl::readFramebuffer(1280, 720);
+    platform::sdl::Renderer fresh(window, fonts);
+    fresh.setAntiAliasing(platform::sdl::AntiAliasing::EdgeFilter);
+    fresh.draw(scene, 1280, 720, 0);
+    EXPECT_EQ(meanDifference(settled, platform::sdl::readFramebuffer(1280, 720)), 0.0);
 }
 
 }  // namespace

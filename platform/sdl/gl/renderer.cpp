@@ -49,6 +49,27 @@ Mat4 lightMatrix(Vec3 direction) {
     return projection * view;
 }
 
+// A depth texture of the shadow map's size that a shader compares against, and its framebuffer.
+void makeShadowTarget(unsigned& texture, unsigned& framebuffer) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 // Whether the renderer goes into the shadow map: see-through and unlit surfaces cast none.
 bool castsShadow(const MeshRenderer& r) {
     return r.visible() && r.castShadows && !r.material.unlit && r.material.color.a >= 1.0f;
@@ -100,22 +121,8 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
 
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    makeShadowTarget(shadowTexture_, shadowFbo_);
+    makeShadowTarget(staticShadowTexture_, staticShadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -130,6 +137,8 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &staticShadowTexture_);
+    glDeleteFramebuffers(1, &staticShadowFbo_);
     glDeleteFramebuffers(1, &msaaFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteRenderbuffers(1, &resolveColor_);
@@ -253,17 +262,13 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     const Light* light = keyLight(scene);
     const Vec3 lightDirection = light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f);
     const Mat4 lightViewProjection = lightMatrix(glm::normalize(lightDirection));
-    // The shadow map is drawn again only when a caster or the light moved.
     if (light != nullptr && light->castShadows) {
-        if (castersMoved(scene, lightViewProjection)) {
-            drawShadows(scene, lightViewProjection);
-            stats_.shadowsDrawn = true;
-        }
-    } else if (!drawnCasters_.empty() || frame_ == 1) {
+        updateShadows(scene, lightViewProjection);
+    } else if (staticValid_ || frame_ == 1) {
         // No shadows: a cleared map (depth 1) leaves every surface lit.
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
-        drawnCasters_.clear();
+        staticValid_ = false;
     }
 
     const bool multisample = antiAliasing_ == AntiAliasing::Multisample;
@@ -304,37 +309,59 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     if (frame_ % 120 == 0) dropUnused();
 }
 
-bool Renderer::castersMoved(Scene& scene, const Mat4& lightViewProjection) {
-    casters_.clear();
-    auto put = [this](const Mat4& m) {
-        const float* f = glm::value_ptr(m);
-        casters_.insert(casters_.end(), f, f + 16);
-    };
-    put(lightViewProjection);
+void Renderer::updateShadows(Scene& scene, const Mat4& lightViewProjection) {
+    // Casters still for a while go into the static map, drawn only when that set changes; the
+    // frame's map is the static one with the moving casters drawn over it. A new caster counts
+    // as still.
+    constexpr std::uint64_t kSettleFrames = 30;
+    stillCasters_.clear();
+    movingCasters_.clear();
     for (const MeshRenderer* r : scene.meshRenderers()) {
         if (!castsShadow(*r)) continue;
-        // The mesh by its address: a caster swapped for another of the same pose is a change.
-        const auto address = reinterpret_cast<std::uintptr_t>(r->mesh.get());
-        casters_.push_back(static_cast<float>(address & 0xffffff));
-        casters_.push_back(static_cast<float>(address >> 24));
-        put(r->transform().worldMatrix());
+        const Mat4 world = r->transform().worldMatrix();
+        auto [state, added] =
+            casterStates_.try_emplace(r, CasterState{world, r->mesh.get(), 0, frame_});
+        CasterState& caster = state->second;
+        caster.seenFrame = frame_;
+        if (!added && (caster.world != world || caster.mesh != r->mesh.get())) {
+            caster.world = world;
+            caster.mesh = r->mesh.get();
+            caster.movedFrame = frame_;
+        }
+        const bool moving = caster.movedFrame != 0 && caster.movedFrame + kSettleFrames > frame_;
+        (moving ? movingCasters_ : stillCasters_).push_back(r);
     }
-    if (casters_ == drawnCasters_) return false;
-    drawnCasters_.swap(casters_);
-    return true;
+    const bool staticChanged =
+        !staticValid_ || stillCasters_ != staticCasters_ || lightViewProjection != staticLight_;
+    if (staticChanged) {
+        drawCasters(staticShadowFbo_, stillCasters_, lightViewProjection);
+        staticCasters_.swap(stillCasters_);
+        staticLight_ = lightViewProjection;
+        staticValid_ = true;
+    }
+    if (!staticChanged && movingCasters_.empty() && !mapHasMoving_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (!movingCasters_.empty())
+        drawCasters(shadowFbo_, movingCasters_, lightViewProjection, false);
+    mapHasMoving_ = !movingCasters_.empty();
+    stats_.shadowsDrawn = true;
 }
 
-void Renderer::drawShadows(Scene& scene, const Mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+void Renderer::drawCasters(unsigned framebuffer, std::span<const MeshRenderer* const> casters,
+                           const Mat4& lightViewProjection, bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glUseProgram(shadowProgram_.id());
     const int mvp = shadowProgram_.uniform("uLightModelViewProjection");
-    for (const MeshRenderer* r : scene.meshRenderers()) {
-        if (!castsShadow(*r)) continue;
+    for (const MeshRenderer* r : casters) {
         const GpuMesh& m = gpuMesh(r->mesh);
         const Mat4 world = r->transform().worldMatrix();
         const Mat4 matrix = lightViewProjection * world;
@@ -497,6 +524,8 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
 }
 
 void Renderer::dropUnused() {
+    std::erase_if(casterStates_,
+                  [this](const auto& c) { return c.second.seenFrame + 60 < frame_; });
     // Texts not drawn for a while (hidden or destroyed) give their textures back.
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastFrame > 60) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,8 +77,9 @@ class Renderer {
     const TextEntry& textEntry(const Text& text, int pixelSize);
     unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
     void ensureTargets(int width, int height);
-    bool castersMoved(Scene& scene, const Mat4& lightViewProjection);
-    void drawShadows(Scene& scene, const Mat4& lightViewProjection);
+    void updateShadows(Scene& scene, const Mat4& lightViewProjection);
+    void drawCasters(unsigned framebuffer, std::span<const MeshRenderer* const> casters,
+                     const Mat4& lightViewProjection, bool clear = true);
     void filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight);
     void drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
                     Vec3 cameraPosition, const Light* light);
@@ -109,10 +111,21 @@ class Renderer {
     int targetWidth_ = 0, targetHeight_ = 0;
     float renderScale_ = 1;
     AntiAliasing antiAliasing_ = AntiAliasing::Multisample;
-    // The shadow casters' meshes and world matrices and the light's matrix, as last drawn into
-    // the shadow map, and as now.
-    std::vector<float> drawnCasters_, casters_;
-    bool resolveViaCopy_;  // OpenGL ES: resolve into our own framebuffer first
+    // Shadow casters: when each last moved, those in the static map and the light it was
+    // drawn with, and this frame's still and moving ones.
+    struct CasterState {
+        Mat4 world;
+        const Mesh* mesh;
+        std::uint64_t movedFrame = 0;  // 0: never
+        std::uint64_t seenFrame = 0;
+    };
+    std::unordered_map<const MeshRenderer*, CasterState> casterStates_;
+    std::vector<const MeshRenderer*> staticCasters_, stillCasters_, movingCasters_;
+    unsigned staticShadowFbo_ = 0, staticShadowTexture_ = 0;
+    Mat4 staticLight_{0.0f};
+    bool staticValid_ = false;   // the static map is drawn
+    bool mapHasMoving_ = false;  // the frame's map holds moving casters over the static ones
+    bool resolveViaCopy_;        // OpenGL ES: resolve into our own framebuffer first
     std::uint64_t frame_ = 0;
     FrameStats stats_;
 };
