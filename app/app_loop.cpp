@@ -2,14 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
+#include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
+#include "chess/board2d/ktChessBoardScript.h"
+#include "common/quote.hpp"
 #include "platform/core/change_watch.hpp"
 #include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
@@ -35,35 +37,32 @@ constexpr int kExitGraphicsLost = 4;
 int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
     if (status != ScriptPlayer::Status::Failed && status != ScriptPlayer::Status::CheckFailed)
         return 0;
-    std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
+    std::fprintf(stderr, "varnel: script %s, %s\n", common::quotedInput(options.script).c_str(),
+                 player.error().c_str());
     return status == ScriptPlayer::Status::Failed ? kExitScript : kExitCheck;
+}
+
+std::string placementOf(const ktBoard& board) {
+    const std::string fen = board.toFen();
+    return fen.substr(0, fen.find(' '));
 }
 
 // The piece placement of the match's rules board, FEN's first field.
 std::function<std::string()> boardPlacementOf(const game::Game& game) {
-    return [&game] {
-        if (!game.abstractBoard) return std::string();
-        const std::string fen = game.abstractBoard->toFen();
-        return fen.substr(0, fen.find(' '));
+    return
+        [&game] { return game.abstractBoard ? placementOf(*game.abstractBoard) : std::string(); };
+}
+
+// The same for the flat board, while one is shown.
+std::function<std::string()> flatBoardPlacementOf(const platform::Scene& scene) {
+    return [&scene] {
+        const auto* board = scene.findObjectOfType<ktChessBoardScript>();
+        return board != nullptr ? placementOf(board->board()) : std::string("(no board shown)");
     };
 }
 
-std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "varnel: cannot read script %s\n", path.c_str());
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    auto commands = parseScript(text.str(), error);
-    if (!commands) std::fprintf(stderr, "varnel: script %s, %s\n", path.c_str(), error.c_str());
-    return commands;
-}
-
-int runHeadless(const Options& options, platform::Scene& scene, const game::Game& game,
-                std::vector<ScriptCommand> commands) {
+int runHeadless(const Options& options, platform::Scene& scene,
+                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
     const double step = options.fixedStep > 0 ? options.fixedStep : 1.0 / 60.0;
     platform::HeadlessRunner runner(
         scene, step, {static_cast<float>(options.width), static_cast<float>(options.height)});
@@ -72,7 +71,7 @@ int runHeadless(const Options& options, platform::Scene& scene, const game::Game
         scene.log().write("screenshots need a window; run without --headless");
         return false;
     };
-    hooks.boardPlacement = boardPlacementOf(game);
+    hooks.boardPlacement = std::move(boardPlacement);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
     std::vector<std::uint64_t> droppedStops;
     std::vector<platform::PlayedSound> droppedPlays;
@@ -101,8 +100,8 @@ bool shouldDraw(platform::SceneChange change, bool exposed,
            (change == platform::SceneChange::Ambient && sinceDrawn >= kAmbientPeriod);
 }
 
-int runWindowed(const Options& options, platform::Scene& scene, const game::Game& game,
-                std::vector<ScriptCommand> commands) {
+int runWindowed(const Options& options, platform::Scene& scene,
+                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -144,7 +143,7 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         pendingShots.push_back(path);
         return true;
     };
-    hooks.boardPlacement = boardPlacementOf(game);
+    hooks.boardPlacement = std::move(boardPlacement);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
 
     // Real-time play adapts the 3D resolution to the GPU's speed, draws only frames that show
@@ -189,11 +188,14 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
         for (const std::string& path : pendingShots) {
-            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path)) {
-                std::fprintf(stderr, "varnel: cannot write %s\n", path.c_str());
+            std::string error;
+            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path,
+                                         error)) {
+                std::fprintf(stderr, "varnel: cannot write %s: %s\n",
+                             common::quotedInput(path).c_str(), error.c_str());
                 return kExitFailure;
             }
-            scene.log().write("saved " + path);
+            scene.log().write("saved " + common::quotedInput(path));
         }
         pendingShots.clear();
         window->swap();
@@ -232,11 +234,16 @@ int runWindowed(const Options& options, platform::Scene& scene, const game::Game
 int runGame(const Options& options) {
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
-        auto loaded = loadScript(options.script);
-        if (!loaded) return kExitScript;
+        std::string error;
+        auto loaded = loadScript(options.script, error);
+        if (!loaded) {
+            std::fprintf(stderr, "varnel: %s\n", error.c_str());
+            return kExitScript;
+        }
         commands = std::move(*loaded);
     }
     platform::Scene scene;
+    const RulesLogRoute rulesLog(scene.log());
     // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
     if (!options.script.empty()) scene.random().seed(1);
     scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
@@ -244,25 +251,35 @@ int runGame(const Options& options) {
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     platform::sdl::ServicesHost{}, options.launchAddress);
     scene.setSystem(&system);
-    scene.log().write(
-        "language " + system.deviceLanguage() +
-        (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
+    scene.log().write("language " + system.deviceLanguage() +
+                      (system.launchAddress().empty()
+                           ? ""
+                           : ", opened with " + common::quotedInput(system.launchAddress())));
     scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
-    const TableScene table = buildGameScene(scene);
-    const MatchScene match = wireMatch(
-        scene, table,
-        std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
-    if (!options.quickStart.empty()) {
+    std::function<std::string()> boardPlacement;
+    std::optional<MatchScene> match;
+    if (options.board2d) {
+        board2d::buildBoard2dScene(scene);
+        boardPlacement = flatBoardPlacementOf(scene);
+    } else {
+        const TableScene table = buildGameScene(scene);
+        match = wireMatch(
+            scene, table,
+            std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
+        boardPlacement = boardPlacementOf(*match->game);
+    }
+    if (!options.quickStart.empty() && match) {
         const bool one = options.quickStart == "one-player";
         std::array<std::string, 2> names{one ? "Player" : "Player 1",
                                          one ? "Computer" : "Player 2"};
         if (options.names.size() == 2) names = {options.names[0], options.names[1]};
-        quickStart(scene, *match.game,
+        quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }
-    const int code = options.headless
-                         ? runHeadless(options, scene, *match.game, std::move(commands))
-                         : runWindowed(options, scene, *match.game, std::move(commands));
+    const int code =
+        options.headless
+            ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
+            : runWindowed(options, scene, std::move(boardPlacement), std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }

@@ -3,8 +3,17 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/quote.hpp"
+
 namespace varnel::app {
 namespace {
+
+using common::quotedInput;
+
+// The shortest and longest game step a frame may take: below a tenth of a millisecond a
+// script's waits would take practically for ever.
+constexpr double kShortestStep = 1e-4;
+constexpr double kLongestStep = 1.0;
 
 bool parseNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
@@ -32,13 +41,15 @@ std::string usage() {
            "                       game ends)\n"
            "  --fixed-step SECONDS advance the game by this much each frame\n"
            "  --screenshot FILE    render the table, save it as a PNG and quit\n"
-           "  --script FILE        run the commands in FILE (wait, frames, sleep, touch, click,\n"
-           "                       type, key, expect, screenshot, log, quit; one per line); a\n"
-           "                       failed expect ends the run with exit code 3\n"
+           "  --script FILE        run the commands in FILE (wait, frames, sleep, touch, drag,\n"
+           "                       click, type, key, expect, screenshot, log, quit; one per\n"
+           "                       line); a failed expect ends the run with exit code 3\n"
            "  --size WIDTHxHEIGHT  window size in pixels (default 1280x720)\n"
            "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
            "  --quick-start MODE   start a match at once: one-player or two-player\n"
            "  --names A B          the two player names for --quick-start\n"
+           "  --board2d            play on the flat 2D board (its own menu; drag the pieces,\n"
+           "                       Ctrl+C and Ctrl+V copy and paste the game as text)\n"
            "  address              the address the game was opened with, if any\n";
 }
 
@@ -54,6 +65,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             out = args[++i];
             return true;
         };
+        // A file name that is empty would read as "no file given".
+        auto fileName = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) error = arg + " needs a file name, not an empty text";
+            return !out.empty();
+        };
         std::string text;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -61,30 +78,32 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.version = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--board2d") {
+            options.board2d = true;
         } else if (arg == "--gles") {
             options.preferEs = true;
         } else if (arg == "--fixed-step") {
             if (!value(text)) return std::nullopt;
-            if (!parseNumber(text, options.fixedStep) || options.fixedStep <= 0 ||
-                options.fixedStep > 1) {
-                error = "--fixed-step needs seconds between 0 and 1, not \"" + text + "\"";
+            if (!parseNumber(text, options.fixedStep) || options.fixedStep < kShortestStep ||
+                options.fixedStep > kLongestStep) {
+                error = "--fixed-step needs seconds from 0.0001 to 1, not " + quotedInput(text);
                 return std::nullopt;
             }
         } else if (arg == "--screenshot") {
-            if (!value(options.screenshot)) return std::nullopt;
+            if (!fileName(options.screenshot)) return std::nullopt;
         } else if (arg == "--script") {
-            if (!value(options.script)) return std::nullopt;
+            if (!fileName(options.script)) return std::nullopt;
         } else if (arg == "--size") {
             if (!value(text)) return std::nullopt;
             if (!parseSize(text, options.width, options.height)) {
-                error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"" + text + "\"";
+                error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not " + quotedInput(text);
                 return std::nullopt;
             }
         } else if (arg == "--quick-start") {
             if (!value(options.quickStart)) return std::nullopt;
             if (options.quickStart != "one-player" && options.quickStart != "two-player") {
-                error = "--quick-start needs one-player or two-player, not \"" +
-                        options.quickStart + "\"";
+                error = "--quick-start needs one-player or two-player, not " +
+                        quotedInput(options.quickStart);
                 return std::nullopt;
             }
         } else if (arg == "--names") {
@@ -95,14 +114,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.names = {args[i + 1], args[i + 2]};
             i += 2;
         } else if (arg.rfind("--", 0) == 0) {
-            error = "unknown option " + arg;
+            error = "unknown option " + quotedInput(arg);
             return std::nullopt;
         } else if (options.launchAddress.empty()) {
             options.launchAddress = arg;
         } else {
-            error = "unexpected argument " + arg;
+            error = "unexpected argument " + quotedInput(arg);
             return std::nullopt;
         }
+    }
+    if (options.board2d && !options.quickStart.empty()) {
+        error = "--quick-start starts a match on the table; leave out --board2d";
+        return std::nullopt;
     }
     if (options.headless && !options.screenshot.empty()) {
         error = "--screenshot needs a window; leave out --headless";

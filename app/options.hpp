@@ -20,6 +20,7 @@ struct Options {
     std::string launchAddress;       // an address the program was opened with
     std::string quickStart;          // "one-player" or "two-player": start that match at once
     std::vector<std::string> names;  // the two player names for --quick-start
+    bool board2d = false;            // the flat 2D board and its own menu instead of the table
 };
 
 // Parses the arguments after the program name. On a mistake returns nothing and sets `error`.

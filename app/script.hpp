@@ -5,13 +5,15 @@
 //   type NAME TEXT    click a field, type TEXT  key NAME       press a key (Enter, Escape, ...)
 //   screenshot FILE   save the next frame       log TEXT        write a line to the log
 //   sleep SECONDS     let real time pass        quit            stop with success
+//   drag FROM TO      press on one square, move to the other with the button held, let go
 //
 // Checks stop the run with a line naming them when they do not hold:
 //
 //   expect NAME active         an object of that name is shown (active in the hierarchy)
 //   expect NAME inactive       objects of that name exist and none is shown
 //   expect NAME text TEXT      the object's text (its own, else the first below it) is TEXT
-//   expect board PLACEMENT     the match's rules board has this piece placement (FEN's field)
+//   expect board PLACEMENT     the rules board (the match's, or the flat board's) has this
+//                              piece placement (FEN's first field)
 //
 // A check may end in `within SECONDS`: it is tried again every frame until it holds or that
 // much real time has passed. Empty lines and lines starting with '#' are skipped.
@@ -43,6 +45,11 @@ struct ScriptCommand {
 
 // Parses a script. On a mistake returns nothing and sets `error` to "line N: ...".
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error);
+
+// Reads and parses the script file at `path`. On failure returns nothing and sets `error` to a
+// message naming the file: it cannot be read (and the system's reason), it has a mistake (and
+// its line), or it holds no commands at all.
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error);
 
 // What a script reaches beyond the scene.
 struct ScriptHooks {
@@ -78,6 +85,10 @@ class ScriptPlayer {
     TimePoint now() const;
     TimePoint after(double seconds) const;
     bool pressAt(const std::string& name, bool needsCollider, const ScriptCommand& command);
+    bool dragBetween(const ScriptCommand& command);
+    // Where the object's centre is on screen; a failure names the line.
+    bool locate(const std::string& name, bool needsCollider, const ScriptCommand& command,
+                platform::Vec2& point);
     bool fail(const ScriptCommand& command, const std::string& message);
 
     std::vector<ScriptCommand> commands_;

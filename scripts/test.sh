@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 
+# Formatting first: it takes a second and needs no build.
+scripts/check-format
+
 # Everything, under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
@@ -15,3 +18,9 @@ ctest --preset ci
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan
+
+# The match tests once more in the optimised build, where real threads lag far behind simulated
+# frames: a test that counts frames instead of waiting for the search fails here.
+cmake --preset release >/dev/null
+cmake --build --preset release-match -j "$jobs"
+ctest --preset release-match

@@ -87,13 +87,32 @@ void ktBoard::revert() {
 namespace {
 
 // The rook counters move with a rook leaving (or returning to) its corner.
-std::uint8_t* rookCounterFor(int code, int from, std::uint8_t& blackA, std::uint8_t& blackH,
-                             std::uint8_t& whiteA, std::uint8_t& whiteH) {
+std::uint32_t* rookCounterFor(int code, int from, std::uint32_t& blackA, std::uint32_t& blackH,
+                              std::uint32_t& whiteA, std::uint32_t& whiteH) {
     if (code == -2 && from == 0) return &blackA;
     if (code == -2 && from == 7) return &blackH;
     if (code == 2 && from == 56) return &whiteA;
     if (code == 2 && from == 63) return &whiteH;
     return nullptr;
+}
+
+// The counter of captures on a1, h1, a8 or h8 that a move counts in; none for other moves.
+// Whatever stood on a rook's corner, that rook can no longer castle: it is the piece taken
+// there, or it had left the corner already.
+std::uint32_t* cornerCaptureCounter(const ktPlainMove& m, std::array<std::uint32_t, 4>& captures) {
+    if (m.capturedType == 0) return nullptr;
+    switch (m.to) {
+        case 56:
+            return &captures[0];
+        case 63:
+            return &captures[1];
+        case 0:
+            return &captures[2];
+        case 7:
+            return &captures[3];
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -105,6 +124,7 @@ void ktBoard::_make(ktPlainMove& m) {
     m.capturedType = squares[m.to];
     squares[m.to] = squares[m.from];
     squares[m.from] = 0;
+    if (auto* corner = cornerCaptureCounter(m, _cornerCaptures)) ++*corner;
 
     // The board always promotes to a queen; a caller wanting another piece overwrites it.
     if ((m.to <= 7 && squares[m.to] == 1) || (m.to >= 56 && squares[m.to] == -1)) {
@@ -144,6 +164,7 @@ void ktBoard::_unmake(const ktPlainMove& m) {
     } else {
         squares[m.to] = m.capturedType;
     }
+    if (auto* corner = cornerCaptureCounter(m, _cornerCaptures)) --*corner;
     // Promotions start on rank 7 (white, 8..15) or rank 2 (black, 48..55).
     if (m.queened) squares[m.from] = m.from <= 30 ? 1 : -1;
 
@@ -186,6 +207,14 @@ bool ktBoard::longCastlingRights(bool white) const {
 bool ktBoard::shortCastlingRights(bool white) const {
     return white ? _whiteKingMoves == 0 && _whiteHRookMoves == 0 && !whiteHasCastled
                  : _blackKingMoves == 0 && _blackHRookMoves == 0 && !blackHasCastled;
+}
+
+bool ktBoard::longCastlingAllowed(bool white) const {
+    return longCastlingRights(white) && _cornerCaptures[white ? 0 : 2] == 0;
+}
+
+bool ktBoard::shortCastlingAllowed(bool white) const {
+    return shortCastlingRights(white) && _cornerCaptures[white ? 1 : 3] == 0;
 }
 
 std::string ktBoard::debugBoardText() const {

@@ -32,17 +32,19 @@ class ktBoard {
     using Squares = std::array<std::int8_t, 64>;
     using MoveList = std::vector<std::shared_ptr<ktSimpleMove>>;
 
+    // clang-format off
     /// The start position by square index.
     static constexpr Squares defaultStartPosition{
-        -2, -3, -4, -5, -6, -4, -3, -2,  //
-        -1, -1, -1, -1, -1, -1, -1, -1,  //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        1,  1,  1,  1,  1,  1,  1,  1,   //
-        2,  3,  4,  5,  6,  4,  3,  2,   //
+        -2, -3, -4, -5, -6, -4, -3, -2,
+        -1, -1, -1, -1, -1, -1, -1, -1,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         1,  1,  1,  1,  1,  1,  1,  1,
+         2,  3,  4,  5,  6,  4,  3,  2,
     };
+    // clang-format on
 
     Squares squares;               ///< piece code of each square; callers may overwrite a
                                    ///< promoted queen after `move` with the chosen piece
@@ -78,10 +80,16 @@ class ktBoard {
     void revert();
 
     /// That side may still castle long by its counters (king and a-rook never moved, not
-    /// castled); the squares are not looked at.
+    /// castled); the squares are not looked at. This is the right the score counts.
     bool longCastlingRights(bool white) const;
     /// The same for short castling and the h-rook.
     bool shortCastlingRights(bool white) const;
+    /// The long castling right as move generation applies it: the counters' right, and no
+    /// capture made on the a-rook's corner (which ends the right even though the rook never
+    /// moved). The squares are not looked at.
+    bool longCastlingAllowed(bool white) const;
+    /// The same for short castling and the h-rook's corner.
+    bool shortCastlingAllowed(bool white) const;
 
     /// Writes the board dump to the debug log.
     void debugReadBoard() const;
@@ -127,12 +135,16 @@ class ktBoard {
     std::uint8_t _enPassantSquare = 0;      // where a pawn lands capturing en passant, or NoSquare
     std::uint8_t _enPassantCapturesOn = 0;  // the pawn that can be taken so, or NoSquare
     bool _whiteTurnToMove = true;
-    std::uint8_t _whiteARookMoves = 0;  // moves of a white rook leaving a1, minus those taken back
-    std::uint8_t _whiteHRookMoves = 0;  // the same for h1
-    std::uint8_t _blackARookMoves = 0;  // the same for a8
-    std::uint8_t _blackHRookMoves = 0;  // the same for h8
-    std::uint8_t _whiteKingMoves = 0;   // moves of the white king, castling included
-    std::uint8_t _blackKingMoves = 0;   // the same for the black king
+    // The castling counters are wide enough never to wrap: a right once lost stays lost, and a
+    // take-back restores them exactly.
+    std::uint32_t _whiteARookMoves = 0;  // moves of a white rook leaving a1, minus those taken back
+    std::uint32_t _whiteHRookMoves = 0;  // the same for h1
+    std::uint32_t _blackARookMoves = 0;  // the same for a8
+    std::uint32_t _blackHRookMoves = 0;  // the same for h8
+    std::uint32_t _whiteKingMoves = 0;   // moves of the white king, castling included
+    std::uint32_t _blackKingMoves = 0;   // the same for the black king
+    // Captures made on a1, h1, a8 and h8 (in this order), minus those taken back.
+    std::array<std::uint32_t, 4> _cornerCaptures{};
 
     // Deep enough that no game plus search outgrows the first allocation.
     static constexpr std::size_t _historyReserve = 1024;

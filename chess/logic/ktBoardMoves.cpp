@@ -210,14 +210,15 @@ void ktBoard::findLegalMoves(bool asWhite, ktMoveBuffer& own) {
         removeIllegalMoves(_findMoveSetFor(code, i), belongsTo(code, asWhite) ? own : _enemy);
     }
 
-    // 3. Castling candidates: rights by the counters, rook on its corner, squares between empty.
+    // 3. Castling candidates: rights by the counters and corner captures, rook on its corner,
+    // squares between empty.
     const int side = asWhite ? 1 : 0;
     const int rook = asWhite ? 2 : -2;
     const int back = asWhite ? 56 : 0;  // a-file corner of the side's back rank
-    bool canShort = shortCastlingRights(asWhite) && squares[back + 7] == rook &&
+    bool canShort = shortCastlingAllowed(asWhite) && squares[back + 7] == rook &&
                     squares[back + 5] == 0 && squares[back + 6] == 0;
-    bool canLong = longCastlingRights(asWhite) && squares[back] == rook && squares[back + 1] == 0 &&
-                   squares[back + 2] == 0 && squares[back + 3] == 0;
+    bool canLong = longCastlingAllowed(asWhite) && squares[back] == rook &&
+                   squares[back + 1] == 0 && squares[back + 2] == 0 && squares[back + 3] == 0;
 
     // 4. One pass over the opponent's moves: checks, pins and the castling transit squares.
     std::uint64_t enemyNonPawnTargets = 0;

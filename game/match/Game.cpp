@@ -246,9 +246,7 @@ void Game::BackButtonPressed() {
             if (o != nullptr) o->setActive(false);
         }
         if (winnerName != nullptr) winnerName->object().setActive(false);
-        for (platform::UiRect* button : optionButtons) {
-            if (button != nullptr) button->object().setActive(false);
-        }
+        EndPromotionChoice();
         gameFinished = true;
         arm[0]->ResetArm();
         arm[1]->ResetArm();
@@ -256,10 +254,8 @@ void Game::BackButtonPressed() {
         HighlightPieces(false);
         ClearSelectedMoves();
         animateCircle = false;
-        animateOptions = false;
         selectedSquare = nullptr;
         moveUnderWay_ = false;
-        promotionPending_ = false;
         heldBackText_.reset();
         ResetBoard();
         if (networkManager != nullptr) networkManager->ShowInterstitial(true);
@@ -273,6 +269,7 @@ void Game::LeaveGame(const std::string& message) {
     if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
     HighlightPieces(false);
     ClearSelectedMoves();
+    EndPromotionChoice();  // the opponent is gone: a choice would go nowhere
     if (platform::SceneObject* label = messageBox->findChild("Label")) {
         if (auto* text = label->getComponent<platform::Text>()) text->setText(message);
     }

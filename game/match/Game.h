@@ -146,6 +146,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // squareLookup[SquareNames[n]]; the const form of GetSquare.
     Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
+    // Hides the promotion buttons and ends the wait for a choice: a later press does nothing.
+    void EndPromotionChoice();
     void Log(const std::string& line);
 
     bool moveUnderWay_ = false;      // a move has been handed to an arm this turn

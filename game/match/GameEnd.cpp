@@ -93,7 +93,9 @@ platform::Routine Game::GameIsADraw() {
 }
 
 void Game::ShakeCam() {
-    platform::Vec3 dir = cam->transform().forward();
+    // The shake moves the camera's local position, so the line of sight is taken in the frame
+    // of the rig it hangs from: the world forward points elsewhere once the rig is turned.
+    platform::Vec3 dir = cam->transform().localRotation() * platform::Vec3{0.0f, 0.0f, 1.0f};
     const float length = glm::length(dir);
     dir = length > 0.00001f ? dir / length : platform::Vec3{0.0f};
     scene().tweens().shakePosition(

@@ -151,15 +151,21 @@ void Game::ShowPromotionOption() {
     animateOptions = true;
 }
 
+void Game::EndPromotionChoice() {
+    for (platform::UiRect* button : optionButtons) {
+        if (button != nullptr) button->object().setActive(false);
+    }
+    animateOptions = false;
+    promotionPending_ = false;
+}
+
 void Game::OptionChosen(int option) {
     // The buttons are the only local source; a stray call outside a promotion does nothing.
     if (!promotionPending_ || (option != 0 && option != 1)) {
         Log("Promotion choice ignored, none is pending");
         return;
     }
-    promotionPending_ = false;
-    for (platform::UiRect* button : optionButtons) button->object().setActive(false);
-    animateOptions = false;
+    EndPromotionChoice();
 
     if (option == 0)
         abstractBoard->squares[currentMove->to] = abstractBoard->whiteTurnToMove() ? -3 : 3;

@@ -1,16 +1,23 @@
 #include "platform/core/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <system_error>
 
 namespace platform {
 
 namespace {
+
+constexpr std::string_view kNotRegular = "not a regular file";
+
+std::string systemReason() {
+    return std::strerror(errno);
+}
+
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -28,23 +35,62 @@ void syncFolder(const std::filesystem::path& folder) {
     ::fsync(fd);
     ::close(fd);
 }
+
+// Whether `path` is absent or a regular file (not followed if a symlink); error says otherwise.
+bool absentOrRegular(const std::filesystem::path& path, std::string& error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISREG(info.st_mode)) return true;
+        error = kNotRegular;
+        return false;
+    }
+    if (errno == ENOENT) return true;
+    error = systemReason();
+    return false;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                         std::string& error, unsigned mode,
                          const std::function<void()>& beforeRename) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (!absentOrRegular(path, error)) return false;
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
+    // A stale temporary file is replaced, but never followed or waited on.
+    const int fd = ::open(temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error = systemReason();
+        return false;
+    }
+    struct stat info {};
+    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!written) {
+        error = kNotRegular;
+        ::close(fd);
+        return false;
+    }
+    written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    if (!written) error = systemReason();
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = systemReason();
+    }
+    if (!written) {
         std::filesystem::remove(temporary, ec);
         return false;
     }
     if (beforeRename) beforeRename();
+    // Checked again right before the rename: a FIFO or symlink may have taken the file's place.
+    if (!absentOrRegular(path, error)) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = systemReason();
         std::filesystem::remove(temporary, ec);
         return false;
     }
@@ -52,13 +98,37 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     return true;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemReason();
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::optional<std::string> contents;
+    if (::fstat(fd, &info) != 0) {
+        error = systemReason();
+    } else if (S_ISDIR(info.st_mode)) {
+        error = std::strerror(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = kNotRegular;
+    } else {
+        contents.emplace();
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = systemReason();
+                contents.reset();
+                break;
+            }
+            if (n == 0) break;
+            contents->append(buffer, std::size_t(n));
+        }
+    }
+    ::close(fd);
+    return contents;
 }
 
 }  // namespace platform

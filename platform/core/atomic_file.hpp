@@ -1,4 +1,6 @@
-// Writing a file so that a crash at any moment leaves either the old or the new contents.
+// Reading whole files and writing them so that a crash at any moment leaves either the old or
+// the new contents. Only regular files are read or replaced: a FIFO would block, a device or a
+// symlink at the target would send the data elsewhere.
 #pragma once
 
 #include <filesystem>
@@ -9,13 +11,17 @@
 
 namespace platform {
 
-// Writes `contents` to a temporary file beside `path`, flushes it to disk, renames it over `path`
-// and flushes the folder. `beforeRename` runs between the write and the rename (tests use it to
-// simulate a crash there). Returns false, leaving `path` untouched, when any step fails.
+// Writes `contents` to a temporary file beside `path` (created with `mode`, less the umask),
+// flushes it to disk, renames it over `path` and flushes the folder. Refuses when something other
+// than a regular file stands at `path`. `beforeRename` runs between the write and the rename
+// (tests use it to simulate a crash there). On failure returns false, leaves `path` untouched and
+// sets `error` to the reason (the system's, as strerror gives it, for a failed step).
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                         std::string& error, unsigned mode = 0600,
                          const std::function<void()>& beforeRename = {});
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// The whole of the regular file at `path` (symlinks followed), or nothing with `error` set to
+// the reason; a FIFO or device is refused without waiting on it.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/core/headless_runner.hpp"
 
+#include <chrono>
+
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/ui.hpp"
@@ -27,6 +29,15 @@ bool HeadlessRunner::runUntil(const std::function<bool()>& done, int maxFrames) 
         scene_.step(frameSeconds_);
     }
     return done();
+}
+
+bool HeadlessRunner::runUntilWithin(const std::function<bool()>& done, double wallSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        scene_.step(frameSeconds_);
+    }
+    return true;
 }
 
 bool HeadlessRunner::screenPointOf(std::string_view objectName, Vec2& out) {

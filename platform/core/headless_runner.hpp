@@ -27,6 +27,10 @@ class HeadlessRunner {
     void runFor(double seconds);
     // Runs frames until `done` returns true, at most `maxFrames`; returns whether it did.
     bool runUntil(const std::function<bool()>& done, int maxFrames);
+    // Runs frames until `done` returns true, for at most `wallSeconds` of real time; returns
+    // whether it did. For waiting on a real thread (the search), which keeps no pace with
+    // simulated frames: a fast build steps thousands of them before the thread answers.
+    bool runUntilWithin(const std::function<bool()>& done, double wallSeconds);
 
     // Presses and releases at the object's centre on screen (its rectangle's centre for a
     // user-interface object, its collider's centre seen by the main camera otherwise), then runs

@@ -67,6 +67,19 @@ Mesh box(Vec3 size) {
     return m;
 }
 
+Mesh sprite(Vec2 size) {
+    Mesh m;
+    const Vec2 h = size * 0.5f;
+    const Vec3 n{0, 0, -1};
+    const std::uint32_t a = detail::addVertex(m, {-h.x, h.y, 0}, n, {0, 0});
+    const std::uint32_t b = detail::addVertex(m, {h.x, h.y, 0}, n, {1, 0});
+    const std::uint32_t c = detail::addVertex(m, {h.x, -h.y, 0}, n, {1, 1});
+    const std::uint32_t d = detail::addVertex(m, {-h.x, -h.y, 0}, n, {0, 1});
+    detail::addTriangle(m, a, b, c);
+    detail::addTriangle(m, a, c, d);
+    return m;
+}
+
 Mesh cylinder(float radius, float height, int segments) {
     const Vec2 profile[] = {{0, 0}, {radius, 0}, {radius, height}, {0, height}};
     return lathe(profile, segments);

@@ -41,6 +41,9 @@ Mesh torus(float major, float minor, int segments, int sides);
 // run from bottom to top; a point with x = 0 closes the surface there. Smooth-shaded along the
 // turn, creased where the profile turns by more than `creaseDegrees`.
 Mesh lathe(std::span<const Vec2> profile, int segments, float creaseDegrees = 45.0f);
+// A flat rectangle of `size` in the xy plane centred on the origin, facing -z (a camera looking
+// along +z sees it), uv (0, 0) at its top-left corner: a sprite's picture as it is stored.
+Mesh sprite(Vec2 size);
 // The simple polygon `outline` (x, y; either winding) as a slab from z = -depth/2 to +depth/2,
 // with flat caps and sides.
 Mesh extrude(std::span<const Vec2> outline, float depth);

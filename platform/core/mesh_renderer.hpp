@@ -6,6 +6,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/mesh.hpp"
 #include "platform/core/motion.hpp"
+#include "platform/core/sprite.hpp"
 
 namespace platform {
 
@@ -14,6 +15,9 @@ struct Material {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // base colour; alpha below 1 blends
     float smoothness = 0.5f;              // 0 matte .. 1 glossy
     bool unlit = false;                   // drawn in its colour without lighting
+    // Unlit only: the colour is multiplied by this picture over the mesh's uv (the flat board's
+    // sprites); a textured surface is blended, so its transparent parts show what lies behind.
+    std::shared_ptr<const Sprite> texture;
 };
 
 // Draws `mesh` with `material` at the object's world matrix.

@@ -1,14 +1,22 @@
 #include "platform/core/settings.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
+#include "common/quote.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/log.hpp"
 
 namespace platform {
+
+using varnel::common::quotedInput;
 
 // File format: a header line, then one line per entry:
 //   i <TAB> key <TAB> decimal integer      or      t <TAB> key <TAB> text
@@ -87,64 +95,100 @@ std::filesystem::path Settings::defaultFolder() {
     return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "varnel";
 }
 
-void Settings::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    const std::optional<std::string> contents = readFile(file_);
-    bool good = contents.has_value();
-    if (good) {
-        std::string_view rest = *contents;
-        auto nextLine = [&]() -> std::optional<std::string_view> {
-            if (rest.empty()) return std::nullopt;
-            const auto end = rest.find('\n');
-            if (end == std::string_view::npos)
-                return std::nullopt;  // every line ends with a line feed
-            const std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(end + 1);
-            return line;
-        };
-        good = nextLine() == header;
-        while (good && !rest.empty()) {
-            const std::optional<std::string_view> line = nextLine();
-            if (!line) {
-                good = false;
-                break;
-            }
-            const auto tab1 = line->find('\t');
-            const auto tab2 = tab1 == std::string_view::npos ? tab1 : line->find('\t', tab1 + 1);
-            if (tab1 != 1 || tab2 == std::string_view::npos) {
-                good = false;
-                break;
-            }
-            const std::optional<std::string> key = unescape(line->substr(2, tab2 - 2));
-            const std::string_view raw = line->substr(tab2 + 1);
-            if (!key) {
-                good = false;
-            } else if ((*line)[0] == 'i') {
-                std::int32_t v = 0;
-                const auto [end, err] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
-                good = err == std::errc() && end == raw.data() + raw.size() && !raw.empty();
-                if (good) values_[*key] = v;
-            } else if ((*line)[0] == 't') {
-                std::optional<std::string> text = unescape(raw);
-                good = text.has_value();
-                if (good) values_[*key] = std::move(*text);
-            } else {
-                good = false;
-            }
+bool Settings::parse(std::string_view rest) {
+    auto nextLine = [&]() -> std::optional<std::string_view> {
+        const auto end = rest.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;  // every line ends with a line feed
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        return line;
+    };
+    if (nextLine() != header) return false;
+    while (!rest.empty()) {
+        const std::optional<std::string_view> line = nextLine();
+        if (!line) return false;
+        const auto tab1 = line->find('\t');
+        const auto tab2 = tab1 == std::string_view::npos ? tab1 : line->find('\t', tab1 + 1);
+        if (tab1 != 1 || tab2 == std::string_view::npos) return false;
+        const std::optional<std::string> key = unescape(line->substr(2, tab2 - 2));
+        const std::string_view raw = line->substr(tab2 + 1);
+        if (!key) return false;
+        if ((*line)[0] == 'i') {
+            std::int32_t v = 0;
+            const auto [end, err] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+            if (err != std::errc() || end != raw.data() + raw.size() || raw.empty()) return false;
+            values_[*key] = v;
+        } else if ((*line)[0] == 't') {
+            std::optional<std::string> text = unescape(raw);
+            if (!text) return false;
+            values_[*key] = std::move(*text);
+        } else {
+            return false;
         }
     }
-    if (good) return;
-    values_.clear();
+    return true;
+}
+
+void Settings::load() {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file_, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (ec) {
+        log_.write("Settings folder " + quotedInput(file_.parent_path().string()) +
+                   " cannot be entered (" + ec.message() + "); starting with empty settings");
+        return;
+    }
+    // Only content that does not parse is corrupt; a file the store cannot use is left alone.
+    if (status.type() != std::filesystem::file_type::regular) {
+        keepInMemory("is not a regular file");
+        return;
+    }
+    std::string error;
+    const std::optional<std::string> contents = readFile(file_, error);
+    if (!contents) {
+        keepInMemory("cannot be read (" + error + ")");
+        return;
+    }
+    if (!parse(*contents)) {
+        values_.clear();
+        setAside();
+        return;
+    }
+    if (::access(file_.c_str(), W_OK) != 0)
+        keepInMemory("cannot be written (" + std::string(std::strerror(errno)) + ")");
+}
+
+void Settings::keepInMemory(const std::string& problem) {
+    persistent_ = false;
+    log_.write("Settings file " + quotedInput(file_.string()) + " " + problem +
+               "; it is left as it is, and changes last only until the game ends");
+}
+
+void Settings::setAside() {
+    // Every corrupt file is kept: the first as "<file>.corrupt", later ones numbered on.
     std::filesystem::path aside = file_;
     aside += ".corrupt";
-    std::filesystem::rename(file_, aside, ec);
-    log_.write("Settings file " + file_.string() + " could not be read" +
-               (ec ? std::string(" nor moved aside") : "; moved to " + aside.string()) +
-               "; starting with empty settings");
+    std::error_code ec;
+    for (int n = 2;
+         std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found;
+         ++n) {
+        aside = file_;
+        aside += ".corrupt." + std::to_string(n);
+    }
+    if (::rename(file_.c_str(), aside.c_str()) != 0) {
+        keepInMemory("is corrupt and cannot be moved aside (" + std::string(std::strerror(errno)) +
+                     ")");
+        return;
+    }
+    log_.write("Settings file " + quotedInput(file_.string()) + " is corrupt; moved to " +
+               quotedInput(aside.string()) + "; starting with empty settings");
 }
 
 void Settings::save() {
+    if (!persistent_) {
+        saved_ = false;
+        return;
+    }
     std::string out(header);
     out += '\n';
     for (const auto& [key, value] : values_) {
@@ -157,8 +201,11 @@ void Settings::save() {
             escape(out, std::get<std::string>(value));
         out += '\n';
     }
-    saved_ = writeFileAtomically(file_, out, beforeRename_);
-    if (!saved_) log_.write("Settings could not be saved to " + file_.string());
+    std::string error;
+    saved_ = writeFileAtomically(file_, out, error, 0600, beforeRename_);
+    if (!saved_)
+        log_.write("Settings could not be saved to " + quotedInput(file_.string()) + " (" + error +
+                   ")");
 }
 
 bool Settings::has(std::string_view key) const {

@@ -14,8 +14,11 @@ namespace platform {
 class Log;
 
 // Settings kept in one file, rewritten atomically on every change. Keys and text values are any
-// UTF-8 (indeed any bytes) and round-trip exactly. A file that cannot be read or parsed is moved
-// aside (to "<file>.corrupt") with a log line, and the store starts empty. Main thread only.
+// UTF-8 (indeed any bytes) and round-trip exactly. A file whose content does not parse is moved
+// aside (to "<file>.corrupt", later ones to "<file>.corrupt.2" and on) with a log line, and the
+// store starts empty. A file the store cannot read or write, or something other than a regular
+// file in its place, is reported and left as it is: the store then keeps its values in memory
+// only. Main thread only.
 class Settings {
   public:
     // The store in `folder`/settings.txt, loaded now; the folder is created on the first save.
@@ -39,7 +42,7 @@ class Settings {
 
     // The file the store lives in.
     const std::filesystem::path& file() const { return file_; }
-    // Whether the last save reached the disk.
+    // Whether the last save reached the disk (never, while the store keeps to memory).
     bool lastSaveSucceeded() const { return saved_; }
     // Runs between writing and renaming during saves (tests simulate a crash there); null for none.
     void setBeforeRenameForTesting(std::function<void()> hook) { beforeRename_ = std::move(hook); }
@@ -47,12 +50,19 @@ class Settings {
   private:
     using Value = std::variant<std::int32_t, std::string>;
     void load();
+    // Reads the file format into values_; false when it does not parse.
+    bool parse(std::string_view contents);
+    // Reports the file's problem and stops saving, so the file stays as it is.
+    void keepInMemory(const std::string& problem);
+    // Moves a corrupt file aside under the first free name.
+    void setAside();
     void save();
 
     std::filesystem::path file_;
     Log& log_;
     std::map<std::string, Value, std::less<>> values_;
     bool saved_ = true;
+    bool persistent_ = true;  // false: the file is left alone and changes stay in memory
     std::function<void()> beforeRename_;
 };
 

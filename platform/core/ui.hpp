@@ -11,17 +11,10 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/signal.hpp"
+#include "platform/core/sprite.hpp"
 #include "platform/core/ui_layout.hpp"
 
 namespace platform {
-
-// A picture for images: RGBA pixels, rows top to bottom. Shared; never changed once made.
-struct Sprite {
-    std::string name;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 // Root of a user interface: covers the screen; scales canvas units to pixels so that a layout made
 // for `referenceSize` fits other screens (the scale follows width at match 0, height at match 1).

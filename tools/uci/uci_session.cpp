@@ -5,6 +5,8 @@
 #include <chrono>
 
 #include "chess/ai/search/ktRootSearch.h"
+#include "chess/notation/ktCoordinateMove.h"
+#include "common/quote.hpp"
 #include "tools/perft/perft.hpp"
 
 namespace varnel::uci {
@@ -111,10 +113,11 @@ void UciSession::handleSetOption(const UciCommand& command) {
             return void(showRootValues_ = command.optionValue == "true");
         }
     } else {
-        return reply("info string error: unknown option '" + command.optionName + "'");
+        return reply("info string error: unknown option " +
+                     common::quotedInput(command.optionName));
     }
-    reply("info string error: bad value '" + command.optionValue + "' for option " +
-          command.optionName);
+    reply("info string error: bad value " + common::quotedInput(command.optionValue) +
+          " for option " + common::quotedInput(command.optionName));
 }
 
 void UciSession::handlePosition(const UciCommand& command) {
@@ -130,16 +133,12 @@ void UciSession::handlePosition(const UciCommand& command) {
     }
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
-        char promotion = 0;
-        const std::optional<ktPlainMove> move = perft::findMoveByText(board, text, promotion);
-        if (!move) return reply("info string error: illegal or malformed move '" + text + "'");
-        board.move(ktToRecord(*move));
-        // The board always makes a queen; another chosen piece replaces it, as in the game.
-        const int chosen = promotion == 'r' ? 2 : promotion == 'n' ? 3 : promotion == 'b' ? 4 : 0;
-        if (chosen != 0 && std::abs(board.squares[move->to]) == 5) {
-            board.squares[move->to] =
-                static_cast<std::int8_t>(board.squares[move->to] > 0 ? chosen : -chosen);
+        const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, text);
+        if (!move) {
+            return reply("info string error: illegal or malformed move " +
+                         common::quotedInput(text));
         }
+        ktMakeCoordinateMove(board, *move);
     }
     board_ = std::move(board);
 }
@@ -150,7 +149,7 @@ void UciSession::handleGo(const UciCommand& command) {
         ktBoard board = board_;
         std::uint64_t total = 0;
         for (const auto& [move, count] : perft::perftDivide(board, *command.perft)) {
-            reply(perft::coordinateText(board, move) + ": " + std::to_string(count));
+            reply(ktCoordinateText(board, move) + ": " + std::to_string(count));
             total += count;
         }
         if (*command.perft == 0) total = 1;
@@ -210,11 +209,11 @@ void UciSession::search(ktBoard board, ktSearchDepths depths, int reportedDepth)
           std::to_string(cp));
     if (showRootValues_) {
         for (const auto& m : moves) {
-            reply("info string root " + perft::coordinateText(board, ktToPlain(*m)) + " " +
+            reply("info string root " + ktCoordinateText(board, ktToPlain(*m)) + " " +
                   std::to_string(m->val));
         }
     }
-    reply("bestmove " + perft::coordinateText(board, ktToPlain(*moves.front())));
+    reply("bestmove " + ktCoordinateText(board, ktToPlain(*moves.front())));
 }
 
 void UciSession::stopSearch() {

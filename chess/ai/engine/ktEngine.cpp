@@ -38,7 +38,8 @@ ktEngine::~ktEngine() {
 }
 
 void ktEngine::onDestroy() {
-    StopThreadIfRunning();
+    // The progress objects may be gone already (children go first): only the worker stops.
+    _stopWorker();
 }
 
 void ktEngine::MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback) {
@@ -114,12 +115,18 @@ platform::Routine ktEngine::CompleteAnalysis(std::uint64_t searchId) {
 void ktEngine::_analysisComplete() {
     _showProgress(false);
     ktSortMovesOnBoardValue(Moves, MoveAsWhite);
-    if (!Moves.empty() && _callback) _callback(Moves.front());
+    // Finished first, and the callback called from a copy: it may start the next search.
     Finished = true;
+    const Callback callback = _callback;
+    if (!Moves.empty() && callback) callback(Moves.front());
 }
 
 void ktEngine::StopThreadIfRunning() {
     _showProgress(false);
+    _stopWorker();
+}
+
+void ktEngine::_stopWorker() {
     if (!t.joinable()) return;
     _stop = true;
     t.join();

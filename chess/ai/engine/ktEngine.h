@@ -49,6 +49,8 @@ class ktEngine : public platform::ComponentOf<ktEngine> {
     /// Hides the progress objects and ends a running search: its worker is joined before this
     /// returns, and nothing it queued will run, so its callback is never called.
     void StopThreadIfRunning();
+    /// A search has started and has neither completed nor been stopped.
+    bool searching() const { return t.joinable() && !Finished; }
 
     // The debugging operations work on the board of the last search and do nothing before one.
     /// Logs "Legal moves for white: " and white's generated moves; the argument is ignored.
@@ -70,6 +72,7 @@ class ktEngine : public platform::ComponentOf<ktEngine> {
     platform::Routine CompleteAnalysis(std::uint64_t searchId);
     void _analysisComplete();
     void _showProgress(bool shown);
+    void _stopWorker();
     void _log(const std::string& line);
 
     ktBoard* _board = nullptr;              // the caller's board, only read

@@ -24,7 +24,11 @@ ktPositionKey ktMakePositionKey(const ktSquareWords& words, const ktBoard& board
                 (board.shortCastlingRights(true) ? 8u : 0u) |
                 (board.longCastlingRights(false) ? 16u : 0u) |
                 (board.shortCastlingRights(false) ? 32u : 0u) | (board.whiteHasCastled ? 64u : 0u) |
-                (board.blackHasCastled ? 128u : 0u) | (static_cast<std::uint32_t>(enPassant) << 8);
+                (board.blackHasCastled ? 128u : 0u) | (static_cast<std::uint32_t>(enPassant) << 8) |
+                (board.longCastlingAllowed(true) ? 1u << 16 : 0u) |
+                (board.shortCastlingAllowed(true) ? 1u << 17 : 0u) |
+                (board.longCastlingAllowed(false) ? 1u << 18 : 0u) |
+                (board.shortCastlingAllowed(false) ? 1u << 19 : 0u);
     return key;
 }
 

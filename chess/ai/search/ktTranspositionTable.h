@@ -8,8 +8,9 @@
 
 // Everything that decides the search below a position: the squares, the side the search moves
 // next, the board's own turn (after a pass the two differ, and castling marks the board's side as
-// castled), the four castling rights, the two castled flags and the en-passant square. Two
-// positions with equal keys have equal subtrees, so values found for one hold for the other.
+// castled), the castling rights as the score counts them and as the generator allows them, the
+// two castled flags and the en-passant square. Two positions with equal keys have equal
+// subtrees, so values found for one hold for the other.
 // The key is compared in full, so a shared table slot can never hand out a stranger's value.
 struct ktPositionKey {
     std::array<std::uint64_t, 4> squares{};  ///< 64 piece codes, 4 bits each (code + 6)

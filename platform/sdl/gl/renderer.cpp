@@ -171,6 +171,9 @@ const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& me
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh->indices.size());
     ++stats_.meshUploads;
@@ -203,6 +206,10 @@ unsigned Renderer::spriteTexture(const std::shared_ptr<const Sprite>& sprite) {
     if (found != sprites_.end()) return found->second.second.id;
     const Texture texture{makeTexture(sprite->width, sprite->height, sprite->rgba.data()),
                           sprite->width, sprite->height};
+    // Sprites are drawn smaller than they are made (world sprites at any window size): mipmaps
+    // keep them smooth rather than grainy.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     sprites_.emplace(sprite.get(), std::make_pair(sprite, texture));
     return texture.id;
 }
@@ -396,7 +403,8 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     glUniform1i(p.uniform("uShadowMap"), 0);
     const int model = p.uniform("uModel"), normal = p.uniform("uNormalMatrix");
     const int color = p.uniform("uColor"), smooth = p.uniform("uSmoothness"),
-              unlit = p.uniform("uUnlit");
+              unlit = p.uniform("uUnlit"), textured = p.uniform("uTextured");
+    glUniform1i(p.uniform("uTexture"), 1);
 
     auto drawOne = [&](const MeshRenderer& r) {
         const GpuMesh& m = gpuMesh(r.mesh);
@@ -409,6 +417,12 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         glUniform4f(color, c.r, c.g, c.b, c.a);
         glUniform1f(smooth, r.material.smoothness);
         glUniform1i(unlit, r.material.unlit ? 1 : 0);
+        glUniform1i(textured, r.material.texture ? 1 : 0);
+        if (r.material.texture) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.material.texture));
+            glActiveTexture(GL_TEXTURE0);
+        }
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -419,18 +433,26 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     glDepthMask(GL_TRUE);
     blended_.clear();
     opaque_.clear();
+    // Under a parallel projection what lies nearer is what lies further along the view, not
+    // what is closer to the camera's point (the flat board's sprites all share one plane).
+    const Camera* camera = scene.mainCamera();
+    const bool parallel = camera != nullptr && camera->orthographic;
+    const Vec3 forward = camera != nullptr ? camera->transform().forward() : Vec3(0, 0, 1);
     for (const MeshRenderer* r : scene.meshRenderers()) {
         if (!r->visible()) continue;
-        const float distance = glm::distance(r->transform().position(), cameraPosition);
-        (r->material.color.a < 1.0f ? blended_ : opaque_).push_back({r, distance});
+        const Vec3 offset = r->transform().position() - cameraPosition;
+        const float distance = parallel ? glm::dot(offset, forward) : glm::length(offset);
+        const bool seeThrough = r->material.color.a < 1.0f || r->material.texture != nullptr;
+        (seeThrough ? blended_ : opaque_).push_back({r, distance});
     }
     // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
     for (const Sorted& s : opaque_) drawOne(*s.renderer);
     // See-through surfaces last, farthest first, without writing depth.
-    std::sort(blended_.begin(), blended_.end(),
-              [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+    // Ties keep the scene's order, so sprites in one plane do not swap from frame to frame.
+    std::stable_sort(blended_.begin(), blended_.end(),
+                     [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -20,6 +20,7 @@ void main() { fragColor = vec4(1.0); }
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -27,7 +28,9 @@ uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vShadow;
+out vec2 vUv;
 void main() {
+  vUv = aUv;
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -40,7 +43,10 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vShadow;
+in vec2 vUv;
 uniform vec4 uColor;
+uniform int uTextured;
+uniform sampler2D uTexture;
 uniform float uSmoothness;
 uniform int uUnlit;
 uniform vec3 uLightDirection;   // where the light travels
@@ -68,7 +74,7 @@ float litFraction(vec3 normal) {
 
 void main() {
   if (uUnlit == 1) {
-    fragColor = uColor;
+    fragColor = uTextured == 1 ? uColor * texture(uTexture, vUv) : uColor;
     return;
   }
   vec3 n = normalize(vNormal);

@@ -15,7 +15,7 @@ struct ktBoardTestAccess {
         std::vector<std::tuple<int, int, int, int, bool>>
             history;  // from, to, kind, captured, queened
         std::vector<const ktSimpleMove*> records;
-        std::array<int, 6> counters;
+        std::array<std::uint32_t, 10> counters;  // rook and king moves, corner captures
         bool whiteHasCastled, blackHasCastled, whiteToMove;
         bool operator==(const State&) const = default;
     };
@@ -25,7 +25,8 @@ struct ktBoardTestAccess {
                 {},
                 {},
                 {b._whiteARookMoves, b._whiteHRookMoves, b._blackARookMoves, b._blackHRookMoves,
-                 b._whiteKingMoves, b._blackKingMoves},
+                 b._whiteKingMoves, b._blackKingMoves, b._cornerCaptures[0], b._cornerCaptures[1],
+                 b._cornerCaptures[2], b._cornerCaptures[3]},
                 b.whiteHasCastled,
                 b.blackHasCastled,
                 b._whiteTurnToMove};

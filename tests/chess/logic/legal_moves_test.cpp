@@ -215,6 +215,32 @@ TEST(LegalMoves, RookCapturedOnItsCornerEndsCastlingThoughTheCountersStayClear) 
     EXPECT_TRUE(contains(fastList(board, true), "e1c1"));
 }
 
+// The counters alone would let a second rook brought to the emptied corner castle; a take-back
+// of the capture gives the right back.
+TEST(LegalMoves, ARookBroughtToTheCornerOfACapturedRookCannotCastle) {
+    ktBoard board = boardFromFen("4k3/8/8/8/8/5b2/8/R3K2R b KQ - 0 1");
+    const auto before = ktBoardTestAccess::state(board);
+    play(board, {"f3h1", "a1a3", "h1b7", "a3h3", "e8d8", "h3h1", "d8e8"});
+    EXPECT_FALSE(contains(fastList(board, true), "e1g1"));
+    EXPECT_FALSE(contains(strictList(board, true), "e1g1"));
+    EXPECT_EQ(board.toFen(), "4k3/1b6/8/8/8/8/8/4K2R w - - 0 1");
+    for (int i = 0; i < 7; ++i) board.revert();
+    EXPECT_EQ(ktBoardTestAccess::state(board), before);
+    EXPECT_TRUE(contains(fastList(board, true), "e1g1"));
+}
+
+// A right once lost stays lost however long the game: the counters do not wrap.
+TEST(LegalMoves, CastlingStaysLostAfterHundredsOfKingMoves) {
+    ktBoard board = boardFromFen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    const auto before = ktBoardTestAccess::state(board);
+    for (int round = 0; round < 128; ++round) play(board, {"e1d1", "e8d8", "d1e1", "d8e8"});
+    EXPECT_FALSE(contains(strictList(board, true), "e1g1"));
+    EXPECT_FALSE(board.shortCastlingRights(true));
+    for (int i = 0; i < 4 * 128; ++i) board.revert();
+    EXPECT_EQ(ktBoardTestAccess::state(board), before);
+    EXPECT_TRUE(contains(strictList(board, true), "e1g1"));
+}
+
 // Mended verifyLegality: every move is made and tested against a plain attack test.
 TEST(LegalMoves, VerifyLegalityTestsEveryMoveByMakingIt) {
     struct Case {

@@ -43,7 +43,9 @@ TEST(Match, FoolsMateEndsWithTheBlackCelebration) {
 
     t.touch("d8");
     t.touch("h4");
-    const platform::Vec3 camRest = t.game->cam->transform().localPosition();
+    // The match ends on black's move, with the camera rig turned 180 degrees: the shake must
+    // still move the camera along its line of sight in the world.
+    const platform::Vec3 camRest = t.game->cam->transform().position();
     // Run to the check sound, then follow the celebration frame by frame.
     ASSERT_TRUE(t.runner.runUntil([&] { return t.soundCount("check") == 1; }, 600));
     const auto checkFrame = t.soundFrames("check").front();
@@ -54,14 +56,14 @@ TEST(Match, FoolsMateEndsWithTheBlackCelebration) {
     const platform::Vec3 forward = glm::normalize(t.game->cam->transform().forward());
     for (int frame = 0; frame < 120; ++frame) {
         t.runner.step(1);
-        const platform::Vec3 d = t.game->cam->transform().localPosition() - camRest;
+        const platform::Vec3 d = t.game->cam->transform().position() - camRest;
         largestShake = std::max(largestShake, glm::length(d));
         largestOffAxis = std::max(largestOffAxis, glm::length(d - glm::dot(d, forward) * forward));
     }
     EXPECT_GT(largestShake, 0.001f);
     EXPECT_LE(largestShake, 0.04f + 1e-5f);
     EXPECT_LT(largestOffAxis, 1e-5f);
-    EXPECT_LT(glm::length(t.game->cam->transform().localPosition() - camRest), 1e-6f);
+    EXPECT_LT(glm::length(t.game->cam->transform().position() - camRest), 1e-6f);
 
     ASSERT_EQ(t.soundCount("applause"), 1);
     EXPECT_EQ(t.soundFrames("applause").front() - checkFrame, 45u);  // 0.75 s at 60 frames a second

@@ -101,8 +101,14 @@ TEST(OnePlayer, TheComputerRepliesThroughTheSearchEngine) {
     engine.SearchDepthWeak = engine.SearchDepthStrong = 1;
     engine.SearchDepthEndGame = 1;
     for (std::string_view m : {"e2e4", "d2d4", "g1f3"}) {
-        t.playByTouch({m});
-        ASSERT_TRUE(t.waitingForTouch());
+        const int finished = t.armHost.finishedMoves;
+        ASSERT_TRUE(t.touch(m.substr(0, 2)));
+        ASSERT_TRUE(t.touch(m.substr(2, 2)));
+        // The reply comes from a real search thread: wait for the computer's arm to put its move
+        // down, however many frames that takes, within a minute of real time.
+        ASSERT_TRUE(
+            t.runner.runUntilWithin([&] { return t.armHost.finishedMoves == finished + 2; }, 60.0));
+        ASSERT_TRUE(t.runUntilIdle());
         EXPECT_EQ(t.game->currentPlayer, 0);
         EXPECT_EQ(t.boardMismatch(), "");
     }

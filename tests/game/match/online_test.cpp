@@ -164,8 +164,8 @@ TEST(Online, PromotionChoicesTravelAsNegativeValues) {
     EXPECT_TRUE(t.session.sent.empty());  // the receiver sends nothing back
 }
 
-TEST(Online, TheLocalPromotionChoiceIsSent) {
-    TestTable t;
+// The host plays on to the move before its pawn promotes on a8.
+void PlayToThePromotion(TestTable& t) {
     StartOnline(t, true);
     for (std::string_view m : {"a2a4", "b7b5", "a4b5", "a7a6", "b5a6", "c8b7", "a6b7", "b8c6"}) {
         if (t.game->IsMultiplayerAndNotPlayersTurn()) {
@@ -175,11 +175,36 @@ TEST(Online, TheLocalPromotionChoiceIsSent) {
         }
     }
     t.session.sent.clear();
+}
+
+TEST(Online, TheLocalPromotionChoiceIsSent) {
+    TestTable t;
+    PlayToThePromotion(t);
     const int promote = IndexOf(*t.game, "b7a8");
     t.playByTouch({"b7a8q"});
     EXPECT_EQ(t.session.sent, (std::vector<std::string>{"0," + std::to_string(promote), "0,-2"}));
     EXPECT_EQ(t.game->abstractBoard->squares[0], 5);
     EXPECT_EQ(t.boardMismatch(), "");
+}
+
+// The opponent leaves while the buttons are up: they go, and a late press sends nothing.
+TEST(Online, LeavingDuringAPromotionEndsTheChoice) {
+    TestTable t;
+    PlayToThePromotion(t);
+    ASSERT_TRUE(t.touch("b7"));
+    ASSERT_TRUE(t.touch("a8"));
+    ASSERT_TRUE(
+        t.runner.runUntil([&] { return t.game->optionButtons[1]->object().activeSelf(); }, 900));
+    t.session.sent.clear();
+    t.game->LeaveGame("Your opponent has left");
+    t.runner.step(1);
+    EXPECT_FALSE(t.game->optionButtons[0]->object().activeSelf());
+    EXPECT_FALSE(t.game->optionButtons[1]->object().activeSelf());
+    EXPECT_FALSE(t.runner.click("QueenButton"));
+    t.game->OptionChosen(1);  // a press that was already on its way
+    t.runner.runFor(3.0);
+    EXPECT_TRUE(t.session.sent.empty());
+    EXPECT_EQ(t.game->abstractBoard->squares[0], 5);  // the rules board keeps the queen it made
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ TEST_F(ChangeWatchTest, EveryKindOfVisibleChangeIsReported) {
          [](ChangeWatchTest& t) {
              t.piece.getComponent<MeshRenderer>()->material.color = {1, 0, 0, 1};
          }},
+        {"texture",
+         [](ChangeWatchTest& t) {
+             t.piece.getComponent<MeshRenderer>()->material.texture = std::make_shared<Sprite>();
+         }},
         {"text", [](ChangeWatchTest& t) { t.label.getComponent<Text>()->setText("Check"); }},
         {"image colour",
          [](ChangeWatchTest& t) {

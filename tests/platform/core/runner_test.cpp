@@ -104,6 +104,10 @@ TEST_F(RunnerTest, StepsFixedFramesOfSimulatedTime) {
     int frames = 0;
     EXPECT_TRUE(runner.runUntil([&] { return ++frames == 10; }, 100));
     EXPECT_FALSE(runner.runUntil([] { return false; }, 5));
+    frames = 0;
+    EXPECT_TRUE(runner.runUntilWithin([&] { return ++frames == 10; }, 60.0));
+    EXPECT_EQ(scene.clock().frame(), 150u + 5u + 9u + 9u);
+    EXPECT_FALSE(runner.runUntilWithin([] { return false; }, 0.01));
 }
 
 TEST_F(RunnerTest, DragsReachThePressedObject) {

@@ -1,11 +1,15 @@
 #include "platform/core/settings.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/log.hpp"
@@ -33,6 +37,29 @@ class SettingsTest : public testing::Test {
     fs::path folder;
     Log log{nullptr};
 };
+
+std::optional<std::string> Contents(const fs::path& path) {
+    std::string error;
+    return readFile(path, error);
+}
+
+// Runs `body` in a child process that permission bits bind: as the user "nobody" when the tests
+// run as root, whom they do not. Returns body's result (0 when all went as expected).
+int RunUnprivileged(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            std::_Exit(100);
+        }
+        std::_Exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr std::string_view kGoodFile = "varnel-settings 1\ni\tDifficulty\t3\n";
 
 TEST_F(SettingsTest, GetSetDeleteOfIntegersAndTexts) {
     Settings s(folder, log);
@@ -94,22 +121,104 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         writeRaw(contents);
         Settings s(folder, log);
         EXPECT_FALSE(s.has("Difficulty"));
-        EXPECT_EQ(readFile(folder / "settings.txt.corrupt"), std::string(contents));
+        EXPECT_EQ(Contents(folder / "settings.txt.corrupt"), std::string(contents));
         EXPECT_FALSE(fs::exists(folder / "settings.txt"));
-        EXPECT_TRUE(log.contains("could not be read"));
+        EXPECT_TRUE(log.contains("is corrupt"));
         s.setInt("Difficulty", 1);  // and the store works again
         EXPECT_EQ(Settings(folder, log).getInt("Difficulty"), 1);
     }
 }
 
-TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideToo) {
-    fs::create_directories(folder / "settings.txt");  // a folder where the file should be
-    Settings s(folder, log);
-    EXPECT_TRUE(log.contains("could not be read"));
-    EXPECT_TRUE(fs::is_directory(folder / "settings.txt.corrupt"));
-    s.setText("Player1Name", "Ada");
-    EXPECT_TRUE(s.lastSaveSucceeded());
-    EXPECT_EQ(Settings(folder, log).getText("Player1Name"), "Ada");
+TEST_F(SettingsTest, EveryCorruptFileIsKept) {
+    const std::string_view corrupt[] = {"first", "second", "third"};
+    for (std::string_view contents : corrupt) {
+        writeRaw(contents);
+        Settings s(folder, log);
+    }
+    EXPECT_EQ(Contents(folder / "settings.txt.corrupt"), "first");
+    EXPECT_EQ(Contents(folder / "settings.txt.corrupt.2"), "second");
+    EXPECT_EQ(Contents(folder / "settings.txt.corrupt.3"), "third");
+    EXPECT_TRUE(log.contains("moved to \"" + (folder / "settings.txt.corrupt.3").string() + "\""));
+}
+
+// A folder, a FIFO (which would block a plain read) or a symlink where the file should be is
+// refused and left alone; the store runs in memory.
+TEST_F(SettingsTest, SomethingElseInPlaceOfTheFileIsLeftAlone) {
+    const std::function<void(const fs::path&)> makers[] = {
+        [](const fs::path& p) { fs::create_directories(p); },
+        [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+        [this](const fs::path& p) {
+            std::ofstream(folder / "elsewhere", std::ios::binary) << kGoodFile;
+            fs::create_symlink(folder / "elsewhere", p);
+        },
+    };
+    for (const auto& make : makers) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        log.clear();
+        const fs::path file = folder / "settings.txt";
+        make(file);
+        const fs::file_type type = fs::symlink_status(file).type();
+        Settings s(folder, log);
+        EXPECT_TRUE(log.contains("is not a regular file")) << int(type);
+        s.setText("Player1Name", "Ada");
+        EXPECT_EQ(s.getText("Player1Name"), "Ada");
+        EXPECT_FALSE(s.lastSaveSucceeded());
+        EXPECT_EQ(fs::symlink_status(file).type(), type);
+        EXPECT_FALSE(fs::exists(folder / "settings.txt.corrupt"));
+    }
+    EXPECT_EQ(Contents(folder / "elsewhere"), std::string(kGoodFile));
+}
+
+// A good file the game may not read is not corrupt: it stays, untouched, and the store starts
+// empty in memory.
+TEST_F(SettingsTest, AnUnreadableFileIsLeftInPlace) {
+    writeRaw(kGoodFile);
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(folder / "settings.txt", fs::perms::none);
+    EXPECT_EQ(
+        RunUnprivileged([this] {
+            Log childLog{nullptr};
+            Settings s(folder, childLog);
+            if (s.has("Difficulty") || !childLog.contains("cannot be read (Permission denied)"))
+                return 1;
+            s.setInt("Difficulty", 1);
+            return s.getInt("Difficulty") == 1 && !s.lastSaveSucceeded() ? 0 : 2;
+        }),
+        0);
+    EXPECT_EQ(Contents(folder / "settings.txt"), std::string(kGoodFile));
+    EXPECT_FALSE(fs::exists(folder / "settings.txt.corrupt"));
+}
+
+// A good file the game may read but not write is used, and never overwritten.
+TEST_F(SettingsTest, AReadOnlyFileIsReadButNotOverwritten) {
+    writeRaw(kGoodFile);
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(folder / "settings.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(RunUnprivileged([this] {
+                  Log childLog{nullptr};
+                  Settings s(folder, childLog);
+                  if (s.getInt("Difficulty") != 3 || !childLog.contains("cannot be written"))
+                      return 1;
+                  s.setInt("Difficulty", 1);
+                  return s.getInt("Difficulty") == 1 && !s.lastSaveSucceeded() ? 0 : 2;
+              }),
+              0);
+    EXPECT_EQ(Contents(folder / "settings.txt"), std::string(kGoodFile));
+}
+
+TEST_F(SettingsTest, AFolderTheGameCannotEnterIsLogged) {
+    writeRaw(kGoodFile);
+    fs::permissions(folder, fs::perms::none);
+    EXPECT_EQ(RunUnprivileged([this] {
+                  Log childLog{nullptr};
+                  Settings s(folder, childLog);
+                  return !s.has("Difficulty") && childLog.contains("cannot be entered") ? 0 : 1;
+              }),
+              0);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(Contents(folder / "settings.txt"), std::string(kGoodFile));
 }
 
 TEST_F(SettingsTest, ACrashBetweenWritingAndRenamingKeepsThePreviousContents) {

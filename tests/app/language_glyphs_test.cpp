@@ -25,14 +25,13 @@ TEST(ShippedLanguages, EveryCharacterHasAGlyph) {
         const LanguageFile file = ParseLanguageFile(*files.readText("languages/" + code));
         for (const auto& [key, value] : file.entries) {
             const bool arabic = code == "ar" || code == "fa";
-            for (char32_t c : platform::sdl::decodeUtf8(
-                     arabic ? platform::prepareArabicText(value) : value)) {
+            const std::string shown = arabic ? platform::prepareArabicText(value) : value;
+            for (char32_t c : platform::sdl::decodeUtf8(shown)) {
                 if (c == U' ' || c == 0x200C) continue;  // blanks and the Persian non-joiner
                 bool drawn = false;
                 for (int f = 0; f <= static_cast<int>(FontFace::Last) && !drawn; ++f)
                     drawn = fonts.covers(static_cast<FontFace>(f), c);
-                EXPECT_TRUE(drawn) << code << " \"" << key << "\": U+" << std::hex
-                                   << static_cast<unsigned>(c);
+                EXPECT_TRUE(drawn) << code << " \"" << key << "\": U+" << std::hex << +c;
             }
         }
     }

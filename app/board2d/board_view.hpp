@@ -1,0 +1,33 @@
+// Fits the flat board to the window: a wide window shows the board in the middle with its
+// buttons in a column on the left; a tall (phone) one shows it at the top, widened to take in
+// the captured pieces, with the buttons in a row below.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.hpp"
+
+namespace platform {
+class Camera;
+class UiRect;
+}  // namespace platform
+
+namespace varnel::app::board2d {
+
+class BoardView : public platform::ComponentOf<BoardView> {
+  public:
+    platform::Camera* camera = nullptr;
+    // The button panel and its controls, laid out in a column or a row.
+    platform::UiRect* panel = nullptr;
+    std::vector<platform::UiRect*> controls;
+    platform::UiRect* bar = nullptr;  // the computer's progress: above the column or the row
+
+  protected:
+    void onStart() override { fit(); }
+    void onUpdate() override { fit(); }
+
+  private:
+    void fit();
+};
+
+}  // namespace varnel::app::board2d

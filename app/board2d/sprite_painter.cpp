@@ -1,0 +1,130 @@
+#include "app/board2d/sprite_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace varnel::app::paint {
+namespace {
+
+float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float t =
+        std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-12f), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * t));
+}
+
+platform::Color over(platform::Color top, platform::Color bottom) {
+    const float a = top.a + bottom.a * (1.0f - top.a);
+    if (a <= 0.0f) return {0, 0, 0, 0};
+    auto mix = [&](float t, float b) { return (t * top.a + b * bottom.a * (1.0f - top.a)) / a; };
+    return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), a};
+}
+
+}  // namespace
+
+Shape circle(Vec2 centre, float radius) {
+    return [=](Vec2 p) { return glm::length(p - centre) - radius; };
+}
+
+Shape ellipse(Vec2 centre, Vec2 radii) {
+    // Scaled circle: exact on the axes, close enough elsewhere for rounded shapes.
+    const float scale = std::min(radii.x, radii.y);
+    return [=](Vec2 p) { return (glm::length((p - centre) / radii) - 1.0f) * scale; };
+}
+
+Shape box(Vec2 centre, Vec2 halfSize, float cornerRadius) {
+    return [=](Vec2 p) {
+        const Vec2 q = glm::abs(p - centre) - halfSize + Vec2(cornerRadius);
+        return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) -
+               cornerRadius;
+    };
+}
+
+Shape polygon(std::vector<Vec2> points) {
+    return [points = std::move(points)](Vec2 p) {
+        float d = 1e9f;
+        bool inside = false;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const Vec2 a = points[i], b = points[j];
+            d = std::min(d, segmentDistance(p, a, b));
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+        return inside ? -d : d;
+    };
+}
+
+Shape stroke(std::vector<Vec2> points, float width) {
+    return [points = std::move(points), half = width * 0.5f](Vec2 p) {
+        float d = 1e9f;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            d = std::min(d, segmentDistance(p, points[i], points[i + 1]));
+        if (points.size() == 1) d = glm::length(p - points[0]);
+        return d - half;
+    };
+}
+
+std::vector<Vec2> arc(Vec2 centre, float radius, float from, float to) {
+    const int steps = std::max(2, static_cast<int>(std::abs(to - from) / 10.0f));
+    std::vector<Vec2> points;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = (from + (to - from) * static_cast<float>(i) / static_cast<float>(steps)) *
+                        std::numbers::pi_v<float> / 180.0f;
+        points.push_back(centre + radius * Vec2(std::cos(a), std::sin(a)));
+    }
+    return points;
+}
+
+Shape unite(std::vector<Shape> shapes) {
+    return [shapes = std::move(shapes)](Vec2 p) {
+        float d = 1e9f;
+        for (const Shape& s : shapes) d = std::min(d, s(p));
+        return d;
+    };
+}
+
+Shape cut(Shape shape, Shape hole) {
+    return [=](Vec2 p) { return std::max(shape(p), -hole(p)); };
+}
+
+std::shared_ptr<platform::Sprite> paint(const std::string& name, int pixels,
+                                        std::span<const Layer> layers) {
+    auto sprite = std::make_shared<platform::Sprite>();
+    sprite->name = name;
+    sprite->width = sprite->height = pixels;
+    sprite->rgba.resize(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels) * 4);
+    const float unit = 2.0f / static_cast<float>(pixels);  // picture units per pixel
+    auto coverage = [unit](float d) { return std::clamp(0.5f - d / unit, 0.0f, 1.0f); };
+    for (int y = 0; y < pixels; ++y) {
+        for (int x = 0; x < pixels; ++x) {
+            const Vec2 p{-1.0f + (static_cast<float>(x) + 0.5f) * unit,
+                         1.0f - (static_cast<float>(y) + 0.5f) * unit};
+            platform::Color colour{0, 0, 0, 0};
+            for (const Layer& layer : layers) {
+                if (p.x < layer.boundsMin.x || p.y < layer.boundsMin.y || p.x > layer.boundsMax.x ||
+                    p.y > layer.boundsMax.y)
+                    continue;
+                const float d = layer.shape(p);
+                const float half = layer.outlineWidth * 0.5f;
+                if (d - half > unit) continue;
+                // Outline where the edge is, the fill inside it.
+                const float inner = half > 0.0f ? coverage(d + half) : 1.0f;
+                platform::Color c{layer.outline.r + (layer.fill.r - layer.outline.r) * inner,
+                                  layer.outline.g + (layer.fill.g - layer.outline.g) * inner,
+                                  layer.outline.b + (layer.fill.b - layer.outline.b) * inner,
+                                  (layer.outline.a + (layer.fill.a - layer.outline.a) * inner) *
+                                      coverage(d - half)};
+                colour = over(c, colour);
+            }
+            std::uint8_t* out = &sprite->rgba[(static_cast<std::size_t>(y) * pixels + x) * 4];
+            out[0] = static_cast<std::uint8_t>(std::lround(colour.r * 255.0f));
+            out[1] = static_cast<std::uint8_t>(std::lround(colour.g * 255.0f));
+            out[2] = static_cast<std::uint8_t>(std::lround(colour.b * 255.0f));
+            out[3] = static_cast<std::uint8_t>(std::lround(colour.a * 255.0f));
+        }
+    }
+    return sprite;
+}
+
+}  // namespace varnel::app::paint
