@@ -178,7 +178,12 @@ int runWindowed(const Options& options, platform::Scene& scene,
             pacer.wait();
             continue;
         }
-        if (realTime) renderer.setRenderScale(governor.frame(lastDrawSeconds));
+        if (realTime) {
+            renderer.setRenderScale(governor.frame(lastDrawSeconds));
+            renderer.setAntiAliasing(governor.multisample()
+                                         ? platform::sdl::AntiAliasing::Multisample
+                                         : platform::sdl::AntiAliasing::EdgeFilter);
+        }
         int width = 0, height = 0;
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
@@ -212,9 +217,12 @@ int runWindowed(const Options& options, platform::Scene& scene,
         char line[200];
         std::snprintf(line, sizeof line,
                       "%ld frames, %ld drawn, %.1f ms each drawing on average; 3D drawn at "
-                      "%.0f%% resolution",
+                      "%.0f%% resolution with %s",
                       frames, drawn, 1000.0 * drawSeconds / static_cast<double>(drawn),
-                      100.0 * renderer.stats().renderScale);
+                      100.0 * renderer.stats().renderScale,
+                      renderer.stats().antiAliasing == platform::sdl::AntiAliasing::Multisample
+                          ? "multisampling"
+                          : "the edge filter");
         scene.log().write(line);
     }
     scene.quitApplication();
