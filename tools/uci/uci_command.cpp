@@ -61,11 +61,16 @@ constexpr std::array kGoWords = {"searchmoves", "ponder",    "wtime", "btime", "
                                  "binc",        "movestogo", "depth", "nodes", "mate",
                                  "movetime",    "infinite",  "perft"};
 
-bool isGoWord(std::string_view word) {
-    for (const char* w : kGoWords) {
+template <std::size_t N>
+bool isOneOf(std::string_view word, const std::array<const char*, N>& list) {
+    for (const char* w : list) {
         if (word == w) return true;
     }
     return false;
+}
+
+bool isGoWord(std::string_view word) {
+    return isOneOf(word, kGoWords);
 }
 
 // go [searchmoves <move>...] [ponder] [infinite] [<limit> N]... [perft N]; unknown words are
@@ -152,10 +157,7 @@ constexpr std::array kCommandWords = {"uci",      "debug",     "isready", "ucine
                                       "quit",     "setoption", "bench"};
 
 bool isCommandWord(std::string_view word) {
-    for (const char* w : kCommandWords) {
-        if (word == w) return true;
-    }
-    return false;
+    return isOneOf(word, kCommandWords);
 }
 
 // Parses from a known command word on.
