@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "app/models/arm_model.hpp"
-#include "app/models/table_geometry.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
+#include "game/arm/TableGeometry.h"
 #include "game/match/EngineOpponent.h"
 #include "game/match/PlayerName.h"
 #include "game/match/Props.h"
@@ -22,6 +22,8 @@
 #include "platform/core/ui.hpp"
 
 namespace varnel::app {
+
+using game::kArmLift;
 namespace {
 
 using platform::Color;

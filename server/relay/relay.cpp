@@ -55,6 +55,7 @@ struct Relay::Room {
 namespace {
 constexpr std::size_t MaxBuffersPerWrite = 64;
 constexpr auto TickAtMost = std::chrono::milliseconds(100);
+constexpr auto HangUpWait = std::chrono::seconds(1);  // for a refused peer to close its end
 }  // namespace
 
 Relay::Relay(asio::io_context& io, const tcp::endpoint& endpoint, std::string secret,
@@ -122,6 +123,7 @@ void Relay::read(const std::shared_ptr<Connection>& c) {
     c->socket.async_read_some(asio::buffer(c->chunk), [this, c](std::error_code ec, std::size_t n) {
         if (c->closed) return;
         if (ec) return lose(c);
+        if (c->closeWhenWritten) return read(c);  // refused: only waiting for the hang-up
         c->lastRead = Steady::now();
         c->input.append(c->chunk.data(), n);
         const std::uint64_t receivedBefore = c->peer != nullptr ? c->peer->lastReceived : 0;
@@ -143,7 +145,8 @@ void Relay::read(const std::shared_ptr<Connection>& c) {
             offset += used;
             onFrame(c, f);
         }
-        if (c->closed || c->closeWhenWritten) return;  // closed once the last frames are out
+        if (c->closed) return;
+        if (c->closeWhenWritten) return read(c);  // refused meanwhile: wait for the hang-up
         c->input.erase(0, offset);
         // One acknowledgement per read rather than per frame.
         if (c->peer != nullptr && c->peer->lastReceived != receivedBefore)
@@ -314,7 +317,10 @@ void Relay::write(const std::shared_ptr<Connection>& c, std::shared_ptr<const st
 
 void Relay::flush(const std::shared_ptr<Connection>& c) {
     if (c->output.empty()) {
-        if (c->closeWhenWritten) lose(c);
+        // Half-close after the last frame and let the peer hang up: closing outright with its
+        // frames unread would reset the connection and could lose the reason on the way.
+        std::error_code ignored;
+        if (c->closeWhenWritten) c->socket.shutdown(tcp::socket::shutdown_send, ignored);
         return;
     }
     std::vector<asio::const_buffer> buffers;
@@ -337,8 +343,11 @@ void Relay::tick() {
     const auto now = Steady::now();
     takeOpenedRooms();
     for (const auto& c : std::vector(connections_.begin(), connections_.end())) {
-        if (now - c->lastRead >= options_.silenceLimit)
+        const bool hungUp = c->closeWhenWritten && now - c->lastSent >= HangUpWait;
+        if (hungUp || now - c->lastRead >= options_.silenceLimit)
             lose(c);
+        else if (c->closeWhenWritten)
+            continue;
         else if (now - c->lastSent >= options_.pingInterval)
             write(c,
                   std::make_shared<std::string>(wire::encode({FrameType::Ping, 0, 0, false, {}})));

@@ -3,8 +3,12 @@
 #include <array>
 #include <charconv>
 
+#include "common/quote.hpp"
+
 namespace varnel::uci {
 namespace {
+
+using common::quotedInput;
 
 // Largest depth accepted by "go depth", "go perft" and "go mate"; deeper would never finish.
 constexpr int MaxDepth = 64;
@@ -50,8 +54,7 @@ UciCommand parsePosition(const std::vector<std::string_view>& words) {
         return malformed("position: expected startpos or fen");
     }
     if (i < words.size()) {
-        if (words[i] != "moves")
-            return malformed("position: unexpected '" + std::string(words[i]) + "'");
+        if (words[i] != "moves") return malformed("position: unexpected " + quotedInput(words[i]));
         for (++i; i < words.size(); ++i) command.moves.emplace_back(words[i]);
     }
     return command;
@@ -132,9 +135,7 @@ UciCommand parseGo(const std::vector<std::string_view>& words) {
         } else {
             ok = clock(go.binc);
         }
-        if (!ok)
-            return malformed("go " + std::string(word) + ": bad number '" + std::string(text) +
-                             "'");
+        if (!ok) return malformed("go " + std::string(word) + ": bad number " + quotedInput(text));
     }
     return command;
 }
@@ -225,7 +226,7 @@ UciCommand parseUciCommand(std::string_view line) {
     }
     UciCommand command;
     command.kind = CommandKind::Unknown;
-    command.error = "unknown command '" + std::string(words[0]) + "'";
+    command.error = "unknown command " + quotedInput(words[0]);
     return command;
 }
 

@@ -13,6 +13,7 @@
 #include "chess/ai/search/ktRootSearch.h"
 #include "chess/ai/values/ktValueModifiers.h"
 #include "chess/notation/ktCoordinateMove.h"
+#include "common/quote.hpp"
 
 namespace varnel::uci {
 namespace {
@@ -41,7 +42,8 @@ ktBoard::MoveList rootMoves(const ktBoard& position, const GoLimits& limits, con
         auto same = [&](const auto& m) { return move && ktToPlain(*m).sameMove(move->move); };
         auto found = std::find_if(all.begin(), all.end(), same);
         if (found == all.end()) {
-            reply("info string searchmoves: '" + text + "' is not a legal move, left out");
+            reply("info string searchmoves: " + common::quotedInput(text) +
+                  " is not a legal move, left out");
         } else if (std::none_of(chosen.begin(), chosen.end(), same)) {
             chosen.push_back(*found);
         }
@@ -331,8 +333,8 @@ void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& s
             if (limited && (limits.wtime || limits.btime) && roots.size() == 1) break;
         }
     }
-    if (cutShort) {
-        // What the cut-short depth cost, without a depth or score it never reached.
+    if (cutShort || abort.load()) {
+        // What the search cost in the end, without a depth or score it never reached.
         const std::int64_t ms = millisSince(start);
         const std::uint64_t total = limits.plain() ? nodes : liveNodes.load();
         reply("info nodes " + std::to_string(total) + " time " + std::to_string(ms));

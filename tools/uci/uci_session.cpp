@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "chess/notation/ktCoordinateMove.h"
+#include "common/quote.hpp"
 #include "tools/perft/perft.hpp"
 #include "tools/uci/uci_bench.hpp"
 
@@ -161,7 +162,7 @@ void UciSession::handleUci() {
 void UciSession::handleSetOption(const UciCommand& command) {
     // The running search reads the options; they change only once it is over.
     if (jobRunning()) {
-        return reply("info string error: option " + command.optionName +
+        return reply("info string error: option " + common::quotedInput(command.optionName) +
                      " not changed: a search is running");
     }
     const std::string name = lower(command.optionName);
@@ -176,10 +177,11 @@ void UciSession::handleSetOption(const UciCommand& command) {
     } else if (name == "perfteachpromotion") {
         if (auto v = parseCheck(command.optionValue)) return void(perftEachPromotion_ = *v);
     } else {
-        return reply("info string error: unknown option '" + command.optionName + "'");
+        return reply("info string error: unknown option " +
+                     common::quotedInput(command.optionName));
     }
-    reply("info string error: bad value '" + command.optionValue + "' for option " +
-          command.optionName);
+    reply("info string error: bad value " + common::quotedInput(command.optionValue) +
+          " for option " + common::quotedInput(command.optionName));
 }
 
 void UciSession::handlePosition(const UciCommand& command) {
@@ -194,7 +196,10 @@ void UciSession::handlePosition(const UciCommand& command) {
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
         const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, text);
-        if (!move) return reply("info string error: illegal or malformed move '" + text + "'");
+        if (!move) {
+            return reply("info string error: illegal or malformed move " +
+                         common::quotedInput(text));
+        }
         ktMakeCoordinateMove(board, *move);
     }
     board_ = std::move(board);

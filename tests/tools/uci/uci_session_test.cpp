@@ -255,7 +255,7 @@ TEST(UciSession, MovetimeIsHonoured) {
     ASSERT_GE(reply.size(), 3u);
     EXPECT_FALSE(BestMove(reply.back()).empty());
     const std::string& last = reply[reply.size() - 2];
-    EXPECT_TRUE(StartsWith(last, "info nodes ")) << last;  // the depth cut short
+    EXPECT_TRUE(StartsWith(last, "info nodes ")) << last;  // the end, without depth or score
     EXPECT_GE(Field(last, "time"), 290);
     EXPECT_LE(Field(last, "time"), 300 + 200);
     for (const auto& info : InfoLines(reply)) EXPECT_LE(Field(info, "time"), 300);
@@ -271,7 +271,7 @@ TEST(UciSession, CommandsDuringASearch) {
         s.Send("go infinite", false);
         const auto refused = s.Send("setoption name Threads value 1", false);
         ASSERT_EQ(refused.size(), 1u);
-        EXPECT_TRUE(StartsWith(refused[0], "info string error: option Threads not changed"));
+        EXPECT_TRUE(StartsWith(refused[0], "info string error: option \"Threads\" not changed"));
         s.Send(interrupt, false);
         EXPECT_FALSE(s.WaitFor("bestmove", from).empty()) << interrupt;
         EXPECT_EQ(s.Send("isready", false), (std::vector<std::string>{"readyok"}));
