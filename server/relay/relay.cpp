@@ -99,15 +99,18 @@ void Relay::takeOpenedRooms() {
 
 void Relay::stop() {
     asio::post(io_, [this] {
+        stopped_ = true;
         acceptor_.close();
         timer_.cancel();
         for (const auto& c : std::vector(connections_.begin(), connections_.end())) lose(c);
+        // Whatever is still pending (a connect racing the close) is dropped, not waited for.
+        io_.stop();
     });
 }
 
 void Relay::accept() {
     acceptor_.async_accept([this](std::error_code ec, tcp::socket socket) {
-        if (ec) return;  // closed by stop()
+        if (ec || stopped_) return;  // closed by stop(), or accepted just before it
         socket.set_option(tcp::no_delay(true));
         auto c = std::make_shared<Connection>(std::move(socket));
         connections_.insert(c);
