@@ -76,8 +76,9 @@ struct ServiceProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start " + program);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) throw std::runtime_error("cannot start " + program);
         close(pipeFds[1]);
         output = fdopen(pipeFds[0], "r");
         char line[512];
@@ -154,8 +155,8 @@ void parallel(int n, int threads, int port, Work work) {
 
 // A relay peer driven by the generator's io_context.
 struct Peer : std::enable_shared_from_this<Peer> {
-    Peer(asio::io_context& io, std::string data, std::string key, int port)
-        : socket(io), connectionData(std::move(data)), key(std::move(key)), port(port) {}
+    Peer(asio::io_context& io, std::string data, std::string placeKey, int relayPort)
+        : socket(io), connectionData(std::move(data)), key(std::move(placeKey)), port(relayPort) {}
     asio::ip::tcp::socket socket;
     std::string connectionData, key;
     int port;
