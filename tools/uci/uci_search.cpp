@@ -155,23 +155,23 @@ class Watchdog {
   public:
     Watchdog(const GoLimits& limits, const Deadlines& deadlines, SearchControl& control,
              std::atomic<bool>& abort, const std::atomic<std::uint64_t>& nodes)
-        : _thread([this, limits, deadlines, c = &control, a = &abort, n = &nodes] {
+        : thread_([this, limits, deadlines, c = &control, a = &abort, n = &nodes] {
               run(limits, deadlines, *c, *a, *n);
           }) {}
     ~Watchdog() {
         {
-            std::lock_guard lock(_mutex);
-            _done = true;
+            std::lock_guard lock(mutex_);
+            done_ = true;
         }
-        _wake.notify_all();
-        _thread.join();
+        wake_.notify_all();
+        thread_.join();
     }
 
   private:
     void run(const GoLimits& limits, const Deadlines& deadlines, SearchControl& control,
              std::atomic<bool>& abort, const std::atomic<std::uint64_t>& nodes) {
-        std::unique_lock lock(_mutex);
-        while (!_done) {
+        std::unique_lock lock(mutex_);
+        while (!done_) {
             const bool limited = !control.pondering.load() && !limits.infinite;
             const Clock::time_point from{Clock::duration(control.limitsFrom.load())};
             if (control.stop.load() ||
@@ -180,14 +180,14 @@ class Watchdog {
                  nodes.load() >= static_cast<std::uint64_t>(*limits.nodes))) {
                 abort = true;
             }
-            _wake.wait_for(lock, std::chrono::milliseconds(1));
+            wake_.wait_for(lock, std::chrono::milliseconds(1));
         }
     }
 
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    bool _done = false;
-    std::thread _thread;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 // One search of every root move, its results and what it cost.
