@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -239,14 +240,17 @@ void sendRootValues(const ktBoard& board, const Pass& pass, const Reply& reply) 
               std::to_string(m->val));
 }
 
-// "info currmove" for a long search: the first root move not yet finished, after each one.
+// "info currmove" for a long search: the first root move not yet finished, whenever it changes.
 ktRootProgress currMoveReporter(const ktBoard& board, const Pass*& current, int& depth,
                                 Clock::time_point start, const Reply& reply) {
-    return [&board, &current, &depth, start, &reply](int, int) {
+    auto shown = std::make_shared<std::pair<int, std::size_t>>(0, 0);  // depth, move number
+    return [&board, &current, &depth, start, &reply, shown](int, int) {
         if (!current || Clock::now() - start < kCurrMoveAfter) return;
         const auto& moves = current->moves;
         for (std::size_t i = 0; i < moves.size(); ++i) {
             if (moves[i]->val != INT32_MIN) continue;
+            if (*shown == std::pair{depth, i + 1}) return;
+            *shown = {depth, i + 1};
             reply("info depth " + std::to_string(depth) + " currmove " +
                   ktCoordinateText(board, ktToPlain(*moves[i])) + " currmovenumber " +
                   std::to_string(i + 1));
