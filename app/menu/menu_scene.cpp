@@ -114,7 +114,7 @@ SceneObject& difficultyBar(Builder& b, SceneObject& panel, game::Menu& menu) {
 // The code keypad: the 32 code characters, delete and done. Hidden at scale 0.
 platform::UiRect& keypad(Builder& b, SceneObject& panel, game::Menu& menu) {
     SceneObject& pad = b.scene.createObject("JoinCodePanel", &panel);
-    auto& rect = anchoredRect(pad, {0.5f, 0.5f}, {0, -142}, {520, 316});
+    auto& rect = anchoredRect(pad, {0.5f, 0.5f}, {0, -150}, {520, 316});
     b.image(pad, sprites::roundedRect({520, 316}, 16, {0.1f, 0.11f, 0.14f, 0.98f}, kEdge, 2));
     const std::string_view alphabet = game::Menu::kCodeAlphabet;
     for (std::size_t k = 0; k < alphabet.size(); ++k) {
@@ -289,6 +289,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     menu.joinCodeInput = &b.field("JoinCodeInput", panel, {0, 40}, 30);
     menu.joinCodeInput->object().addComponent<platform::Button>().onClick.add(
         [&menu] { menu.ShowCodePanel(true); });
+    // The hint sits in the field's object, so that it shows and hides with the field.
+    menu.joinHint =
+        &b.text("JoinHint", menu.joinCodeInput->object(), {0, -46}, {380, 30}, 20, kDim);
     menu.joinCodeInput->object().setActive(false);
 
     SceneObject& play = b.button(

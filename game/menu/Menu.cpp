@@ -145,6 +145,13 @@ void Menu::FilterJoinCode(const std::string& text) {
             code.push_back(upper);
     }
     if (code != text) joinCodeInput->setText(code);
+    UpdateJoinHint();
+}
+
+void Menu::UpdateJoinHint() {
+    if (joinHint == nullptr) return;
+    const bool joining = joinCodeInput->text().size() == kJoinCodeLength;
+    joinHint->setText(Text(joining ? "join a match" : "host a match"));
 }
 
 void Menu::BackButtonPressed() {
@@ -174,6 +181,7 @@ void Menu::ShowFirstOptions(bool show) {
     SetPlayButtonSprite(0);
     showJoinCode->setText(std::string());
     joinCodeInput->setText(std::string());
+    UpdateJoinHint();
     SetActive(&joinCodeInput->object(), !show && isLan);
     SetActive(&showJoinCodeLabel->object(), false);
     if (show) {

@@ -57,6 +57,7 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     std::array<SpriteRef, 2> audioSprites;       // [0] sound off, [1] sound on
     std::array<SpriteRef, 2> playButtonSprites;  // [0] normal, [1] a complete code is entered
     platform::Settings* settings = nullptr;      // the device's settings store
+    platform::Text* joinHint = nullptr;          // under the join-code field: hosting or joining
     bool isLan = false;                          // the online match is private (join code)
     int waitingCounter = 0;                      // next frame of the waiting animation, 0..7
     float waitingTimer = 0;                      // seconds since the last frame change
@@ -104,6 +105,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     void StartOnlineSetUp();
     // The join-code field after a change: upper case, code characters only, six at most.
     void FilterJoinCode(const std::string& text);
+    // Says whether Play will host a private match (no code) or join one (a complete code).
+    void UpdateJoinHint();
     std::uint64_t onlineAttempt_ = 0;  // the reachability answer of an older Play is dropped
 };
 

@@ -137,6 +137,7 @@ TEST(Menu, TheKeypadKeepsOnlyACompleteCode) {
         EXPECT_EQ(t.object("PlayButton").getComponent<platform::Image>()->sprite,
                   menu.playButtonSprites[complete ? 1 : 0])
             << code;
+        EXPECT_EQ(t.textOf("JoinHint"), complete ? "Join a match" : "Host a match") << code;
     }
     t.click("JoinCodeInput");
     t.click("CodeKeyA");
