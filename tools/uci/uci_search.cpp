@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -155,23 +156,23 @@ class Watchdog {
   public:
     Watchdog(const GoLimits& limits, const Deadlines& deadlines, SearchControl& control,
              std::atomic<bool>& abort, const std::atomic<std::uint64_t>& nodes)
-        : _thread([this, limits, deadlines, c = &control, a = &abort, n = &nodes] {
+        : thread_([this, limits, deadlines, c = &control, a = &abort, n = &nodes] {
               run(limits, deadlines, *c, *a, *n);
           }) {}
     ~Watchdog() {
         {
-            std::lock_guard lock(_mutex);
-            _done = true;
+            std::lock_guard lock(mutex_);
+            done_ = true;
         }
-        _wake.notify_all();
-        _thread.join();
+        wake_.notify_all();
+        thread_.join();
     }
 
   private:
     void run(const GoLimits& limits, const Deadlines& deadlines, SearchControl& control,
              std::atomic<bool>& abort, const std::atomic<std::uint64_t>& nodes) {
-        std::unique_lock lock(_mutex);
-        while (!_done) {
+        std::unique_lock lock(mutex_);
+        while (!done_) {
             const bool limited = !control.pondering.load() && !limits.infinite;
             const Clock::time_point from{Clock::duration(control.limitsFrom.load())};
             if (control.stop.load() ||
@@ -180,14 +181,14 @@ class Watchdog {
                  nodes.load() >= static_cast<std::uint64_t>(*limits.nodes))) {
                 abort = true;
             }
-            _wake.wait_for(lock, std::chrono::milliseconds(1));
+            wake_.wait_for(lock, std::chrono::milliseconds(1));
         }
     }
 
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    bool _done = false;
-    std::thread _thread;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 // One search of every root move, its results and what it cost.
@@ -239,14 +240,17 @@ void sendRootValues(const ktBoard& board, const Pass& pass, const Reply& reply) 
               std::to_string(m->val));
 }
 
-// "info currmove" for a long search: the first root move not yet finished, after each one.
+// "info currmove" for a long search: the first root move not yet finished, whenever it changes.
 ktRootProgress currMoveReporter(const ktBoard& board, const Pass*& current, int& depth,
                                 Clock::time_point start, const Reply& reply) {
-    return [&board, &current, &depth, start, &reply](int, int) {
+    auto shown = std::make_shared<std::pair<int, std::size_t>>(0, 0);  // depth, move number
+    return [&board, &current, &depth, start, &reply, shown](int, int) {
         if (!current || Clock::now() - start < kCurrMoveAfter) return;
         const auto& moves = current->moves;
         for (std::size_t i = 0; i < moves.size(); ++i) {
             if (moves[i]->val != INT32_MIN) continue;
+            if (*shown == std::pair{depth, i + 1}) return;
+            *shown = {depth, i + 1};
             reply("info depth " + std::to_string(depth) + " currmove " +
                   ktCoordinateText(board, ktToPlain(*moves[i])) + " currmovenumber " +
                   std::to_string(i + 1));

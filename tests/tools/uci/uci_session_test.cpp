@@ -14,35 +14,35 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A session whose replies are collected. Send returns the replies that one line produced, after
-// the job it started has finished by itself (or at once, when told not to wait); WaitFor waits,
+// A session whose replies are collected. send returns the replies that one line produced, after
+// the job it started has finished by itself (or at once, when told not to wait); waitFor waits,
 // bounded in time, for a reply line that starts with a prefix.
 class Session {
   public:
     Session()
-        : _session([this](std::string_view line) {
-              std::lock_guard lock(_mutex);
-              _lines.emplace_back(line);
-              _arrived.notify_all();
+        : session_([this](std::string_view line) {
+              std::lock_guard lock(mutex_);
+              lines_.emplace_back(line);
+              arrived_.notify_all();
           }) {}
 
-    std::vector<std::string> Send(const std::string& line, bool waitForJob = true) {
-        const std::size_t before = Count();
-        _alive = _session.handleLine(line);
-        if (waitForJob) _session.waitForJob();
-        std::lock_guard lock(_mutex);
-        return {_lines.begin() + static_cast<std::ptrdiff_t>(before), _lines.end()};
+    std::vector<std::string> send(const std::string& line, bool waitForJob = true) {
+        const std::size_t before = count();
+        alive_ = session_.handleLine(line);
+        if (waitForJob) session_.waitForJob();
+        std::lock_guard lock(mutex_);
+        return {lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end()};
     }
 
     // The first line from position `from` on that starts with prefix, or "" after the timeout.
-    std::string WaitFor(const std::string& prefix, std::size_t from = 0,
+    std::string waitFor(const std::string& prefix, std::size_t from = 0,
                         std::chrono::seconds timeout = 30s) {
-        std::unique_lock lock(_mutex);
+        std::unique_lock lock(mutex_);
         std::string found;
-        _arrived.wait_for(lock, timeout, [&] {
-            for (std::size_t i = from; i < _lines.size(); ++i) {
-                if (_lines[i].rfind(prefix, 0) == 0) {
-                    found = _lines[i];
+        arrived_.wait_for(lock, timeout, [&] {
+            for (std::size_t i = from; i < lines_.size(); ++i) {
+                if (lines_[i].rfind(prefix, 0) == 0) {
+                    found = lines_[i];
                     return true;
                 }
             }
@@ -51,31 +51,31 @@ class Session {
         return found;
     }
 
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(_mutex);
-        return _lines;
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
     }
-    std::size_t Count() {
-        std::lock_guard lock(_mutex);
-        return _lines.size();
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return lines_.size();
     }
-    void End() { _session.stopJob(); }  // what the program does when its input ends
-    bool alive() const { return _alive; }
+    void end() { session_.stopJob(); }  // what the program does when its input ends
+    bool alive() const { return alive_; }
 
   private:
-    std::mutex _mutex;
-    std::condition_variable _arrived;
-    std::vector<std::string> _lines;
-    varnel::uci::UciSession _session;
-    bool _alive = true;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> lines_;
+    varnel::uci::UciSession session_;
+    bool alive_ = true;
 };
 
-bool StartsWith(const std::string& text, const char* prefix) {
+bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
 // The move of a "bestmove" line, without the ponder move.
-std::string BestMove(const std::string& line) {
+std::string bestMove(const std::string& line) {
     std::istringstream words(line);
     std::string keyword, move;
     words >> keyword >> move;
@@ -83,15 +83,15 @@ std::string BestMove(const std::string& line) {
 }
 
 // The number after `key` in an info line, or -1.
-long long Field(const std::string& line, const std::string& key) {
+long long field(const std::string& line, const std::string& key) {
     const std::size_t at = line.find(" " + key + " ");
     return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size() + 2));
 }
 
-std::vector<std::string> InfoLines(const std::vector<std::string>& lines) {
+std::vector<std::string> infoLines(const std::vector<std::string>& lines) {
     std::vector<std::string> infos;
     for (const auto& l : lines) {
-        if (StartsWith(l, "info depth ") && l.find(" score ") != std::string::npos)
+        if (startsWith(l, "info depth ") && l.find(" score ") != std::string::npos)
             infos.push_back(l);
     }
     return infos;
@@ -101,9 +101,9 @@ std::vector<std::string> InfoLines(const std::vector<std::string>& lines) {
 
 TEST(UciSession, HandshakeAndOptions) {
     Session s;
-    const auto hello = s.Send("uci");
+    const auto hello = s.send("uci");
     ASSERT_GE(hello.size(), 3u);
-    EXPECT_TRUE(StartsWith(hello.front(), "id name Varnel"));
+    EXPECT_TRUE(startsWith(hello.front(), "id name Varnel"));
     EXPECT_EQ(hello.back(), "uciok");
     EXPECT_NE(std::find(hello.begin(), hello.end(),
                         "option name Difficulty type spin default 3 min 0 max 3"),
@@ -116,23 +116,23 @@ TEST(UciSession, HandshakeAndOptions) {
                         "option name Threads type spin default " + std::to_string(most) +
                             " min 1 max " + std::to_string(most)),
               hello.end());
-    EXPECT_EQ(s.Send("isready"), (std::vector<std::string>{"readyok"}));
-    EXPECT_TRUE(s.Send("setoption name Threads value 1").empty());
-    EXPECT_TRUE(s.Send("setoption name difficulty value 1").empty());
+    EXPECT_EQ(s.send("isready"), (std::vector<std::string>{"readyok"}));
+    EXPECT_TRUE(s.send("setoption name Threads value 1").empty());
+    EXPECT_TRUE(s.send("setoption name difficulty value 1").empty());
     // debug is accepted, and unknown words before a command are skipped.
-    EXPECT_TRUE(s.Send("debug on").empty());
-    EXPECT_EQ(s.Send("joho isready"), (std::vector<std::string>{"readyok"}));
+    EXPECT_TRUE(s.send("debug on").empty());
+    EXPECT_EQ(s.send("joho isready"), (std::vector<std::string>{"readyok"}));
     for (const char* bad :
          {"setoption name Threads value 0", "setoption name Difficulty value 4",
           "setoption name Threads value 100000", "setoption name ShowRootValues value yes",
           "setoption name Hash value 16", "xyzzy", "position fen rubbish",
           "position startpos moves e2e5", "go depth nine", "debug maybe"}) {
-        const auto reply = s.Send(bad);
+        const auto reply = s.send(bad);
         ASSERT_EQ(reply.size(), 1u) << bad;
-        EXPECT_TRUE(StartsWith(reply.front(), "info string error: "))
+        EXPECT_TRUE(startsWith(reply.front(), "info string error: "))
             << bad << " -> " << reply.front();
     }
-    s.Send("quit");
+    s.send("quit");
     EXPECT_FALSE(s.alive());
 }
 
@@ -141,30 +141,30 @@ TEST(UciSession, HandshakeAndOptions) {
 // move in final order with the reference search's values.
 TEST(UciSession, PlainGoKeepsTheDifficultySearch) {
     Session s;
-    s.Send("uci");
-    s.Send("setoption name Difficulty value 1");
-    s.Send("ucinewgame");
+    s.send("uci");
+    s.send("setoption name Difficulty value 1");
+    s.send("ucinewgame");
     std::string moves;
     for (int turn = 0; turn < 6; ++turn) {
         std::string position = "position startpos";
         if (!moves.empty()) position.append(" moves").append(moves);
-        s.Send(position);
-        const auto reply = s.Send("go");
+        s.send(position);
+        const auto reply = s.send("go");
         ASSERT_EQ(reply.size(), 2u);
-        EXPECT_TRUE(StartsWith(reply[0], "info depth 3 seldepth 3 nodes ")) << reply[0];
+        EXPECT_TRUE(startsWith(reply[0], "info depth 3 seldepth 3 nodes ")) << reply[0];
         for (const char* key : {" nps ", " time ", " score cp ", " pv "})
             EXPECT_NE(reply[0].find(key), std::string::npos) << key;
-        const std::string move = BestMove(reply[1]);
+        const std::string move = bestMove(reply[1]);
         ASSERT_FALSE(move.empty());
         // The line starts with the move played.
         EXPECT_NE(reply[0].find(" pv " + move), std::string::npos) << reply[0];
         moves.append(" ").append(move);
     }
-    EXPECT_EQ(s.Send("position startpos moves" + moves).size(), 0u) << moves;
+    EXPECT_EQ(s.send("position startpos moves" + moves).size(), 0u) << moves;
 
-    s.Send("setoption name ShowRootValues value true");
-    s.Send("position startpos moves e2e4");
-    const auto reply = s.Send("go");
+    s.send("setoption name ShowRootValues value true");
+    s.send("position startpos moves e2e4");
+    const auto reply = s.send("go");
     ktBoard board;
     ktMakeCoordinateMove(board, *ktReadCoordinateMove(board, "e2e4"));
     ktBoard::MoveList expected = board.findStrictLegalMoves(false);
@@ -176,7 +176,7 @@ TEST(UciSession, PlainGoKeepsTheDifficultySearch) {
                                     ktCoordinateText(board, ktToPlain(*expected[i])) + " " +
                                     std::to_string(expected[i]->val));
     }
-    EXPECT_EQ(BestMove(reply.back()), ktCoordinateText(board, ktToPlain(*expected.front())));
+    EXPECT_EQ(bestMove(reply.back()), ktCoordinateText(board, ktToPlain(*expected.front())));
     // Black's score is reported from Black's side.
     EXPECT_NE(reply.front().find(" score cp " + std::to_string(-expected.front()->val / 10)),
               std::string::npos)
@@ -186,16 +186,16 @@ TEST(UciSession, PlainGoKeepsTheDifficultySearch) {
 // "go depth N" deepens one depth at a time and reports each; searchmoves restricts the root.
 TEST(UciSession, DepthAndSearchMoves) {
     Session s;
-    s.Send("position startpos");
-    const auto infos = InfoLines(s.Send("go depth 4"));
+    s.send("position startpos");
+    const auto infos = infoLines(s.send("go depth 4"));
     ASSERT_EQ(infos.size(), 4u);
     for (int depth = 1; depth <= 4; ++depth) {
-        EXPECT_EQ(Field(infos[depth - 1], "depth"), depth);
-        EXPECT_EQ(Field(infos[depth - 1], "seldepth"), depth);
+        EXPECT_EQ(field(infos[depth - 1], "depth"), depth);
+        EXPECT_EQ(field(infos[depth - 1], "seldepth"), depth);
     }
     for (const char* go : {"go searchmoves a2a3 h2h3 depth 3", "go searchmoves a2a3 h2h3",
                            "go depth 2 searchmoves h2h3 e2e5 a2a3"}) {
-        const std::string move = BestMove(s.Send(go).back());
+        const std::string move = bestMove(s.send(go).back());
         EXPECT_TRUE(move == "a2a3" || move == "h2h3") << go << " -> " << move;
     }
 }
@@ -216,12 +216,12 @@ TEST(UciSession, MateScores) {
     };
     for (const Case& c : cases) {
         Session s;
-        s.Send(std::string("position fen ") + c.fen);
-        const auto reply = s.Send(c.go);
-        const auto infos = InfoLines(reply);
+        s.send(std::string("position fen ") + c.fen);
+        const auto reply = s.send(c.go);
+        const auto infos = infoLines(reply);
         ASSERT_FALSE(infos.empty()) << c.fen;
         EXPECT_NE(infos.back().find(c.score), std::string::npos) << infos.back();
-        EXPECT_TRUE(!*c.best || BestMove(reply.back()) == c.best) << reply.back();
+        EXPECT_TRUE(!*c.best || bestMove(reply.back()) == c.best) << reply.back();
     }
 }
 
@@ -229,94 +229,94 @@ TEST(UciSession, MateScores) {
 // depth they were given is done; "isready" is answered meanwhile.
 TEST(UciSession, InfiniteAndPonderWaitToBeTold) {
     Session s;
-    s.Send("position startpos");
-    s.Send("go infinite depth 2", false);
-    ASSERT_FALSE(s.WaitFor("info depth 2 ").empty());
-    EXPECT_EQ(s.Send("isready", false), (std::vector<std::string>{"readyok"}));
-    EXPECT_TRUE(s.WaitFor("bestmove", 0, 0s).empty());
-    s.Send("stop");
-    EXPECT_FALSE(s.WaitFor("bestmove").empty());
+    s.send("position startpos");
+    s.send("go infinite depth 2", false);
+    ASSERT_FALSE(s.waitFor("info depth 2 ").empty());
+    EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
+    EXPECT_TRUE(s.waitFor("bestmove", 0, 0s).empty());
+    s.send("stop");
+    EXPECT_FALSE(s.waitFor("bestmove").empty());
 
-    const std::size_t from = s.Count();
-    s.Send("go ponder depth 2", false);
-    ASSERT_FALSE(s.WaitFor("info depth 2 ", from).empty());
-    EXPECT_TRUE(s.WaitFor("bestmove", from, 0s).empty());
-    s.Send("ponderhit", false);
-    EXPECT_FALSE(s.WaitFor("bestmove", from).empty());
-    s.End();
+    const std::size_t from = s.count();
+    s.send("go ponder depth 2", false);
+    ASSERT_FALSE(s.waitFor("info depth 2 ", from).empty());
+    EXPECT_TRUE(s.waitFor("bestmove", from, 0s).empty());
+    s.send("ponderhit", false);
+    EXPECT_FALSE(s.waitFor("bestmove", from).empty());
+    s.end();
 }
 
 // movetime: the move comes when the time is up, as the reported time shows; a stopped depth
 // adds no depth or score of its own.
 TEST(UciSession, MovetimeIsHonoured) {
     Session s;
-    s.Send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    const auto reply = s.Send("go movetime 300");
+    s.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const auto reply = s.send("go movetime 300");
     ASSERT_GE(reply.size(), 3u);
-    EXPECT_FALSE(BestMove(reply.back()).empty());
+    EXPECT_FALSE(bestMove(reply.back()).empty());
     const std::string& last = reply[reply.size() - 2];
-    EXPECT_TRUE(StartsWith(last, "info nodes ")) << last;  // the end, without depth or score
-    EXPECT_GE(Field(last, "time"), 290);
-    EXPECT_LE(Field(last, "time"), 300 + 200);
-    for (const auto& info : InfoLines(reply)) EXPECT_LE(Field(info, "time"), 300);
+    EXPECT_TRUE(startsWith(last, "info nodes ")) << last;  // the end, without depth or score
+    EXPECT_GE(field(last, "time"), 290);
+    EXPECT_LE(field(last, "time"), 300 + 200);
+    for (const auto& info : infoLines(reply)) EXPECT_LE(field(info, "time"), 300);
 }
 
 // Commands that need the position stop a running search first, which sends its move; so the
 // input is never blocked. Options wait for the end of a search.
 TEST(UciSession, CommandsDuringASearch) {
     Session s;
-    s.Send("position startpos");
+    s.send("position startpos");
     for (const char* interrupt : {"position startpos moves e2e4", "ucinewgame", "go depth 1"}) {
-        const std::size_t from = s.Count();
-        s.Send("go infinite", false);
-        const auto refused = s.Send("setoption name Threads value 1", false);
+        const std::size_t from = s.count();
+        s.send("go infinite", false);
+        const auto refused = s.send("setoption name Threads value 1", false);
         ASSERT_EQ(refused.size(), 1u);
-        EXPECT_TRUE(StartsWith(refused[0], "info string error: option \"Threads\" not changed"));
-        s.Send(interrupt, false);
-        EXPECT_FALSE(s.WaitFor("bestmove", from).empty()) << interrupt;
-        EXPECT_EQ(s.Send("isready", false), (std::vector<std::string>{"readyok"}));
-        s.End();
+        EXPECT_TRUE(startsWith(refused[0], "info string error: option \"Threads\" not changed"));
+        s.send(interrupt, false);
+        EXPECT_FALSE(s.waitFor("bestmove", from).empty()) << interrupt;
+        EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
+        s.end();
     }
     // Between searches the option is taken.
-    EXPECT_TRUE(s.Send("setoption name Threads value 1").empty());
+    EXPECT_TRUE(s.send("setoption name Threads value 1").empty());
 }
 
 // "go perft" runs on the worker: a long count gives way to "stop" and to "quit".
 TEST(UciSession, PerftObeysStopAndCountsPromotions) {
     Session s;
-    s.Send("position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8");
-    EXPECT_EQ(s.Send("go perft 3").back(), "info string perft 3 nodes 54007");
-    s.Send("setoption name PerftEachPromotion value true");
-    EXPECT_EQ(s.Send("go perft 3").back(), "info string perft 3 nodes 62379");  // the table's
-    s.Send("go perft 9", false);
-    EXPECT_EQ(s.Send("isready", false), (std::vector<std::string>{"readyok"}));
-    s.Send("stop");
-    EXPECT_FALSE(s.WaitFor("info string perft stopped").empty());
-    s.Send("go perft 9", false);
-    s.Send("quit");
+    s.send("position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8");
+    EXPECT_EQ(s.send("go perft 3").back(), "info string perft 3 nodes 54007");
+    s.send("setoption name PerftEachPromotion value true");
+    EXPECT_EQ(s.send("go perft 3").back(), "info string perft 3 nodes 62379");  // the table's
+    s.send("go perft 9", false);
+    EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
+    s.send("stop");
+    EXPECT_FALSE(s.waitFor("info string perft stopped").empty());
+    s.send("go perft 9", false);
+    s.send("quit");
     EXPECT_FALSE(s.alive());
 }
 
 // The end of the input stops a search as "stop" does; the move is still sent.
 TEST(UciSession, EndOfInputStopsTheSearch) {
     Session s;
-    s.Send("position startpos");
-    s.Send("go depth 64", false);
-    s.End();
-    EXPECT_FALSE(BestMove(s.Lines().back()).empty());
+    s.send("position startpos");
+    s.send("go depth 64", false);
+    s.end();
+    EXPECT_FALSE(bestMove(s.lines().back()).empty());
 }
 
 TEST(UciSession, SpecialPositions) {
     Session s;
     // Mated: nothing to play.
-    s.Send("position startpos moves f2f3 e7e5 g2g4 d8h4");
-    EXPECT_EQ(s.Send("go").back(), "bestmove 0000");
-    EXPECT_EQ(s.Send("go depth 3").back(), "bestmove 0000");
+    s.send("position startpos moves f2f3 e7e5 g2g4 d8h4");
+    EXPECT_EQ(s.send("go").back(), "bestmove 0000");
+    EXPECT_EQ(s.send("go depth 3").back(), "bestmove 0000");
     // Promotion letters: the move is written with q, and an underpromotion is kept.
-    s.Send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1");
-    EXPECT_EQ(BestMove(s.Send("go depth 2").back()), "a7a8q");
-    s.Send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n");
-    const auto perft = s.Send("go perft 1");
+    s.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1");
+    EXPECT_EQ(bestMove(s.send("go depth 2").back()), "a7a8q");
+    s.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n");
+    const auto perft = s.send("go perft 1");
     EXPECT_EQ(perft.back(),
               "info string perft 1 nodes 5");  // a queen there would leave three king moves
 }
@@ -325,22 +325,22 @@ TEST(UciSession, SpecialPositions) {
 // cases too.
 TEST(UciSession, BusySession) {
     Session s;
-    s.Send("setoption name Threads value 2");
-    s.Send("position startpos");
-    s.Send("go depth 64", false);
-    s.Send("setoption name Threads value 1", false);
-    s.Send("setoption name ShowRootValues value true", false);
-    s.Send("position startpos moves e2e4", false);
-    s.Send("go movetime 50", false);
-    s.Send("ucinewgame", false);
-    s.Send("go wtime 100 btime 100", false);
-    s.Send("go perft 6", false);
-    s.Send("position startpos moves d2d4", false);
-    s.Send("go infinite", false);
-    s.Send("ponderhit", false);
-    s.Send("quit", false);
+    s.send("setoption name Threads value 2");
+    s.send("position startpos");
+    s.send("go depth 64", false);
+    s.send("setoption name Threads value 1", false);
+    s.send("setoption name ShowRootValues value true", false);
+    s.send("position startpos moves e2e4", false);
+    s.send("go movetime 50", false);
+    s.send("ucinewgame", false);
+    s.send("go wtime 100 btime 100", false);
+    s.send("go perft 6", false);
+    s.send("position startpos moves d2d4", false);
+    s.send("go infinite", false);
+    s.send("ponderhit", false);
+    s.send("quit", false);
     EXPECT_FALSE(s.alive());
     std::size_t moves = 0;
-    for (const auto& line : s.Lines()) moves += StartsWith(line, "bestmove ");
+    for (const auto& line : s.lines()) moves += startsWith(line, "bestmove ");
     EXPECT_EQ(moves, 4u);  // each of the four searches sent its move
 }
