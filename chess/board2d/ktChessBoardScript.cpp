@@ -10,6 +10,7 @@
 #include "chess/board2d/ktSquareScript.h"
 #include "chess/logic/ktGlobal.h"
 #include "chess/notation/ktNotation.h"
+#include "common/quote.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/ui.hpp"
 
@@ -228,7 +229,7 @@ void ktChessBoardScript::_copyGameToClipboard() {
 
 void ktChessBoardScript::_pasteGameFromClipboard() {
     const std::string text = scene().system().clipboardText();
-    scene().log().write("Pasted game from clipboard: " + text);
+    scene().log().write("Pasted game from clipboard: " + varnel::common::quotedInput(text));
     ktNotation notation;
     notation.Read(text);
     if (notation.moves.empty()) {
