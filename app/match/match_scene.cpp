@@ -86,7 +86,7 @@ void wireArms(game::Game& game, const TableScene& table) {
         arm.handOffset = {0.0f, kArmLift, 0.0f};
         arm.gameScript = &game;
         game.arm[player] = &arm;
-        followWithBoom(root);
+        followWithCarriage(root);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/models/arm_boom.hpp"
+#include "app/models/arm_carriage.hpp"
 #include "game/arm/TableGeometry.h"
 #include "platform/core/animator.hpp"
 #include "platform/core/mesh.hpp"
@@ -29,13 +29,7 @@ constexpr float kPalmRadius = 0.0100f;
 constexpr float kFingerLength = 0.0240f;
 constexpr float kOpen = 14.0f;  // the fingers' idle spread, degrees
 
-// The shoulder stands low on the table beside the board, on the arm's side and nearer the player
-// than the board's edge: below the player's view, so that the boom rises into the picture in
-// front of the board instead of across the pieces.
-constexpr float kShoulderOut = 0.55f;   // |x|
-constexpr float kShoulderBack = 0.46f;  // |z|
-constexpr float kShoulderHeight = 0.03f;
-constexpr float kSleeveLength = 0.14f;  // shorter than the shoulder's nearest approach to the root
+constexpr float kSleeveLength = 0.07f;  // shorter than the root's nearest approach to the shoulder
 
 // The upper arm's frame has its z axis pointing up, so that the forearm's local z angle turns
 // it about the vertical (root frame (x, y, z) is upper-arm frame (x, -z, y)).
@@ -169,33 +163,44 @@ void addStates(platform::Animator& animator) {
     animator.addState(win);
 }
 
-// The stand beside the board on the arm's side, out of the player's line of sight: a foot on the
-// table, a pillar up to the shoulder, and the boom (a sleeve and a piston) aimed at the root.
-void buildStand(platform::Scene& scene, const std::string& name, SceneObject& root,
-                const ArmLook& look) {
-    const Vec3 rest = root.transform().position();
-    const Vec3 foot{std::copysign(kShoulderOut, rest.x), kTableTop,
-                    std::copysign(kShoulderBack, rest.z)};
-    const float height = kShoulderHeight - kTableTop;
-    SceneObject& stand = scene.createObject(name + "Stand");
-    stand.transform().setPosition(foot);
-    Mesh pillar = meshes::cylinder(0.045f, 0.012f, 28);
-    for (auto& v : pillar.vertices) v.position.y += 0.006f;
-    pillar.append(rod(Vec3(0), Vec3(0, height, 0), 0.015f));
-    pillar.append(meshes::torus(0.015f, 0.003f, 20, 6), Vec3(0, height * 0.5f, 0));
-    pillar.append(meshes::sphere(0.021f, 16, 10), Vec3(0, height, 0));
-    auto& renderer = stand.addComponent<platform::MeshRenderer>();
-    renderer.mesh = std::make_shared<const Mesh>(std::move(pillar));
-    renderer.material = {look.metal, 0.8f, false};
+// The rail on the table behind the board's edge on the arm's side, the carriage on it with a mast
+// up to the shoulder, and on the shoulder the telescopic upper arm (a sleeve and a piston) aimed at
+// the root.
+void buildCarriage(platform::Scene& scene, const std::string& name, SceneObject& root,
+                   const ArmLook& look) {
+    const float z = std::copysign(kRailZ, root.transform().position().z);
+    SceneObject& rail = scene.createObject(name + "Rail");
+    rail.transform().setPosition(Vec3(0, kTableTop, z));
+    Mesh track;
+    for (float side : {-1.0f, 1.0f})
+        track.append(meshes::box(Vec3(2 * kRailHalfLength + 0.06f, 0.008f, 0.008f)),
+                     Vec3(0, 0.004f, side * 0.016f));
+    for (float end : {-1.0f, 1.0f})
+        track.append(meshes::box(Vec3(0.02f, 0.016f, 0.05f)),
+                     Vec3(end * (kRailHalfLength + 0.04f), 0.008f, 0));
+    auto& railRenderer = rail.addComponent<platform::MeshRenderer>();
+    railRenderer.mesh = std::make_shared<const Mesh>(std::move(track));
+    railRenderer.material = {look.metal, 0.75f, false};
 
-    // The sleeve turns with the boom; the piston slides out of it to the root, which it enters.
-    Mesh sleeve = rod(Vec3(0, 0, -0.02f), Vec3(0, 0, kSleeveLength), 0.0105f);
-    sleeve.append(meshes::torus(0.0105f, 0.0022f, 16, 6), Vec3(0, 0, kSleeveLength));
-    SceneObject& boom = part(scene, (name + "Boom").c_str(), stand, Vec3(0, height, 0),
-                             Quat{1, 0, 0, 0}, std::move(sleeve), look.accent, 0.6f);
-    SceneObject& piston = part(scene, "Piston", boom, Vec3(0), Quat{1, 0, 0, 0},
-                               rod(Vec3(0), Vec3(0, 0, 1), 0.0058f), look.metal, 0.85f);
-    aimBoom(root.transform(), boom.transform(), piston.transform());
+    const float height = kShoulderHeight - kTableTop;
+    Mesh sled = meshes::box(Vec3(0.07f, 0.016f, 0.05f));
+    for (auto& v : sled.vertices) v.position.y += 0.016f;
+    sled.append(rod(Vec3(0, 0.024f, 0), Vec3(0, height, 0), 0.012f));
+    sled.append(meshes::torus(0.012f, 0.0025f, 20, 6), Vec3(0, height * 0.6f, 0));
+    sled.append(meshes::sphere(0.018f, 16, 10), Vec3(0, height, 0));
+    SceneObject& carriage = part(scene, (name + "Carriage").c_str(), rail, Vec3(0),
+                                 Quat{1, 0, 0, 0}, std::move(sled), look.metal, 0.8f);
+
+    // The sleeve turns with the upper arm; the piston slides out of it to the root, which it
+    // enters. Slim: near the player's camera it passes under the near edge of the picture.
+    Mesh sleeve = rod(Vec3(0, 0, -0.015f), Vec3(0, 0, kSleeveLength), 0.0078f);
+    sleeve.append(meshes::torus(0.0078f, 0.0018f, 16, 6), Vec3(0, 0, kSleeveLength));
+    SceneObject& upperArm = part(scene, (name + "UpperArm").c_str(), carriage, Vec3(0, height, 0),
+                                 Quat{1, 0, 0, 0}, std::move(sleeve), look.accent, 0.6f);
+    SceneObject& piston = part(scene, "Piston", upperArm, Vec3(0), Quat{1, 0, 0, 0},
+                               rod(Vec3(0), Vec3(0, 0, 1), 0.0046f), look.metal, 0.85f);
+    followRoot(
+        {&root.transform(), &carriage.transform(), &upperArm.transform(), &piston.transform()});
 }
 
 }  // namespace
@@ -226,14 +231,14 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
         housing.material = {look.accent, 0.65f, false};
     }
 
-    // The upper arm is the forearm's turning frame; the boom from the shoulder carries it.
-    SceneObject& upperArm =
-        part(scene, "UpperArm", root, Vec3(0), kUpright, Mesh{}, look.metal, 0.8f);
+    // The forearm's turning frame at the elbow; the telescopic upper arm from the shoulder ends
+    // here.
+    SceneObject& elbow = part(scene, "UpperArm", root, Vec3(0), kUpright, Mesh{}, look.metal, 0.8f);
 
     // Forearm: a slim boom from the elbow forward to the wrist, thin where it passes the camera.
     Mesh fore = rod(Vec3(0, 0, 0.005f), Vec3(0, 0, kReach - 0.004f), 0.0062f);
     fore.append(rod(Vec3(0, 0.0055f, 0.02f), Vec3(0, 0.0055f, kReach - 0.03f), 0.0032f));
-    SceneObject& foreArm = part(scene, "ForeArm", upperArm, Vec3(0), Quat{1, 0, 0, 0},
+    SceneObject& foreArm = part(scene, "ForeArm", elbow, Vec3(0), Quat{1, 0, 0, 0},
                                 uprightFrame(std::move(fore)), look.metal, 0.8f);
 
     // Wrist: a joint at the boom's end and the quill hanging to the hand.
@@ -261,16 +266,16 @@ SceneObject& buildArm(platform::Scene& scene, const std::string& name, Vec3 rest
     }
 
     addStates(root.addComponent<platform::Animator>());
-    buildStand(scene, name, root, look);
+    buildCarriage(scene, name, root, look);
     return root;
 }
 
-ArmBoom& followWithBoom(SceneObject& armRoot) {
-    SceneObject* boom = armRoot.scene().find(armRoot.name() + "Boom");
-    auto& follower = armRoot.addComponent<ArmBoom>();
-    follower.root = &armRoot.transform();
-    follower.boom = &boom->transform();
-    follower.piston = &boom->findChild("Piston")->transform();
+ArmCarriage& followWithCarriage(SceneObject& armRoot) {
+    SceneObject* carriage = armRoot.scene().find(armRoot.name() + "Carriage");
+    SceneObject* upperArm = carriage->findChild(armRoot.name() + "UpperArm");
+    auto& follower = armRoot.addComponent<ArmCarriage>();
+    follower.linkage = {&armRoot.transform(), &carriage->transform(), &upperArm->transform(),
+                        &upperArm->findChild("Piston")->transform()};
     return follower;
 }
 

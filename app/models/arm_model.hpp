@@ -1,6 +1,7 @@
-// The robot arm model: a stand beside the board whose boom carries the root (the elbow) wherever
-// it moves, a forearm reaching kReach forward from the root, a wrist hanging kArmLift down, a hand
-// with three fingers, and the arm's keyframed animation states.
+// The robot arm model: a carriage on a rail behind the player's edge of the board whose
+// telescopic upper arm carries the root (the elbow) wherever it moves, a forearm reaching kReach
+// forward from the root, a wrist hanging kArmLift down, a hand with three fingers, and the arm's
+// keyframed animation states.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ class SceneObject;
 
 namespace varnel::app {
 
-class ArmBoom;
+class ArmCarriage;
 
 // Colours of one arm.
 struct ArmLook {
@@ -24,17 +25,18 @@ struct ArmLook {
 
 // Builds an arm named `name` with its root at `restPosition`, facing +z (white's arm) or -z
 // (`facingBack`, black's arm). Children: "UpperArm" > "ForeArm" > "Wrist" > "Hand" >
-// "Finger1".."Finger3". Its stand `name` + "Stand", with the boom `name` + "Boom", stands beside
-// the board on the side of the rest position. The root carries an Animator with the states "Idle",
-// "Hold" + each piece name, "Tap", "Wrist" and "Win". The forearm turns about the vertical through
-// the root when its local z angle changes, so the hand ends kReach from the root, kArmLift below
-// it.
+// "Finger1".."Finger3". Its supports, the rail `name` + "Rail" with the carriage `name` +
+// "Carriage", lie behind the board's edge on the side of the rest position; the carriage's
+// shoulder carries the telescopic upper arm `name` + "UpperArm". The root carries an Animator with
+// the states "Idle", "Hold" + each piece name, "Tap", "Wrist" and "Win". The forearm turns about
+// the vertical through the root when its local z angle changes, so the hand ends kReach from the
+// root, kArmLift below it.
 platform::SceneObject& buildArm(platform::Scene& scene, const std::string& name,
                                 platform::Vec3 restPosition, bool facingBack, const ArmLook& look);
 
-// Adds to an arm built by buildArm the component that keeps its boom on the moving root. Call
-// it after adding the component that moves the root.
-ArmBoom& followWithBoom(platform::SceneObject& armRoot);
+// Adds to an arm built by buildArm the component that keeps its carriage and upper arm on the
+// moving root. Call it after adding the component that moves the root.
+ArmCarriage& followWithCarriage(platform::SceneObject& armRoot);
 
 // The finger closure (degrees, negative closes) that makes the fingertips meet a piece.
 float gripAngle(const std::string& pieceName);

@@ -6,6 +6,7 @@
 #include "app/models/arm_model.hpp"
 #include "app/models/board_model.hpp"
 #include "app/models/piece_models.hpp"
+#include "app/scene/camera_framing.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "game/arm/TableGeometry.h"
 #include "platform/core/camera.hpp"
@@ -91,16 +92,15 @@ void buildPieces(platform::Scene& scene, TableScene& table) {
 void buildCameraAndLight(platform::Scene& scene, TableScene& table) {
     table.camParent = &scene.createObject("CameraParent");
     table.camera = &scene.createObject("Camera", table.camParent);
-    // Far enough back that on a wide screen the captured pieces beside the board (x = ±0.6) stay
-    // in the picture; a tall screen widens the view until the board fits across.
-    const Vec3 eye{0.0f, 0.50f, -0.58f};
-    const Vec3 target{0.0f, -0.03f, 0.035f};
-    table.camera->transform().setLocalPosition(eye);
-    table.camera->transform().setLocalRotation(
-        glm::quatLookAtLH(glm::normalize(target - eye), Vec3(0, 1, 0)));
     auto& camera = table.camera->addComponent<platform::Camera>();
     camera.fieldOfView = 49.0f;
-    camera.minimumWidthFieldOfView = 44.0f;
+    auto& framing = table.camera->addComponent<CameraFraming>();
+    framing.camera = &camera;
+    // Wide: far enough back that the captured pieces beside the board (x = +-0.6) stay in the
+    // picture. Tall: over the near edge, the board's frame filling the width.
+    framing.wide = {{0.0f, 0.50f, -0.58f}, {0.0f, -0.03f, 0.035f}, 44.0f};
+    framing.tall = {{0.0f, 0.66f, -0.40f}, {0.0f, -0.02f, 0.03f}, 39.0f};
+    framing.frame(scene.screenSize().x / scene.screenSize().y);
     camera.nearClip = 0.02f;
     camera.farClip = 10.0f;
 

@@ -1,5 +1,5 @@
-// The match on the game's own scene: the arms' hands meet the pieces while the booms stay on
-// the arms, a match played by touch keeps the models on the rules board, and only controls
+// The match on the game's own scene: the arms' hands meet the pieces while their upper arms stay
+// on the roots, a match played by touch keeps the models on the rules board, and only controls
 // catch touches over the table.
 #include "app/match/match_scene.hpp"
 
@@ -36,11 +36,13 @@ struct AppTable {
     }
 };
 
-// Where the boom of `arm` ends: the piston's far end, one unit along the boom's +z scaled.
-platform::Vec3 boomEnd(platform::Scene& scene, const game::Arm& arm) {
-    const platform::SceneObject* boom = scene.find(arm.object().name() + "Boom");
-    const platform::Transform& piston = boom->findChild("Piston")->transform();
-    return boom->transform().position() + boom->transform().forward() * piston.localScale().z;
+// Where the upper arm of `arm` ends: the piston's far end, one unit along its +z scaled.
+platform::Vec3 upperArmEnd(platform::Scene& scene, const game::Arm& arm) {
+    const std::string name = arm.object().name();
+    const platform::SceneObject* upper =
+        scene.find(name + "Carriage")->findChild(name + "UpperArm");
+    const platform::Transform& piston = upper->findChild("Piston")->transform();
+    return upper->transform().position() + upper->transform().forward() * piston.localScale().z;
 }
 
 // Whether a press on `o` reaches a control: it or an ancestor takes pointer events.
@@ -85,7 +87,7 @@ TEST(MatchScene, TheHandMeetsEachPieceAtItsHandHeight) {
         EXPECT_LT(glm::distance(hand, grip), 0.001f)
             << c.first << " hand " << hand.x << "," << hand.y << "," << hand.z << " grip " << grip.x
             << "," << grip.y << "," << grip.z;
-        EXPECT_LT(glm::distance(boomEnd(t.scene, arm), arm.transform().position()), 0.001f)
+        EXPECT_LT(glm::distance(upperArmEnd(t.scene, arm), arm.transform().position()), 0.001f)
             << c.first;
         ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
         EXPECT_EQ(game::testing::modelMismatch(t.game), "");
