@@ -1,5 +1,7 @@
 #include "app/models/board_model.hpp"
 
+#include <array>
+
 #include "game/arm/TableGeometry.h"
 
 namespace varnel::app {
@@ -15,6 +17,7 @@ using platform::Vec3;
 namespace meshes = platform::meshes;
 
 constexpr float kSquareThickness = 0.003f;
+constexpr float kFrameWidth = 0.024f;
 
 std::shared_ptr<const Mesh> squares(bool light) {
     Mesh mesh;
@@ -38,17 +41,30 @@ std::shared_ptr<const Mesh> darkSquaresMesh() {
     return squares(false);
 }
 
-std::shared_ptr<const Mesh> boardFrameMesh() {
-    // A square slab under the squares with a raised strip along each side.
-    const float half = kEdge + 0.022f;
-    Mesh mesh = meshes::box(Vec3(2 * half, 0.016f, 2 * half));
-    for (auto& v : mesh.vertices) v.position.y -= 0.0085f;
-    for (int side = 0; side < 4; ++side) {
-        const bool alongX = side < 2;
-        const float offset = (side % 2 == 0 ? -1.0f : 1.0f) * (half - 0.006f);
-        const Vec3 size = alongX ? Vec3(2 * half, 0.004f, 0.012f) : Vec3(0.012f, 0.004f, 2 * half);
-        mesh.append(meshes::box(size),
-                    alongX ? Vec3(0, -0.0015f, offset) : Vec3(offset, -0.0015f, 0));
+std::shared_ptr<const Mesh> boardSlabMesh() {
+    Mesh mesh = meshes::box(Vec3(2 * kEdge, 0.014f, 2 * kEdge));
+    for (auto& v : mesh.vertices) v.position.y -= kSquareThickness + 0.007f;
+    return std::make_shared<const Mesh>(std::move(mesh));
+}
+
+std::shared_ptr<const Mesh> boardFrameMesh(bool alongZ) {
+    // The strip's cross-section from the squares' edge outward: an inner bevel down to the
+    // squares, a flat top, a wide outer bevel and a straight side.
+    const Vec2 section[] = {{0.0f, -0.017f},        {kFrameWidth, -0.017f},
+                            {kFrameWidth, -0.006f}, {kFrameWidth - 0.006f, 0.0025f},
+                            {0.0035f, 0.0025f},     {0.0f, -0.0005f}};
+    Mesh strip = meshes::extrude(section, 2 * (kEdge + kFrameWidth));
+    Mesh mesh;
+    // Two strips on opposite sides; where they meet the crossing strips, the same section
+    // crossing at right angles makes a mitred corner.
+    for (float turn : alongZ ? std::array{0.0f, 180.0f} : std::array{90.0f, 270.0f}) {
+        const platform::Quat q = platform::angleAxis(turn, Vec3(0, 1, 0));
+        Mesh side = strip;
+        for (auto& v : side.vertices) {
+            v.position = q * (v.position + Vec3(kEdge, 0, 0));
+            v.normal = q * v.normal;
+        }
+        mesh.append(side);
     }
     return std::make_shared<const Mesh>(std::move(mesh));
 }

@@ -11,8 +11,11 @@ namespace varnel::app {
 std::shared_ptr<const platform::Mesh> lightSquaresMesh();
 // The dark squares.
 std::shared_ptr<const platform::Mesh> darkSquaresMesh();
-// The wooden frame around the squares, its top just below y = 0.
-std::shared_ptr<const platform::Mesh> boardFrameMesh();
+// The wood under the squares.
+std::shared_ptr<const platform::Mesh> boardSlabMesh();
+// Two opposite strips of the bevelled frame around the squares, its top just above y = 0: those
+// running along z (the board's left and right), or those running along x.
+std::shared_ptr<const platform::Mesh> boardFrameMesh(bool alongZ);
 // The round table top the board lies on.
 std::shared_ptr<const platform::Mesh> tableMesh();
 // The ring that lies on a square to mark it, centred on the square.

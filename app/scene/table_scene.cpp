@@ -5,7 +5,9 @@
 
 #include "app/models/arm_model.hpp"
 #include "app/models/board_model.hpp"
+#include "app/models/contact_shadow.hpp"
 #include "app/models/piece_models.hpp"
+#include "app/models/room_model.hpp"
 #include "app/scene/camera_framing.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "game/arm/TableGeometry.h"
@@ -23,6 +25,13 @@ using game::kSquare;
 namespace {
 
 using platform::Color;
+
+platform::Material wood(Color color, float smoothness, float grain, bool alongZ) {
+    platform::Material m{color, smoothness, false};
+    m.grain = grain;
+    m.grainAlongZ = alongZ;
+    return m;
+}
 using platform::SceneObject;
 using platform::Vec2;
 using platform::Vec3;
@@ -32,15 +41,22 @@ constexpr Color kEbony{0.13f, 0.115f, 0.11f, 1.0f};
 constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
 
 void buildBoard(platform::Scene& scene, TableScene& table) {
-    // The flat surfaces only receive shadows: nothing stands under them to be shaded.
-    SceneObject& board = meshObject(scene, "Board", nullptr, boardFrameMesh(),
-                                    {{0.30f, 0.17f, 0.09f, 1}, 0.55f, false}, false);
+    // The flat surfaces only receive shadows: nothing stands under them to be shaded. Maple and
+    // walnut squares with their grain crossing from one colour to the other, in a bevelled
+    // walnut frame whose grain runs along each strip.
+    SceneObject& board = meshObject(scene, "Board", nullptr, boardSlabMesh(),
+                                    wood({0.30f, 0.17f, 0.09f, 1}, 0.4f, 0.0f, false), false);
+    meshObject(scene, "FrameSides", &board, boardFrameMesh(true),
+               wood({0.34f, 0.19f, 0.10f, 1}, 0.6f, 0.35f, true), false);
+    meshObject(scene, "FrameEnds", &board, boardFrameMesh(false),
+               wood({0.34f, 0.19f, 0.10f, 1}, 0.6f, 0.35f, false), false);
     meshObject(scene, "LightSquares", &board, lightSquaresMesh(),
-               {{0.87f, 0.78f, 0.62f, 1}, 0.45f, false}, false);
+               wood({0.90f, 0.80f, 0.62f, 1}, 0.5f, 0.22f, false), false);
     meshObject(scene, "DarkSquares", &board, darkSquaresMesh(),
-               {{0.45f, 0.28f, 0.16f, 1}, 0.45f, false}, false);
-    meshObject(scene, "Table", nullptr, tableMesh(), {{0.16f, 0.19f, 0.22f, 1}, 0.25f, false},
-               false);
+               wood({0.47f, 0.29f, 0.16f, 1}, 0.5f, 0.35f, true), false);
+    platform::Material tableTop = wood({0.17f, 0.10f, 0.065f, 1}, 0.45f, 0.35f, false);
+    tableTop.grainDensity = 30.0f;
+    meshObject(scene, "Table", nullptr, tableMesh(), tableTop, false);
 
     SceneObject& squares = scene.createObject("Squares");
     const auto ring = ringMesh();
@@ -76,12 +92,14 @@ void buildPieces(platform::Scene& scene, TableScene& table) {
         const bool white = side == 0;
         auto& pieces = white ? table.whitePieces : table.blackPieces;
         SceneObject& group = scene.createObject(white ? "WhitePieces" : "BlackPieces");
-        const platform::Material material{white ? kIvory : kEbony, white ? 0.55f : 0.7f, false};
+        // Polished: the room's sheen runs along each piece's curves.
+        const platform::Material material{white ? kIvory : kEbony, white ? 0.7f : 0.85f, false};
         const float yaw = white ? 0.0f : 180.0f;
         auto place = [&](int element, const char* name, int file, int rank) {
             SceneObject& piece = meshObject(scene, name, &group, pieceMesh(name), material);
             piece.transform().setPosition(game::SquareCentre(file, rank));
             piece.transform().setRotation(platform::angleAxis(yaw, Vec3(0, 1, 0)));
+            addContactShadow(scene, piece, 0.058f);
             pieces[element] = &piece;
         };
         for (int file = 0; file < 8; ++file) place(file, "Pawn", file, white ? 1 : 6);
@@ -118,6 +136,7 @@ void buildCameraAndLight(platform::Scene& scene, TableScene& table) {
 
 TableScene buildTable(platform::Scene& scene) {
     TableScene table;
+    buildRoom(scene);
     buildBoard(scene, table);
     buildPieces(scene, table);
     buildCameraAndLight(scene, table);

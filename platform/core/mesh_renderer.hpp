@@ -15,6 +15,11 @@ struct Material {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // base colour; alpha below 1 blends
     float smoothness = 0.5f;              // 0 matte .. 1 glossy
     bool unlit = false;                   // drawn in its colour without lighting
+    // Wood: how strongly a grain drawn from the world position darkens the colour (0: none),
+    // its bands per scene unit, and whether they run along z rather than x.
+    float grain = 0.0f;
+    float grainDensity = 60.0f;
+    bool grainAlongZ = false;
 };
 
 // Draws `mesh` with `material` at the object's world matrix.
@@ -22,8 +27,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   public:
     std::shared_ptr<const Mesh> mesh;  // shared between renderers; never changed once made
     Material material;
-    // With an unlit material, the colour is multiplied by this picture over the mesh's uv (the
-    // flat board's sprites); a textured surface is blended, so its clear parts show what is behind.
+    // The colour is multiplied by this picture over the mesh's uv (the flat board's sprites, soft
+    // shadows); a textured surface is blended, so its clear parts show what is behind.
     std::shared_ptr<const Sprite> texture;
     bool castShadows = true;
     // What changes of its pose and material ask of the screen (a slight pulse can be Ambient).

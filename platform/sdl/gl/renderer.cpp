@@ -410,7 +410,8 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     glUniform1i(p.uniform("uShadowMap"), 0);
     const int model = p.uniform("uModel"), normal = p.uniform("uNormalMatrix");
     const int color = p.uniform("uColor"), smooth = p.uniform("uSmoothness"),
-              unlit = p.uniform("uUnlit"), textured = p.uniform("uTextured");
+              unlit = p.uniform("uUnlit"), textured = p.uniform("uTextured"),
+              grain = p.uniform("uGrain");
     glUniform1i(p.uniform("uTexture"), 1);
 
     auto drawOne = [&](const MeshRenderer& r) {
@@ -423,6 +424,8 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         const Color c = r.material.color;
         glUniform4f(color, c.r, c.g, c.b, c.a);
         glUniform1f(smooth, r.material.smoothness);
+        glUniform3f(grain, r.material.grain, r.material.grainDensity,
+                    r.material.grainAlongZ ? 1.0f : 0.0f);
         glUniform1i(unlit, r.material.unlit ? 1 : 0);
         glUniform1i(textured, r.texture ? 1 : 0);
         if (r.texture) {

@@ -16,7 +16,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// Lit surfaces: key light with a filtered shadow map, sky/ground ambient, a glossy highlight.
+// Lit surfaces: key light with a filtered shadow map, sky/ground ambient, a glossy highlight, a
+// soft reflection of the room that shows a glossy surface's form, and wood grain on request.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -48,6 +49,7 @@ uniform vec4 uColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
 uniform float uSmoothness;
+uniform vec3 uGrain;            // strength, bands per unit, 1 when they run along z
 uniform int uUnlit;
 uniform vec3 uLightDirection;   // where the light travels
 uniform vec3 uLightColor;
@@ -72,6 +74,16 @@ float litFraction(vec3 normal) {
   return 0.5 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)));
 }
 
+// Growth rings cut by the surface: bands bent by two slow waves and a finer figure, sharpened
+// so that the late wood shows as thin dark lines.
+float woodGrain(vec3 world) {
+  vec2 p = uGrain.z > 0.5 ? world.zx : world.xz;
+  float across = (p.y + world.y) * uGrain.y * 6.2831853;
+  float bend = sin(p.x * 23.0 + p.y * 7.0) * 2.2 + sin(p.x * 71.0 + across * 0.15) * 0.5;
+  float band = 0.5 + 0.5 * sin(across + bend);
+  return band * band * band;
+}
+
 void main() {
   if (uUnlit == 1) {
     fragColor = uTextured == 1 ? uColor * texture(uTexture, vUv) : uColor;
@@ -82,6 +94,7 @@ void main() {
   if (dot(n, toCamera) < 0.0) n = -n;  // thin or open surfaces seen from behind
   vec3 toLight = -uLightDirection;
   vec3 base = toLinear(uColor.rgb);
+  if (uGrain.x > 0.0) base *= 1.0 - uGrain.x * woodGrain(vWorld);
   float diffuse = max(dot(n, toLight), 0.0);
   float shade = diffuse > 0.0 ? litFraction(n) : 0.0;
   vec3 halfway = normalize(toLight + toCamera);
@@ -92,9 +105,17 @@ void main() {
   float sky = n.y * 0.5 + 0.5;
   vec3 ambient = toLinear(uAmbient) * mix(0.55, 1.0, sky);
   float facing = 1.0 - max(dot(n, toCamera), 0.0);
-  float rim = facing * facing * facing * facing * 0.12;
+  float fresnel = facing * facing * facing * facing;
+  // The room in a glossy surface: brighter overhead, a broad window to one side, dark below;
+  // stronger at grazing angles, so a piece's outline and curves catch it.
+  vec3 mirrored = reflect(-toCamera, n);
+  float window = max(dot(mirrored, vec3(-0.55, 0.45, 0.70)), 0.0);
+  window = window / (6.0 - 6.0 * window + window);
+  float overhead = clamp(mirrored.y * 0.5 + 0.5, 0.0, 1.0);
+  vec3 room = toLinear(uAmbient) * (0.15 + 0.85 * overhead) + vec3(0.55, 0.6, 0.7) * window;
   vec3 light = toLinear(uLightColor);
-  vec3 colour = base * (ambient + light * diffuse * shade) + light * specular * shade + rim * ambient;
+  vec3 colour = base * (ambient + light * diffuse * shade) + light * specular * shade +
+                room * uSmoothness * (0.06 + 0.5 * fresnel);
   fragColor = vec4(toDisplay(colour), uColor.a);
 }
 )";
