@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "app/match/emoji_scene.hpp"
 #include "app/models/arm_model.hpp"
 #include "app/models/table_geometry.hpp"
 #include "app/scene/scene_parts.hpp"
@@ -136,6 +137,7 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
     text(scene, "Label", box, 26);
     box.setActive(false);
     game.messageBox = &box;
+    wireEmoji(scene, canvas, game);
 
     SceneObject& back = scene.createObject("BackButton", &canvas);
     anchoredRect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});
