@@ -2,16 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
+#include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
 #include "chess/board2d/ktChessBoardScript.h"
+#include "common/quote.hpp"
 #include "platform/core/change_watch.hpp"
 #include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
@@ -37,7 +37,8 @@ constexpr int kExitGraphicsLost = 4;
 int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
     if (status != ScriptPlayer::Status::Failed && status != ScriptPlayer::Status::CheckFailed)
         return 0;
-    std::fprintf(stderr, "varnel: script %s, %s\n", options.script.c_str(), player.error().c_str());
+    std::fprintf(stderr, "varnel: script %s, %s\n", common::quotedInput(options.script).c_str(),
+                 player.error().c_str());
     return status == ScriptPlayer::Status::Failed ? kExitScript : kExitCheck;
 }
 
@@ -58,20 +59,6 @@ std::function<std::string()> flatBoardPlacementOf(const platform::Scene& scene) 
         const auto* board = scene.findObjectOfType<ktChessBoardScript>();
         return board != nullptr ? placementOf(board->board()) : std::string("(no board shown)");
     };
-}
-
-std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "varnel: cannot read script %s\n", path.c_str());
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    auto commands = parseScript(text.str(), error);
-    if (!commands) std::fprintf(stderr, "varnel: script %s, %s\n", path.c_str(), error.c_str());
-    return commands;
 }
 
 int runHeadless(const Options& options, platform::Scene& scene,
@@ -196,11 +183,14 @@ int runWindowed(const Options& options, platform::Scene& scene,
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
         for (const std::string& path : pendingShots) {
-            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path)) {
-                std::fprintf(stderr, "varnel: cannot write %s\n", path.c_str());
+            std::string error;
+            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path,
+                                         error)) {
+                std::fprintf(stderr, "varnel: cannot write %s: %s\n",
+                             common::quotedInput(path).c_str(), error.c_str());
                 return kExitFailure;
             }
-            scene.log().write("saved " + path);
+            scene.log().write("saved " + common::quotedInput(path));
         }
         pendingShots.clear();
         window->swap();
@@ -236,11 +226,16 @@ int runWindowed(const Options& options, platform::Scene& scene,
 int runGame(const Options& options) {
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
-        auto loaded = loadScript(options.script);
-        if (!loaded) return kExitScript;
+        std::string error;
+        auto loaded = loadScript(options.script, error);
+        if (!loaded) {
+            std::fprintf(stderr, "varnel: %s\n", error.c_str());
+            return kExitScript;
+        }
         commands = std::move(*loaded);
     }
     platform::Scene scene;
+    const RulesLogRoute rulesLog(scene.log());
     // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
     if (!options.script.empty()) scene.random().seed(1);
     scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
@@ -248,9 +243,10 @@ int runGame(const Options& options) {
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     platform::sdl::ServicesHost{}, options.launchAddress);
     scene.setSystem(&system);
-    scene.log().write(
-        "language " + system.deviceLanguage() +
-        (system.launchAddress().empty() ? "" : ", opened with " + system.launchAddress()));
+    scene.log().write("language " + system.deviceLanguage() +
+                      (system.launchAddress().empty()
+                           ? ""
+                           : ", opened with " + common::quotedInput(system.launchAddress())));
     scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
     std::function<std::string()> boardPlacement;
     std::optional<MatchScene> match;

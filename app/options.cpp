@@ -3,8 +3,17 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/quote.hpp"
+
 namespace varnel::app {
 namespace {
+
+using common::quotedInput;
+
+// The shortest and longest game step a frame may take: below a tenth of a millisecond a
+// script's waits would take practically for ever.
+constexpr double kShortestStep = 1e-4;
+constexpr double kLongestStep = 1.0;
 
 bool parseNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
@@ -56,6 +65,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             out = args[++i];
             return true;
         };
+        // A file name that is empty would read as "no file given".
+        auto fileName = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) error = arg + " needs a file name, not an empty text";
+            return !out.empty();
+        };
         std::string text;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -69,26 +84,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.preferEs = true;
         } else if (arg == "--fixed-step") {
             if (!value(text)) return std::nullopt;
-            if (!parseNumber(text, options.fixedStep) || options.fixedStep <= 0 ||
-                options.fixedStep > 1) {
-                error = "--fixed-step needs seconds between 0 and 1, not \"" + text + "\"";
+            if (!parseNumber(text, options.fixedStep) || options.fixedStep < kShortestStep ||
+                options.fixedStep > kLongestStep) {
+                error = "--fixed-step needs seconds from 0.0001 to 1, not " + quotedInput(text);
                 return std::nullopt;
             }
         } else if (arg == "--screenshot") {
-            if (!value(options.screenshot)) return std::nullopt;
+            if (!fileName(options.screenshot)) return std::nullopt;
         } else if (arg == "--script") {
-            if (!value(options.script)) return std::nullopt;
+            if (!fileName(options.script)) return std::nullopt;
         } else if (arg == "--size") {
             if (!value(text)) return std::nullopt;
             if (!parseSize(text, options.width, options.height)) {
-                error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"" + text + "\"";
+                error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not " + quotedInput(text);
                 return std::nullopt;
             }
         } else if (arg == "--quick-start") {
             if (!value(options.quickStart)) return std::nullopt;
             if (options.quickStart != "one-player" && options.quickStart != "two-player") {
-                error = "--quick-start needs one-player or two-player, not \"" +
-                        options.quickStart + "\"";
+                error = "--quick-start needs one-player or two-player, not " +
+                        quotedInput(options.quickStart);
                 return std::nullopt;
             }
         } else if (arg == "--names") {
@@ -99,12 +114,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.names = {args[i + 1], args[i + 2]};
             i += 2;
         } else if (arg.rfind("--", 0) == 0) {
-            error = "unknown option " + arg;
+            error = "unknown option " + quotedInput(arg);
             return std::nullopt;
         } else if (options.launchAddress.empty()) {
             options.launchAddress = arg;
         } else {
-            error = "unexpected argument " + arg;
+            error = "unexpected argument " + quotedInput(arg);
             return std::nullopt;
         }
     }

@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "common/quote.hpp"
+#include "platform/core/atomic_file.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/core/ui.hpp"
@@ -160,9 +162,27 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         } else if (verb == "quit") {
             if (!rest.empty()) return bad("quit takes nothing after it");
         } else {
-            return bad("unknown command \"" + verb + "\"");
+            return bad("unknown command " + common::quotedInput(verb));
         }
         commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error) {
+    const std::string shown = common::quotedInput(path);
+    std::string reason;
+    const std::optional<std::string> text = platform::readFile(path, reason);
+    if (!text) {
+        error = "cannot read script " + shown + ": " + reason;
+        return std::nullopt;
+    }
+    auto commands = parseScript(*text, reason);
+    if (!commands) {
+        error = "script " + shown + ", " + reason;
+    } else if (commands->empty()) {
+        error = "script " + shown + " has no commands";  // a typo'd file, not a script to run
+        commands.reset();
     }
     return commands;
 }
@@ -226,7 +246,7 @@ bool ScriptPlayer::holds(const ScriptCommand& command, std::string& why) const {
     for (std::size_t i = 0; any == nullptr && i < scene_.roots().size(); ++i)
         any = findAny(*scene_.roots()[i], name);
     if (any == nullptr) {
-        why = "there is no object named \"" + name + "\"";
+        why = "there is no object named " + common::quotedInput(name);
         return false;
     }
     switch (command.check) {
@@ -242,7 +262,7 @@ bool ScriptPlayer::holds(const ScriptCommand& command, std::string& why) const {
                 why = "it has no text";
                 return false;
             }
-            why = "its text is \"" + *text + "\"";
+            why = "its text is " + common::quotedInput(*text);
             return *text == command.rest;
         }
     }
@@ -258,7 +278,7 @@ bool ScriptPlayer::retryCheck() {
     const ScriptCommand& command = *checking_;
     checking_ = nullptr;
     checkFailed_ = true;
-    return fail(command, "check \"" + command.source + "\" failed: " + why);
+    return fail(command, "check " + common::quotedInput(command.source) + " failed: " + why);
 }
 
 bool ScriptPlayer::fail(const ScriptCommand& command, const std::string& message) {
@@ -288,17 +308,18 @@ bool ScriptPlayer::dragBetween(const ScriptCommand& command) {
 bool ScriptPlayer::locate(const std::string& name, bool needsCollider, const ScriptCommand& command,
                           platform::Vec2& point) {
     platform::SceneObject* object = scene_.find(name);
-    if (object == nullptr) return fail(command, "no active object named \"" + name + "\"");
+    if (object == nullptr)
+        return fail(command, "no active object named " + common::quotedInput(name));
     if (needsCollider && object->getComponent<platform::Collider>() == nullptr) {
-        return fail(command, "\"" + name + "\" is not a square (it has no collider)");
+        return fail(command, common::quotedInput(name) + " is not a square (it has no collider)");
     }
     if (!needsCollider && object->getComponent<platform::UiRect>() == nullptr) {
-        return fail(command, "\"" + name + "\" is not a control");
+        return fail(command, common::quotedInput(name) + " is not a control");
     }
     // The runner only computes where the object is on screen; the frame loop stays ours.
     platform::HeadlessRunner locator(scene_, 0.0, scene_.screenSize());
     if (!locator.screenPointOf(name, point))
-        return fail(command, "\"" + name + "\" is not on screen");
+        return fail(command, common::quotedInput(name) + " is not on screen");
     return true;
 }
 
@@ -330,7 +351,8 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
         return retryCheck();
     } else if (verb == "screenshot") {
         if (!hooks_.screenshot || !hooks_.screenshot(command.argument))
-            return fail(command, "cannot save a screenshot to " + command.argument);
+            return fail(command,
+                        "cannot save a screenshot to " + common::quotedInput(command.argument));
     } else if (verb == "log") {
         scene_.log().write(command.argument);
     } else if (verb == "quit") {

@@ -46,6 +46,11 @@ struct ScriptCommand {
 // Parses a script. On a mistake returns nothing and sets `error` to "line N: ...".
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error);
 
+// Reads and parses the script file at `path`. On failure returns nothing and sets `error` to a
+// message naming the file: it cannot be read (and the system's reason), it has a mistake (and
+// its line), or it holds no commands at all.
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error);
+
 // What a script reaches beyond the scene.
 struct ScriptHooks {
     // Saves the frame about to be drawn to a file (false on failure).

@@ -7,12 +7,16 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the format check (clang-format) and the layer check (python3)
+  clang-format python3
   # window, input, audio, text, rendering
   libsdl2-dev libsdl2-ttf-dev libfribidi-dev libfreetype-dev libharfbuzz-dev
   libepoxy-dev libglm-dev libstb-dev libgl1-mesa-dri libegl-mesa0
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   # online play
   libcpp-httplib-dev nlohmann-json3-dev libasio-dev libssl-dev
+  # the services scaled out over several instances
+  libhiredis-dev redis-server
   # an X server without a screen, for the idle CPU benchmark under a real windowing system
   xvfb xauth
   # checking the installed desktop entry and software metadata

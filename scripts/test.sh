@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 
+# Formatting first: it takes a second and needs no build.
+scripts/check-format
+
 # Everything, under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"

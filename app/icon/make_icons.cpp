@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/models/piece_models.hpp"
+#include "common/quote.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/light.hpp"
 #include "platform/core/mesh_renderer.hpp"
@@ -99,8 +100,10 @@ int main(int argc, char** argv) {
     roundCorners(big);
     for (int size : kSizes) {
         const std::string path = std::string(argv[1]) + "/varnel-" + std::to_string(size) + ".png";
-        if (!platform::sdl::writePng(shrink(big, size), path)) {
-            std::fprintf(stderr, "varnel-make-icons: cannot write %s\n", path.c_str());
+        std::string error;
+        if (!platform::sdl::writePng(shrink(big, size), path, error)) {
+            std::fprintf(stderr, "varnel-make-icons: cannot write %s: %s\n",
+                         varnel::common::quotedInput(path).c_str(), error.c_str());
             return 1;
         }
     }

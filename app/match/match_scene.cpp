@@ -7,11 +7,11 @@
 
 #include "app/match/emoji_scene.hpp"
 #include "app/models/arm_model.hpp"
-#include "app/models/table_geometry.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
+#include "game/arm/TableGeometry.h"
 #include "game/match/EngineOpponent.h"
 #include "game/match/PlayerName.h"
 #include "game/match/Props.h"
@@ -23,6 +23,8 @@
 #include "platform/core/ui.hpp"
 
 namespace varnel::app {
+
+using game::kArmLift;
 namespace {
 
 using platform::Color;

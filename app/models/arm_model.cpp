@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "app/models/arm_boom.hpp"
-#include "app/models/table_geometry.hpp"
+#include "game/arm/TableGeometry.h"
 #include "platform/core/animator.hpp"
 #include "platform/core/mesh.hpp"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
 
 namespace varnel::app {
+
+using game::kArmLift;
+using game::kReach;
+using game::kTableTop;
 namespace {
 
 using platform::Mesh;

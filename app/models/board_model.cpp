@@ -1,8 +1,12 @@
 #include "app/models/board_model.hpp"
 
-#include "app/models/table_geometry.hpp"
+#include "game/arm/TableGeometry.h"
 
 namespace varnel::app {
+
+using game::kEdge;
+using game::kSquare;
+using game::kTableTop;
 namespace {
 
 using platform::Mesh;
@@ -18,8 +22,7 @@ std::shared_ptr<const Mesh> squares(bool light) {
         for (int rank = 0; rank < 8; ++rank) {
             // a1 (file 0, rank 0) is a dark square.
             if (((file + rank) % 2 == 1) != light) continue;
-            const Vec3 centre{-kEdge + kSquare * (file + 0.5f), -kSquareThickness / 2,
-                              -kEdge + kSquare * (rank + 0.5f)};
+            const Vec3 centre = game::SquareCentre(file, rank) + Vec3(0, -kSquareThickness / 2, 0);
             mesh.append(meshes::box(Vec3(kSquare, kSquareThickness, kSquare)), centre);
         }
     }

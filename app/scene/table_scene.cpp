@@ -6,8 +6,8 @@
 #include "app/models/arm_model.hpp"
 #include "app/models/board_model.hpp"
 #include "app/models/piece_models.hpp"
-#include "app/models/table_geometry.hpp"
 #include "app/scene/scene_parts.hpp"
+#include "game/arm/TableGeometry.h"
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/light.hpp"
@@ -15,6 +15,10 @@
 #include "platform/core/ui.hpp"
 
 namespace varnel::app {
+
+using game::kArmLift;
+using game::kReach;
+using game::kSquare;
 namespace {
 
 using platform::Color;
@@ -25,10 +29,6 @@ using platform::Vec3;
 constexpr Color kIvory{0.93f, 0.89f, 0.80f, 1.0f};
 constexpr Color kEbony{0.13f, 0.115f, 0.11f, 1.0f};
 constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
-
-Vec3 squareCentre(int file, int rank) {
-    return {-kEdge + kSquare * (file + 0.5f), 0.0f, -kEdge + kSquare * (rank + 0.5f)};
-}
 
 void buildBoard(platform::Scene& scene, TableScene& table) {
     // The flat surfaces only receive shadows: nothing stands under them to be shaded.
@@ -49,7 +49,7 @@ void buildBoard(platform::Scene& scene, TableScene& table) {
             const std::string name =
                 std::string(1, static_cast<char>('a' + j)) + std::to_string(rank + 1);
             SceneObject& square = scene.createObject(name, &squares);
-            square.transform().setPosition(squareCentre(j, rank));
+            square.transform().setPosition(game::SquareCentre(j, rank));
             auto& collider = square.addComponent<platform::Collider>();
             collider.size = Vec3(kSquare, 0.004f, kSquare);
             SceneObject& circle =
@@ -79,7 +79,7 @@ void buildPieces(platform::Scene& scene, TableScene& table) {
         const float yaw = white ? 0.0f : 180.0f;
         auto place = [&](int element, const char* name, int file, int rank) {
             SceneObject& piece = meshObject(scene, name, &group, pieceMesh(name), material);
-            piece.transform().setPosition(squareCentre(file, rank));
+            piece.transform().setPosition(game::SquareCentre(file, rank));
             piece.transform().setRotation(platform::angleAxis(yaw, Vec3(0, 1, 0)));
             pieces[element] = &piece;
         };

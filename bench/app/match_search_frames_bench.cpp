@@ -2,8 +2,6 @@
 // and black's depth-4 search runs on its worker thread while frames go on. Prints the search's
 // wall time and the mean and longest frame during it: scene step only, or with --draw also the
 // offscreen drawing of each frame. Pin to fewer cores with taskset to see a small machine.
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

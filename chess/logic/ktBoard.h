@@ -32,17 +32,19 @@ class ktBoard {
     using Squares = std::array<std::int8_t, 64>;
     using MoveList = std::vector<std::shared_ptr<ktSimpleMove>>;
 
+    // clang-format off
     /// The start position by square index.
     static constexpr Squares defaultStartPosition{
-        -2, -3, -4, -5, -6, -4, -3, -2,  //
-        -1, -1, -1, -1, -1, -1, -1, -1,  //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        0,  0,  0,  0,  0,  0,  0,  0,   //
-        1,  1,  1,  1,  1,  1,  1,  1,   //
-        2,  3,  4,  5,  6,  4,  3,  2,   //
+        -2, -3, -4, -5, -6, -4, -3, -2,
+        -1, -1, -1, -1, -1, -1, -1, -1,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         0,  0,  0,  0,  0,  0,  0,  0,
+         1,  1,  1,  1,  1,  1,  1,  1,
+         2,  3,  4,  5,  6,  4,  3,  2,
     };
+    // clang-format on
 
     Squares squares;               ///< piece code of each square; callers may overwrite a
                                    ///< promoted queen after `move` with the chosen piece

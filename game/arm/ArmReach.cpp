@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "game/arm/TableGeometry.h"
+
 namespace varnel::game {
 
 namespace {
 constexpr float kDegToRad = 3.1415927f / 180.0f;
-constexpr float kForearmLength = 0.222574f;
-constexpr float kDropX = 0.6f;
-constexpr float kDropY = -0.015f;
 }  // namespace
 
 float ArmReach::GetYPos(std::string_view pieceName) const {
@@ -30,14 +29,14 @@ glm::vec3 ArmReach::GetOffPos() const {
 glm::vec3 ArmReach::GetCalculatedPosition(const glm::vec3& pos, const glm::vec3& pieceY,
                                           float angleTo) const {
     const float a = std::fabs(angleTo) * kDegToRad;
-    const float k = isPlayer1 ? -kForearmLength : kForearmLength;
+    const float k = isPlayer1 ? -kReach : kReach;
     // (0, 0, k) turned by (360 - a) degrees about the vertical axis.
     const glm::vec3 reach{-k * std::sin(a), 0.0f, k * std::cos(a)};
     return pos + pieceY + handOffset + reach + armOffset;
 }
 
 glm::vec3 CaptureDropPoint(float pieceX) {
-    return {pieceX > 0.0f ? kDropX : -kDropX, kDropY, 0.0f};
+    return {pieceX > 0.0f ? kDropX : -kDropX, kTableTop, 0.0f};
 }
 
 }  // namespace varnel::game

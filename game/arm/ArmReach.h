@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/arm/TableGeometry.h"
+
 namespace varnel::game {
 
 // The geometry of one robot arm: where its root must stand so that the hand meets a
@@ -17,7 +19,7 @@ struct ArmReach {
     glm::vec3 defaultPos{0.0f};  // rest position of the root
     std::array<std::string, 6> pieceNames{"Pawn", "Castle", "Knight", "Bishop", "Queen", "King"};
     std::array<float, 6> pieceYPos{0.055f, 0.055f, 0.055f, 0.055f, 0.072f, 0.07626f};
-    float edge = 0.172697f;  // |z| of the board's edge, the scale of the reach angle
+    float edge = kEdge;  // |z| of the board's edge, the scale of the reach angle
 
     // Hand height for a piece model's name; -1 when the name is not a piece name.
     float GetYPos(std::string_view pieceName) const;

@@ -108,6 +108,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
     std::optional<std::string> contents;
     if (::fstat(fd, &info) != 0) {
         error = systemReason();
+    } else if (S_ISDIR(info.st_mode)) {
+        error = std::strerror(EISDIR);
     } else if (!S_ISREG(info.st_mode)) {
         error = kNotRegular;
     } else {

@@ -1,11 +1,13 @@
 // The varnel program from outside: options, scripts, and screenshots of the table compared
 // with committed golden images (see tests/support/golden_image.hpp to refresh them).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/options.hpp"
@@ -13,7 +15,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace varnel::app {
 namespace {
@@ -23,10 +25,11 @@ struct ProgramRun {
     std::string output;
 };
 
-// Runs varnel with the offscreen drivers; stdout and stderr together.
-ProgramRun runVarnel(const std::string& arguments) {
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " VARNEL_BINARY " " + arguments + " 2>&1";
+// Runs varnel with the offscreen drivers, after the shell commands `setUp`; stdout and stderr
+// together.
+ProgramRun runVarnel(const std::string& arguments, const std::string& setUp = "") {
+    const std::string command = setUp + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                VARNEL_BINARY " " + arguments + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -48,13 +51,39 @@ TEST(Options, CommandLines) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->width, 640);
     EXPECT_EQ(o->screenshot, "a.png");
+    EXPECT_TRUE(parseOptions({"--fixed-step", "0.0001"}, error));
+    EXPECT_TRUE(parseOptions({"--fixed-step", "1"}, error));
     const std::vector<std::vector<std::string>> bad{{"--fixed-step"},
                                                     {"--fixed-step", "0"},
                                                     {"--fixed-step", "x"},
+                                                    {"--fixed-step", "1e-300"},
+                                                    {"--fixed-step", "0.00009"},
+                                                    {"--fixed-step", "1.5"},
+                                                    {"--script", ""},
+                                                    {"--screenshot", ""},
                                                     {"--size", "10x10"},
                                                     {"--nope"},
                                                     {"--headless", "--screenshot", "a.png"}};
     for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error)) << args[0];
+}
+
+// What the programs were given is quoted with control bytes escaped and long tokens cut.
+TEST(Options, MessagesQuoteWhatTheyWereGiven) {
+    using namespace std::string_literals;
+    std::string error;
+    EXPECT_FALSE(parseOptions({"--\x1b]0;owned\x07"}, error));
+    EXPECT_EQ(error, "unknown option \"--\\x1b]0;owned\\x07\"");
+    EXPECT_FALSE(parseOptions({"--size",
+                               "\xEF\xBB\xBF"
+                               "640x360"},
+                              error));
+    EXPECT_EQ(error, "--size needs WIDTHxHEIGHT (64 to 8192 each), not \"\\u{feff}640x360\"");
+
+    EXPECT_FALSE(parseScript("jump\0\x1b[2J\n"s, error));
+    EXPECT_EQ(error, "line 1: unknown command \"jump\\0\\x1b[2J\"");
+    EXPECT_FALSE(parseScript(std::string(10 * 1024 * 1024, 'j') + "\n", error));
+    EXPECT_EQ(error,
+              "line 1: unknown command \"" + std::string(256, 'j') + "\"... (10485504 more bytes)");
 }
 
 TEST(Script, MistakesNameTheirLine) {
@@ -182,6 +211,71 @@ TEST(Program, HeadlessScriptErrorsStopWithTheLine) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("line 2: no active object named \"z9\""), std::string::npos)
         << run.output;
+}
+
+// Nothing to run is refused with exit code 2: a folder or an empty file given as the script,
+// an empty file name, a step too short for a wait ever to end.
+TEST(Program, ScriptsThatCannotRunAreRefused) {
+    const std::string folder = ::testing::TempDir() + "scripts-folder";
+    std::filesystem::create_directories(folder);
+    const std::string empty = ::testing::TempDir() + "empty.script";
+    std::fclose(std::fopen(empty.c_str(), "w"));
+    const std::string comments = ::testing::TempDir() + "comments.script";
+    FILE* file = std::fopen(comments.c_str(), "w");
+    std::fputs("# only a note\n\n", file);
+    std::fclose(file);
+    const std::string missing = ::testing::TempDir() + "missing.script";
+    std::remove(missing.c_str());
+    const std::pair<std::string, std::string> cases[] = {
+        {"--headless --script " + folder, "cannot read script \"" + folder + "\": Is a directory"},
+        {"--headless --script " + missing,
+         "cannot read script \"" + missing + "\": No such file or directory"},
+        {"--headless --script " + empty, "script \"" + empty + "\" has no commands"},
+        {"--headless --script " + comments, "script \"" + comments + "\" has no commands"},
+        {"--headless --script ''", "--script needs a file name"},
+        {"--headless --fixed-step 1e-300 --script " + comments,
+         "--fixed-step needs seconds from 0.0001 to 1, not \"1e-300\""},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun run = runVarnel(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    }
+}
+
+// A picture that cannot be written whole fails with the reason and exit code 1, and leaves
+// nothing at the target: a full disk (here a file size limit), a symlink or a FIFO there.
+TEST(Program, AScreenshotThatCannotBeWrittenFails) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "unwritable-shots";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path elsewhere = folder / "elsewhere.png";
+    fs::create_symlink(elsewhere, folder / "link.png");
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    struct Case {
+        std::string file, setUp, reason;
+        fs::file_type left;
+    };
+    const Case cases[] = {
+        {"full.png", "trap '' XFSZ; ulimit -f 64; ", "File too large", fs::file_type::not_found},
+        {"link.png", "", "not a regular file", fs::file_type::symlink},
+        {"fifo.png", "", "not a regular file", fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        const fs::path target = folder / c.file;
+        const ProgramRun run = runVarnel("--screenshot " + target.string(), c.setUp);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write \"" + target.string() + "\": " + c.reason),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("saved"), std::string::npos) << run.output;
+        EXPECT_EQ(fs::symlink_status(target).type(), c.left) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(elsewhere));
+    // No temporary file is left behind either: only the link and the FIFO remain.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    fs::remove_all(folder);
 }
 
 TEST(Program, AFailedCheckEndsTheRunWithExitCodeThree) {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/models/arm_model.hpp"
-#include "app/models/table_geometry.hpp"
 #include "app/scene/table_scene.hpp"
+#include "game/arm/ArmReach.h"
 #include "platform/core/animator.hpp"
 
 namespace varnel::app {
@@ -15,25 +15,20 @@ namespace {
 
 using platform::Vec3;
 
-// The planner's reach angle and root position for an arm (player 1: white's arm).
-float reachAngle(bool player1, Vec3 target) {
-    const float r = (kEdge - target.z) / (2 * kEdge);
-    return player1 ? -45.0f * r : -45.0f * (1.0f - r);
-}
-
-Vec3 rootFor(bool player1, Vec3 target, float handHeight) {
-    const float a = glm::radians(std::abs(reachAngle(player1, target)));
-    const float k = player1 ? -kReach : kReach;
-    const Vec3 reach{-k * std::sin(a), 0.0f, k * std::cos(a)};
-    const Vec3 handOffset{kHandOffset[0], kHandOffset[1], kHandOffset[2]};
-    const Vec3 armOffset{kArmOffset[0], kArmOffset[1], kArmOffset[2]};
-    return target + Vec3(0, handHeight, 0) + handOffset + reach + armOffset;
+// The planner as the match wires it: the hand hangs kArmLift below the forearm's level.
+game::ArmReach planner(bool player1) {
+    game::ArmReach reach;
+    reach.isPlayer1 = player1;
+    reach.handOffset = {0.0f, game::kArmLift, 0.0f};
+    return reach;
 }
 
 TEST(ArmModel, HandMeetsTheTargetAtTheHandHeight) {
     platform::Scene scene;
     const TableScene table = buildTable(scene);
-    const float heights[] = {0.055f, 0.072f, 0.07626f};
+    const game::ArmReach heightsOf = planner(true);
+    const float heights[] = {heightsOf.GetYPos("Pawn"), heightsOf.GetYPos("Queen"),
+                             heightsOf.GetYPos("King")};
     for (int side = 0; side < 2; ++side) {
         platform::SceneObject& arm = *table.arms[side];
         platform::SceneObject* foreArm = arm.findDescendant("ForeArm");
@@ -44,10 +39,11 @@ TEST(ArmModel, HandMeetsTheTargetAtTheHandHeight) {
                                               table.squares[56], table.squares[63]}) {
             for (float h : heights) {
                 const Vec3 target = square->transform().position();
-                arm.transform().setPosition(rootFor(side == 0, target, h));
+                const game::ArmReach reach = planner(side == 0);
+                const float angle = reach.GetAngleTo(target);
+                arm.transform().setPosition(reach.GetCalculatedPosition(target, {0, h, 0}, angle));
                 const Vec3 angles = foreArm->transform().localEulerAngles();
-                foreArm->transform().setLocalEulerAngles(
-                    Vec3(angles.x, angles.y, reachAngle(side == 0, target)));
+                foreArm->transform().setLocalEulerAngles(Vec3(angles.x, angles.y, angle));
                 const Vec3 reached = hand->transform().position();
                 EXPECT_NEAR(reached.x, target.x, 1e-4f) << square->name() << " arm " << side;
                 EXPECT_NEAR(reached.y, target.y + h, 1e-4f) << square->name() << " arm " << side;
@@ -70,8 +66,10 @@ TEST(TableScene, NamesAndPlacesFollowTheRules) {
     EXPECT_EQ(table.squares[0]->name(), "a8");
     EXPECT_EQ(table.squares[63]->name(), "h1");
     EXPECT_EQ(table.squares[52]->name(), "e2");
-    EXPECT_NEAR(table.squares[56]->transform().position().x, -kEdge + kSquare / 2, 1e-6f);
-    EXPECT_NEAR(table.squares[56]->transform().position().z, -kEdge + kSquare / 2, 1e-6f);
+    EXPECT_NEAR(table.squares[56]->transform().position().x, -game::kEdge + game::kSquare / 2,
+                1e-6f);
+    EXPECT_NEAR(table.squares[56]->transform().position().z, -game::kEdge + game::kSquare / 2,
+                1e-6f);
     EXPECT_EQ(table.whitePieces[12]->name(), "King");
     EXPECT_EQ(table.whitePieces[14]->name(), "Knight");
     EXPECT_EQ(table.whitePieces[15]->name(), "Queen");

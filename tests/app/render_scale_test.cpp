@@ -8,7 +8,7 @@
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace varnel::app {
 namespace {

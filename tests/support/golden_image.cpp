@@ -1,4 +1,4 @@
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 #include <epoxy/gl.h>
 
@@ -10,11 +10,13 @@ namespace varnel::testing {
 std::string compareWithGolden(const platform::sdl::Picture& picture,
                               const std::string& goldenPath) {
     const std::string actual = std::filesystem::path(goldenPath).stem().string() + ".actual.png";
-    platform::sdl::writePng(picture, actual);
+    std::string error;
+    platform::sdl::writePng(picture, actual, error);
     if (const char* update = std::getenv("VARNEL_UPDATE_GOLDEN");
         update != nullptr && std::string(update) == "1") {
-        return platform::sdl::writePng(picture, goldenPath) ? std::string()
-                                                            : "cannot write " + goldenPath;
+        return platform::sdl::writePng(picture, goldenPath, error)
+                   ? std::string()
+                   : "cannot write " + goldenPath + ": " + error;
     }
     const platform::sdl::Picture golden = platform::sdl::readPng(goldenPath);
     if (golden.width == 0)

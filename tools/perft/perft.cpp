@@ -1,7 +1,5 @@
 #include "tools/perft/perft.hpp"
 
-#include <cstdlib>
-
 namespace varnel::perft {
 
 std::uint64_t perft(ktBoard& board, int depth) {
@@ -29,34 +27,6 @@ std::vector<std::pair<ktPlainMove, std::uint64_t>> perftDivide(ktBoard& board, i
         board.revert();
     }
     return counts;
-}
-
-std::string coordinateText(const ktBoard& board, const ktPlainMove& move) {
-    if (move.isPass()) return "0000";
-    std::string text = ktGlobal::PosToString(move.from) + ktGlobal::PosToString(move.to);
-    const bool pawn = std::abs(board.squares[move.from]) == 1;
-    if (pawn && (move.to <= 7 || move.to >= 56)) text += 'q';
-    return text;
-}
-
-std::optional<ktPlainMove> findMoveByText(ktBoard& board, std::string_view text, char& promotion) {
-    promotion = 0;
-    if (text.size() != 4 && text.size() != 5) return std::nullopt;
-    ktMoveBuffer moves;
-    board.findStrictLegalMoves(board.whiteTurnToMove(), moves);
-    for (const ktPlainMove& m : moves) {
-        const std::string name = coordinateText(board, m);
-        const bool isPromotion = name.size() == 5;
-        if (name.compare(0, 4, text.substr(0, 4)) != 0) continue;
-        if (text.size() == 5) {
-            if (!isPromotion || std::string_view("qrbn").find(text[4]) == std::string_view::npos) {
-                return std::nullopt;
-            }
-            promotion = text[4];
-        }
-        return m;
-    }
-    return std::nullopt;
 }
 
 }  // namespace varnel::perft

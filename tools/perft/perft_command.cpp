@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "chess/notation/ktCoordinateMove.h"
 #include "tools/perft/perft.hpp"
 
 namespace varnel::perft {
@@ -95,17 +96,9 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
 // Plays the --moves list; returns an error message, or "" when every move was legal.
 std::string playMoves(ktBoard& board, const std::vector<std::string>& moves) {
     for (const std::string& text : moves) {
-        char promotion = 0;
-        const auto m = findMoveByText(board, text, promotion);
+        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, text);
         if (!m) return "move '" + text + "' is not legal in this position";
-        board.move(*m);
-        // The board promotes to a queen; another choice replaces it, as the game does.
-        static constexpr std::string_view kPromotionLetters = "rnbq";  // codes 2..5
-        if (promotion != 0) {
-            const int kind = static_cast<int>(kPromotionLetters.find(promotion)) + 2;
-            board.squares[m->to] =
-                static_cast<std::int8_t>(board.squares[m->to] > 0 ? kind : -kind);
-        }
+        ktMakeCoordinateMove(board, *m);
     }
     return "";
 }
@@ -147,14 +140,14 @@ int runPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
         ktMoveBuffer legal;
         board->findStrictLegalMoves(board->whiteTurnToMove(), legal);
         for (const ktPlainMove& m : legal) {
-            out << coordinateText(*board, m) << " " << int{m.positionalVal} << "\n";
+            out << ktCoordinateText(*board, m) << " " << int{m.positionalVal} << "\n";
         }
         if (!options.depth) return 0;
     }
     std::uint64_t nodes = 0;
     if (options.divide) {
         for (const auto& [m, count] : perftDivide(*board, *options.depth)) {
-            out << coordinateText(*board, m) << ": " << count << "\n";
+            out << ktCoordinateText(*board, m) << ": " << count << "\n";
             nodes += count;
         }
         if (*options.depth == 0) nodes = 1;

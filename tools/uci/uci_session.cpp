@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "chess/ai/search/ktRootSearch.h"
+#include "chess/notation/ktCoordinateMove.h"
 #include "tools/perft/perft.hpp"
 
 namespace varnel::uci {
@@ -130,16 +131,9 @@ void UciSession::handlePosition(const UciCommand& command) {
     }
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
-        char promotion = 0;
-        const std::optional<ktPlainMove> move = perft::findMoveByText(board, text, promotion);
+        const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, text);
         if (!move) return reply("info string error: illegal or malformed move '" + text + "'");
-        board.move(ktToRecord(*move));
-        // The board always makes a queen; another chosen piece replaces it, as in the game.
-        const int chosen = promotion == 'r' ? 2 : promotion == 'n' ? 3 : promotion == 'b' ? 4 : 0;
-        if (chosen != 0 && std::abs(board.squares[move->to]) == 5) {
-            board.squares[move->to] =
-                static_cast<std::int8_t>(board.squares[move->to] > 0 ? chosen : -chosen);
-        }
+        ktMakeCoordinateMove(board, *move);
     }
     board_ = std::move(board);
 }
@@ -150,7 +144,7 @@ void UciSession::handleGo(const UciCommand& command) {
         ktBoard board = board_;
         std::uint64_t total = 0;
         for (const auto& [move, count] : perft::perftDivide(board, *command.perft)) {
-            reply(perft::coordinateText(board, move) + ": " + std::to_string(count));
+            reply(ktCoordinateText(board, move) + ": " + std::to_string(count));
             total += count;
         }
         if (*command.perft == 0) total = 1;
@@ -210,11 +204,11 @@ void UciSession::search(ktBoard board, ktSearchDepths depths, int reportedDepth)
           std::to_string(cp));
     if (showRootValues_) {
         for (const auto& m : moves) {
-            reply("info string root " + perft::coordinateText(board, ktToPlain(*m)) + " " +
+            reply("info string root " + ktCoordinateText(board, ktToPlain(*m)) + " " +
                   std::to_string(m->val));
         }
     }
-    reply("bestmove " + perft::coordinateText(board, ktToPlain(*moves.front())));
+    reply("bestmove " + ktCoordinateText(board, ktToPlain(*moves.front())));
 }
 
 void UciSession::stopSearch() {

@@ -5,6 +5,7 @@
 
 #include "chess/ai/search/ktEvalTerms.h"
 #include "chess/ai/search/ktGeometricMoves.h"
+#include "chess/ai/search/ktStalemate.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bo
 std::vector<ktPlainMove> ktFastSearch::rootReplies(const ktPlainMove& node, bool maximizing) {
     _enterRootMove(node, 1);
     ++_nodes;
+    if (_stalemated(_query(maximizing, _enPassantAfter(node), node))) {
+        _board.revert();
+        return {};
+    }
     ktMoveBuffer& moves = _buffers[0];
     _board.findLegalMoves(maximizing, moves);
     std::int32_t scores[ktMoveBuffer::Capacity];
@@ -91,17 +96,11 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
                                      bool maximizing, int ply, const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
     const std::uint8_t enPassant = _enPassantAfter(last);
+    const ktGeometricQuery query = _query(maximizing, enPassant, last);
 
-    // 1. On the last ply, what the geometric moves settle: the exact value, or a bound beyond
-    // the window (either is a value the window allows).
-    ktGeometricQuery query;
-    query.white = maximizing;
-    query.longRight = _board.longCastlingRights(maximizing);
-    query.shortRight = _board.shortCastlingRights(maximizing);
-    query.longAllowed = _board.longCastlingAllowed(maximizing);
-    query.shortAllowed = _board.shortCastlingAllowed(maximizing);
-    query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
-    query.pieces = &_placement.byCode;
+    // 1. On the last ply, what the geometric moves settle: the exact value (0 for a stalemate),
+    // or a bound beyond the window (either is a value the window allows). A last ply that is not
+    // settled is no stalemate either.
     std::int32_t value;
     if (depth == 1 && _settleLastPly(query, alpha, beta, maximizing, value)) return value;
 
@@ -121,11 +120,15 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
 
     // 3. Above the last ply, the geometric moves (listed only now: the table often saves them).
     ktGeometricMoves& geo = _geometric[ply];
-    if (depth >= 2) ktFindGeometricMoves(_board.squares, query, geo);
+    if (depth >= 2) {
+        ktFindGeometricMoves(_board.squares, query, geo);
+        // 4. A stalemate is a draw, whatever lies below it.
+        if (!geo.inCheck && !geo.surelyLegal && _stalemated(query)) return 0;
+    }
     const std::int32_t alphaIn = alpha;
     const std::int32_t betaIn = beta;
 
-    // 4. The children. Without check the geometric moves serve, the generator being asked only
+    // 5. The children. Without check the geometric moves serve, the generator being asked only
     // when a move it might not list could decide the value; otherwise the generator's list.
     ktPlainMove bestMove = ktPassMove;
     std::int32_t best;
@@ -142,7 +145,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         }
     }
 
-    // 5. Remember what was found: a value below the window is an upper bound, one above it a
+    // 6. Remember what was found: a value below the window is an upper bound, one above it a
     // lower bound, anything inside it exact.
     if (!_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
@@ -150,6 +153,25 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
         _table.store(key, best, depth, bound, bestMove);
     }
     return best;
+}
+
+ktGeometricQuery ktFastSearch::_query(bool maximizing, std::uint8_t enPassant,
+                                      const ktPlainMove& last) const {
+    ktGeometricQuery query;
+    query.white = maximizing;
+    query.longRight = _board.longCastlingRights(maximizing);
+    query.shortRight = _board.shortCastlingRights(maximizing);
+    query.longAllowed = _board.longCastlingAllowed(maximizing);
+    query.shortAllowed = _board.shortCastlingAllowed(maximizing);
+    query.enPassantVictim = enPassant == ktGlobal::NoSquare ? ktGlobal::NoSquare : last.to;
+    query.pieces = &_placement.byCode;
+    return query;
+}
+
+// The geometry settles almost every position at once; the rest get the plain test.
+bool ktFastSearch::_stalemated(const ktGeometricQuery& query) {
+    return ktMayBeStalemated(_board.squares, query) &&
+           ktIsStalemated(_board, query.white, _scratch);
 }
 
 std::int32_t ktFastSearch::_searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha,
@@ -349,7 +371,7 @@ bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t al
     const std::int32_t now = _pieces + _castling;
     if (maximizing ? now - kWorstMove > beta : now + kWorstMove < alpha) {
         ++_nodes;
-        value = maximizing ? now - kWorstMove : now + kWorstMove;
+        value = _stalemated(query) ? 0 : maximizing ? now - kWorstMove : now + kWorstMove;
         return true;
     }
     // A sure move that takes the score beyond the window's far side settles the node by itself:
@@ -361,6 +383,10 @@ bool ktFastSearch::_settleLastPly(const ktGeometricQuery& query, std::int32_t al
     ktGeometricSummary summary;
     ktSummariseGeometricMoves(_board.squares, query, enough, summary);
     ++_nodes;
+    if (!summary.inCheck && !summary.surelyLegal && _stalemated(query)) {
+        value = 0;
+        return true;
+    }
     if (summary.enough) {
         value = score + sign * summary.sure;
         return true;

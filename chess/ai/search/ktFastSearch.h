@@ -33,6 +33,9 @@
 //   move that was best there is tried first at any depth;
 // - then captures of the king, other captures by victim and attacker, killer moves, and quiet
 //   moves by history.
+// A stalemate with depth remaining is worth 0, as in the reference. The geometry rules it out
+// at almost every node on the way (check, or a move it proves legal: ktMayBeStalemated); only
+// the rest are put to the plain test, ktIsStalemated.
 class ktFastSearch {
   public:
     /// Copies board; stop is polled at every node and ends the search early when set.
@@ -45,8 +48,9 @@ class ktFastSearch {
     std::int32_t searchRootMove(const ktPlainMove& node, int depth, bool maximizing);
 
     /// The replies to root move node (the generator's list), in the order this search would try
-    /// them. A root move searched by trying its replies one by one with searchReply, each bound
-    /// being the best value found so far, gets the same value as from searchRootMove.
+    /// them; none when the side replying is stalemated, which makes the root move worth 0 at any
+    /// depth from 1. A root move searched by trying its replies one by one with searchReply, each
+    /// bound being the best value found so far, gets the same value as from searchRootMove.
     std::vector<ktPlainMove> rootReplies(const ktPlainMove& node, bool maximizing);
 
     /// The value of reply after root move node, searched depth - 1 further plies (depth >= 1),
@@ -72,11 +76,15 @@ class ktFastSearch {
     };
 
     void _enterRootMove(const ktPlainMove& node, int depth);
+    ktGeometricQuery _query(bool maximizing, std::uint8_t enPassant, const ktPlainMove& last) const;
+    bool _stalemated(const ktGeometricQuery& query);
     std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing,
                            int ply, const ktPlainMove& last);
     std::int32_t _scoreLeaves(const ktMoveBuffer& moves, std::int32_t alpha, std::int32_t beta,
                               bool maximizing, ktPlainMove& best);
     std::int32_t _leafValue(const ktPlainMove& m);
+    // True with the value (0 for a stalemate) when the last ply is settled; false means neither
+    // settled nor a stalemate.
     bool _settleLastPly(const ktGeometricQuery& query, std::int32_t alpha, std::int32_t beta,
                         bool maximizing, std::int32_t& value);
     std::int32_t _searchGeometric(ktGeometricMoves& geo, int depth, std::int32_t alpha,
@@ -101,6 +109,7 @@ class ktFastSearch {
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
     std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
     std::vector<Killers> _killers;             // per ply: quiet moves that caused a cut-off lately
+    ktMoveBuffer _scratch;                     // the strict list of a possible stalemate
     std::array<std::array<std::int32_t, 64>, 64> _history{};  // quiet cut-offs by from and to
     std::uint64_t _nodes = 0;
 };

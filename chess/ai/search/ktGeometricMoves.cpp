@@ -116,19 +116,19 @@ std::int32_t RightsLost(int code, int from, const ktGeometricQuery& q) {
     }
 }
 
-}  // namespace
+// The helpers below sit in the search's innermost loop, where a call costs more than their work.
+#define KT_INLINE [[gnu::always_inline]] inline
 
-namespace {
+// Both sides' pieces, gathered by piece code, from the side to move's point of view.
+struct Sides {
+    Side own, enemy;
+    Bits occupied = 0;
+    int kingSquare = -1;  // the own king's square, -1 without one
+};
 
-// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0), until
-// a call returns false, and returns whether the side is in check.
-template <class Each>
-bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query, Each&& each) {
-    const bool white = query.white;
-    const int sign = white ? 1 : -1;
-
-    // 1. Both sides' pieces, gathered by piece code first (unless the caller keeps them).
-    const ktPieceBits byCode = query.pieces ? *query.pieces : ktMakePieceBits(sq);
+KT_INLINE Sides GatherSides(const ktBoard::Squares& sq, const ktGeometricQuery& query) {
+    ktPieceBits made;
+    const ktPieceBits& byCode = query.pieces ? *query.pieces : (made = ktMakePieceBits(sq));
     auto sideOf = [&](int s) {  // s = 1 for White, -1 for Black
         Side side;
         side.pawns = byCode[6 + s];
@@ -139,26 +139,86 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         side.all = side.pawns | side.straight | side.knights | side.diagonal | side.king;
         return side;
     };
-    const Side own = sideOf(sign), enemy = sideOf(-sign);
-    const Bits occupied = own.all | enemy.all;
+    const int sign = query.white ? 1 : -1;
+    Sides sides{sideOf(sign), sideOf(-sign)};
+    sides.occupied = sides.own.all | sides.enemy.all;
+    sides.kingSquare = sides.own.king ? __builtin_ctzll(sides.own.king) : -1;
+    return sides;
+}
 
-    // 2. Check, and which pieces could be pinned.
-    const int kingSquare = own.king ? __builtin_ctzll(own.king) : -1;
-    const bool inCheck = kingSquare >= 0 && Attacked(kingSquare, enemy, !white, occupied);
-    // A pin needs the piece between its king and an enemy slider of the matching kind, with no
-    // other piece of its own in between and nothing at all between it and the slider. (Whether
-    // enemy pieces between king and piece break the pin does not matter here: either way counts.)
-    auto unpinnable = [&](int from) {
-        if (kingSquare < 0) return true;
-        const int d = kGeo.direction[kingSquare][from];
-        if (d < 0) return true;
-        const Bits between = kGeo.line[d][kingSquare] & ~kGeo.line[d][from] & ~Bit(from);
-        if (between & own.all) return true;
-        const int beyond = Nearest(from, d, occupied);
-        return beyond < 0 || !(Bit(beyond) & (d < 4 ? enemy.straight : enemy.diagonal));
-    };
+KT_INLINE bool InCheck(const Sides& s, bool white) {
+    return s.kingSquare >= 0 && Attacked(s.kingSquare, s.enemy, !white, s.occupied);
+}
 
-    // 3. Every geometric move, scored.
+// Whether no enemy slider can pin the piece on `from` to its king. A pin needs the piece between
+// its king and an enemy slider of the matching kind, with no other piece of its own in between
+// and nothing at all between it and the slider. (Whether enemy pieces between king and piece
+// break the pin does not matter here: either way counts.) So moving a piece that passes this
+// test can never leave its king attacked along a line.
+KT_INLINE bool Unpinnable(const Sides& s, int from) {
+    if (s.kingSquare < 0) return true;
+    const int d = kGeo.direction[s.kingSquare][from];
+    if (d < 0) return true;
+    const Bits between = kGeo.line[d][s.kingSquare] & ~kGeo.line[d][from] & ~Bit(from);
+    if (between & s.own.all) return true;
+    const int beyond = Nearest(from, d, s.occupied);
+    return beyond < 0 || !(Bit(beyond) & (d < 4 ? s.enemy.straight : s.enemy.diagonal));
+}
+
+// The squares the piece on `from` can move to by geometry, en-passant captures of the
+// square passedOver included (passedOver is 0 or that square's bit).
+KT_INLINE Bits Targets(const ktBoard::Squares& sq, const Sides& s, int from, bool white,
+                       Bits passedOver) {
+    const int sign = white ? 1 : -1;
+    switch (std::abs(sq[from])) {
+        case 1: {
+            Bits targets = kGeo.pawnFrom[!white][from] & (s.enemy.all | passedOver);
+            const int ahead = from - 8 * sign;
+            if (ahead >= 0 && ahead < 64 && !(s.occupied & Bit(ahead))) {
+                targets |= Bit(ahead);
+                const int twice = ahead - 8 * sign;
+                if (from / 8 == (white ? 6 : 1) && !(s.occupied & Bit(twice)))
+                    targets |= Bit(twice);
+            }
+            return targets;
+        }
+        case 2:
+            return SliderReach(from, 0, s.occupied) & ~s.own.all;
+        case 3:
+            return kGeo.knight[from] & ~s.own.all;
+        case 4:
+            return SliderReach(from, 4, s.occupied) & ~s.own.all;
+        case 5:
+            return (SliderReach(from, 0, s.occupied) | SliderReach(from, 4, s.occupied)) &
+                   ~s.own.all;
+        default:
+            return kGeo.king[from] & ~s.own.all;
+    }
+}
+
+// What the walk over the geometric moves finds out about the position.
+struct WalkFacts {
+    bool inCheck = false;      // the side's king is attacked
+    bool surelyLegal = false;  // a sure move is legal too (known once its piece was reached)
+};
+
+// Calls each(move, gain, sure) for every geometric move of the side (castling with gain 0), until
+// a call returns false.
+template <class Each>
+WalkFacts ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& query,
+                               Each&& each) {
+    const bool white = query.white;
+    const int sign = white ? 1 : -1;
+
+    // 1. Both sides' pieces (unless the caller keeps them), and check.
+    const Sides sides = GatherSides(sq, query);
+    const Side& own = sides.own;
+    const Side& enemy = sides.enemy;
+    const Bits occupied = sides.occupied;
+    WalkFacts facts;
+    const bool inCheck = facts.inCheck = InCheck(sides, white);
+
+    // 2. Every geometric move, scored.
     // A pawn of the other side that just stepped twice can be taken on the square it passed.
     const std::uint8_t victim = query.enPassantVictim;
     const Bits passedOver =
@@ -167,37 +227,10 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         const int from = __builtin_ctzll(pieces);
         const int code = sq[from];
         const int kind = std::abs(code);
-        Bits targets;
-        switch (kind) {
-            case 1: {
-                targets = kGeo.pawnFrom[!white][from] & (enemy.all | passedOver);
-                const int ahead = from - 8 * sign;
-                if (ahead >= 0 && ahead < 64 && !(occupied & Bit(ahead))) {
-                    targets |= Bit(ahead);
-                    const int twice = ahead - 8 * sign;
-                    if (from / 8 == (white ? 6 : 1) && !(occupied & Bit(twice)))
-                        targets |= Bit(twice);
-                }
-                break;
-            }
-            case 2:
-                targets = SliderReach(from, 0, occupied) & ~own.all;
-                break;
-            case 3:
-                targets = kGeo.knight[from] & ~own.all;
-                break;
-            case 4:
-                targets = SliderReach(from, 4, occupied) & ~own.all;
-                break;
-            case 5:
-                targets =
-                    (SliderReach(from, 0, occupied) | SliderReach(from, 4, occupied)) & ~own.all;
-                break;
-            default:
-                targets = kGeo.king[from] & ~own.all;
-                break;
-        }
-        const bool pieceSure = !inCheck && kind != 6 && unpinnable(from);
+        Bits targets = Targets(sq, sides, from, white, passedOver);
+        const bool pieceSure = !inCheck && kind != 6 && Unpinnable(sides, from);
+        // Such a piece's moves are legal as well, en-passant captures aside (ktMayBeStalemated).
+        facts.surelyLegal |= pieceSure && (targets & ~passedOver) != 0;
         const std::int32_t leaving = sign * ktPieceTerm(code, from) + RightsLost(code, from, query);
         // A pawn arriving on the last rank becomes a queen.
         const Bits lastRank = kind == 1 ? (white ? Bits{0xFF} : Bits{0xFF} << 56) : 0;
@@ -225,11 +258,11 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
                 if (sq[to] == 0 && Attacked(to, enemy, !white, occupied, false)) continue;
                 isSure = !inCheck;
             }
-            if (!each(m, gain, isSure)) return inCheck;
+            if (!each(m, gain, isSure)) return facts;
         }
     }
 
-    // 4. Castling: rights, the rook on its corner and the squares between empty, as the
+    // 3. Castling: rights, the rook on its corner and the squares between empty, as the
     // generator asks; it is listed unless the side is in check or an enemy move (pawn steps
     // included) reaches the squares the king passes or lands on.
     const int back = white ? 56 : 0;
@@ -259,7 +292,7 @@ bool ForEachGeometricMove(const ktBoard::Squares& sq, const ktGeometricQuery& qu
         !(occupied & (Bit(back + 5) | Bit(back + 6)))) {
         addCastling(back + 6, back + 7, back + 5, back + 5);
     }
-    return inCheck;
+    return facts;
 }
 
 }  // namespace
@@ -277,28 +310,58 @@ void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuer
                           ktGeometricMoves& out) {
     out.moves.clear();
     out.sureCount = 0;
-    out.inCheck = ForEachGeometricMove(squares, query,
-                                       [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
-                                           out.gain[out.moves.size()] = gain;
-                                           out.sure[out.moves.size()] = sure;
-                                           out.sureCount += sure;
-                                           out.moves.push_back(m);
-                                           return true;
-                                       });
+    const WalkFacts facts = ForEachGeometricMove(
+        squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
+            out.gain[out.moves.size()] = gain;
+            out.sure[out.moves.size()] = sure;
+            out.sureCount += sure;
+            out.moves.push_back(m);
+            return true;
+        });
+    out.inCheck = facts.inCheck;
+    out.surelyLegal = facts.surelyLegal;
 }
 
 void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
                                std::int64_t enough, ktGeometricSummary& out) {
     out = ktGeometricSummary{};
-    ForEachGeometricMove(squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
-        if (m.kind == ktMoveKind::Castling) {
-            out.castlings[out.castlingCount++] = m;
-            return true;
-        }
-        out.best = std::max(out.best, gain);
-        out.worst = std::min(out.worst, gain);
-        if (sure) out.sure = std::max(out.sure, gain);
-        out.enough = sure && gain > enough;
-        return !out.enough;
-    });
+    const WalkFacts facts = ForEachGeometricMove(
+        squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
+            if (m.kind == ktMoveKind::Castling) {
+                out.castlings[out.castlingCount++] = m;
+                return true;
+            }
+            out.best = std::max(out.best, gain);
+            out.worst = std::min(out.worst, gain);
+            if (sure) out.sure = std::max(out.sure, gain);
+            out.enough = sure && gain > enough;
+            return !out.enough;
+        });
+    out.inCheck = facts.inCheck;
+    out.surelyLegal = facts.surelyLegal;
+}
+
+bool ktMayBeStalemated(const ktBoard::Squares& squares, const ktGeometricQuery& query) {
+    const Sides sides = GatherSides(squares, query);
+    if (sides.kingSquare < 0) return false;
+    // A piece other than the king that cannot be pinned and has a move other than en passant
+    // rules the stalemate out without a look at check. In check the side is not stalemated
+    // anyway; out of check the generator lists that move (no pin or check filters it) and the
+    // move is legal: leaving its square uncovers no line onto the king, its arrival only blocks,
+    // and its capture only removes an attacker. (An en-passant capture also takes a pawn off
+    // another square, which can uncover the king; it is left to the plain test.)
+    const Bits others = sides.own.all & ~sides.own.king;
+    for (Bits pieces = others; pieces; pieces &= pieces - 1) {
+        const int from = __builtin_ctzll(pieces);
+        if (Targets(squares, sides, from, query.white, 0) && Unpinnable(sides, from)) return false;
+    }
+    if (InCheck(sides, query.white)) return false;
+    // Out of check, a king step onto a square that no enemy piece would attack once the king
+    // has left its own is listed (the generator drops only steps that enemy pieces reach with
+    // the king still in place, a subset) and legal. Castling is left to the plain test.
+    const Bits without = sides.occupied & ~sides.own.king;
+    for (Bits to = kGeo.king[sides.kingSquare] & ~sides.own.all; to; to &= to - 1) {
+        if (!Attacked(__builtin_ctzll(to), sides.enemy, !query.white, without)) return false;
+    }
+    return true;
 }

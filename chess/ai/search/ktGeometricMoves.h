@@ -18,6 +18,9 @@
 // enemy move reaches a square the king passes or lands on; it filters other moves only for pins
 // and checks.
 //
+// A sure move other than a king move or an en-passant capture is legal as well (see
+// ktMayBeStalemated), which rules a stalemate out.
+//
 // Each move also carries its change of the score in the mover's favour, computed without making
 // it; castling is left at 0 (the caller makes it to score it).
 struct ktGeometricMoves {
@@ -26,6 +29,7 @@ struct ktGeometricMoves {
     std::array<std::int32_t, ktMoveBuffer::Capacity> gain{};  ///< score change for the mover
     bool inCheck = false;                                     ///< the side's king is attacked
     std::size_t sureCount = 0;                                ///< how many moves are sure
+    bool surelyLegal = false;  ///< a sure move is legal too, so the side is not stalemated
 };
 
 /// The squares of each piece code -6..6 (index code + 6), one bit per square.
@@ -60,9 +64,17 @@ struct ktGeometricSummary {
     std::size_t castlingCount = 0;           ///< how many of castlings are filled
     bool enough =
         false;  ///< stopped early at a sure move gaining more than asked; sure is its gain
+    bool inCheck = false;      ///< the side's king is attacked
+    bool surelyLegal = false;  ///< a sure move is legal too (false may mean not seen: enough)
 };
 
 /// Sums up the side's geometric moves on squares without listing them, stopping at the first
 /// sure move whose change exceeds enough (the other fields then cover only the moves seen).
 void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
                                std::int64_t enough, ktGeometricSummary& out);
+
+/// False when the geometry alone shows that the side is not stalemated (ktIsStalemated): it has
+/// no king, it is in check, or it has a legal move that the geometry proves listed and legal
+/// (a move of a piece no slider can pin, or a king step to a square left unattacked). True leaves
+/// it open: the caller asks the plain test.
+bool ktMayBeStalemated(const ktBoard::Squares& squares, const ktGeometricQuery& query);

@@ -1,5 +1,7 @@
 #include "chess/ai/search/ktReferenceSearch.h"
 
+#include "chess/ai/search/ktStalemate.h"
+
 std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleMove>& node,
                                  int depth, std::int32_t alpha, std::int32_t beta, bool maximizing,
                                  std::uint64_t* nodes) {
@@ -9,6 +11,12 @@ std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleM
         const std::int32_t value = board.Evaluate();
         board.revert();
         return value;
+    }
+    // A stalemate is a draw, whatever lies beyond it.
+    ktMoveBuffer scratch;
+    if (ktIsStalemated(board, maximizing, scratch)) {
+        board.revert();
+        return 0;
     }
     std::int32_t best;
     if (maximizing) {

@@ -11,7 +11,9 @@
 
 /// Makes node on board, searches depth further plies with alpha-beta (strict cut-offs, the best
 /// value unclamped), takes node back and returns the value; maximizing is true when White moves
-/// after node. nodes, when given, counts the positions visited (one per make).
+/// after node. A position with depth remaining whose side to move is stalemated (ktIsStalemated)
+/// is worth 0 and not searched further. nodes, when given, counts the positions visited (one per
+/// make).
 std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleMove>& node,
                                  int depth, std::int32_t alpha, std::int32_t beta, bool maximizing,
                                  std::uint64_t* nodes = nullptr);

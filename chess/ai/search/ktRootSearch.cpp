@@ -87,11 +87,11 @@ class RootScheduler {
             } else if (!job.split) {
                 _finishRoot(task.job, search.searchRootMove(move, job.depth, _maximizing));
             } else {
-                // A root move without any reply keeps the plain search's starting value.
+                // A root move without replies stalemates the other side: a draw.
                 std::vector<ktPlainMove> replies = search.rootReplies(move, _maximizing);
                 const std::int32_t first =
                     replies.empty()
-                        ? bound
+                        ? 0
                         : search.searchReply(move, replies.front(), job.depth, _maximizing, bound);
                 _finishFirst(task.job, std::move(replies), first);
             }

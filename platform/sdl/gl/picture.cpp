@@ -4,19 +4,25 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include <cstdio>
 #include <cstring>
+
+#include "platform/core/atomic_file.hpp"
 
 namespace platform::sdl {
 
-bool writePng(const Picture& image, const std::string& path) {
-    const std::string temporary = path + ".part";
-    if (stbi_write_png(temporary.c_str(), image.width, image.height, 4, image.pixels.data(),
-                       image.width * 4) == 0) {
-        std::remove(temporary.c_str());
+bool writePng(const Picture& image, const std::string& path, std::string& error) {
+    // Encoded in memory first: the library's own file writing does not check its writes.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(),
+                               image.width * 4) == 0) {
+        error = "the picture could not be encoded";
         return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return writeFileAtomically(path, png, error, 0666);
 }
 
 Picture readPng(const std::string& path) {

@@ -14,8 +14,10 @@ struct Picture {
     std::vector<std::uint8_t> pixels;
 };
 
-// Writes `image` as a PNG file; false (with nothing half-written left behind) on failure.
-bool writePng(const Picture& image, const std::string& path);
+// Writes `image` as a PNG file, atomically: a full disk or a killed program never leaves a
+// truncated picture, and only a regular file at `path` is replaced (a symlink, FIFO or device
+// there is refused). On failure returns false with `error` saying why.
+bool writePng(const Picture& image, const std::string& path, std::string& error);
 
 // Reads a PNG file as RGBA; an empty image when the file is missing or unreadable.
 Picture readPng(const std::string& path);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sdl/gl/picture.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace {
 

@@ -17,6 +17,7 @@ TEST(MoveSet, DictionaryHoldsSevenSetsPerSquareUnderTextKeys) {
         int type, from;
         std::vector<int> moves;
     };
+    // clang-format off
     const Case cases[] = {
         {"256", 2, 56, {48, 40, 32, 24, 16, 8, 0, -1, -1, 57, 58, 59, 60, 61, 62, 63, -1, -1}},
         {"357", 3, 57, {40, 42, 51}},
@@ -28,10 +29,13 @@ TEST(MoveSet, DictionaryHoldsSevenSetsPerSquareUnderTextKeys) {
         {"14", 1, 4, {-2}},
         {"-115", -1, 15, {23, 31, -1, -2, 22}},
         {"-18", -1, 8, {16, 24, -1, -2, 17}},
-        {"50", 5, 0, {-1, -1, -1, -1, 1,  2,  3, 4,  5,  6,  7,  -1, -1, 8, 16,
-                      24, 32, 40, 48, 56, -1, 9, 18, 27, 36, 45, 54, 63, -1}},
+        {"50", 5, 0, {-1, -1, -1, -1,
+                      1, 2, 3, 4, 5, 6, 7, -1, -1,
+                      8, 16, 24, 32, 40, 48, 56, -1,
+                      9, 18, 27, 36, 45, 54, 63, -1}},
         {"40", 4, 0, {-1, -1, -1, 9, 18, 27, 36, 45, 54, 63, -1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ktMoveSet& set = ktBoardTestAccess::moveSet(c.key);
         EXPECT_EQ(set.type, c.type) << c.key;

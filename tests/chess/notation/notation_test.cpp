@@ -4,9 +4,9 @@
 
 #include "chess/logic/ktBoard.h"
 #include "chess/logic/ktDebugLog.h"
+#include "chess/notation/ktCoordinateMove.h"
 #include "chess/notation/ktNotation.h"
 #include "chess/notation/ktPgn.h"
-#include "tools/perft/perft.hpp"
 
 namespace {
 
@@ -17,10 +17,9 @@ using Format = ktNotation::FormatType;
 ktBoard Play(std::initializer_list<const char*> moves) {
     ktBoard board;
     for (const char* text : moves) {
-        char promotion = 0;
-        const std::optional<ktPlainMove> m = varnel::perft::findMoveByText(board, text, promotion);
+        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, text);
         EXPECT_TRUE(m) << text;
-        if (m) board.move(ktToRecord(*m));
+        if (m) ktMakeCoordinateMove(board, *m);
     }
     return board;
 }
@@ -92,10 +91,8 @@ TEST(NotationWrite, LogFriendlyBreaksBeforeMoveNumbers) {
     ktBoard board;
     // Knights out and back until past move ten, so two-digit numbers appear.
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    for (int i = 0; i < 24; ++i) {
-        char promotion = 0;
-        board.move(ktToRecord(*varnel::perft::findMoveByText(board, shuffle[i % 4], promotion)));
-    }
+    for (int i = 0; i < 24; ++i)
+        ktMakeCoordinateMove(board, *ktReadCoordinateMove(board, shuffle[i % 4]));
     const std::string text = ktNotation(board).getLogFriendlyNotation();
     EXPECT_EQ(text.rfind("1. Nf3 Nf6\n 2. Ng1 Ng8\n 3. Nf3", 0), 0u) << text;
     EXPECT_NE(text.find("Nf6\n 10. Ng1 Ng8\n 11. Nf3"), std::string::npos) << text;
@@ -236,21 +233,13 @@ ktPgnGame PgnGame(std::initializer_list<const char*> moves) {
     ktPgnGame game;
     ktBoard board;
     for (const char* text : moves) {
-        char promotion = 0;
-        const std::optional<ktPlainMove> m = varnel::perft::findMoveByText(board, text, promotion);
+        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, text);
         EXPECT_TRUE(m) << text;
         if (!m) break;
-        const auto record = ktToRecord(*m);
-        board.move(record);
-        game.moves.push_back(record);
-        game.promotions.push_back(promotion == 'n'   ? 3
-                                  : promotion == 'r' ? 2
-                                  : promotion == 'b' ? 4
-                                                     : 0);
-        if (record->queened && promotion != 0 && promotion != 'q') {
-            board.squares[record->to] = static_cast<std::int8_t>(
-                board.whiteTurnToMove() ? -game.promotions.back() : game.promotions.back());
-        }
+        ktMakeCoordinateMove(board, *m);
+        game.moves.push_back(board.moves().back());
+        game.promotions.push_back(
+            static_cast<std::int8_t>(m->promotionKind == 5 ? 0 : m->promotionKind));
     }
     return game;
 }
@@ -301,4 +290,36 @@ TEST(NotationPgn, ReaderReadsStandardPgnBack) {
         EXPECT_EQ(Coordinates(read.moves), Coordinates(game.moves)) << "seed " << seed;
         EXPECT_EQ(read.readProblem, "") << "seed " << seed;
     }
+}
+
+TEST(CoordinateMove, ReadsAndWritesWithOneUnderPromotionRule) {
+    std::string error;
+    ktBoard board = *ktBoard::fromFen("r3k3/1P6/8/8/8/8/8/R3K2R w KQq - 0 1", error);
+    struct Case {
+        const char* text;
+        bool named;
+        int promotionKind;
+    };
+    const Case cases[] = {
+        {"e1g1", true, 0},   {"a1a8", true, 0},   {"b7b8", true, 5},  {"b7a8q", true, 5},
+        {"b7a8n", true, 3},  {"b7b8r", true, 2},  {"b7b8b", true, 4}, {"b7b8k", false, 0},
+        {"b7b8Q", false, 0}, {"e1e2q", false, 0}, {"e1e3", false, 0}, {"e1", false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, c.text);
+        ASSERT_EQ(m.has_value(), c.named) << c.text;
+        if (!m) continue;
+        EXPECT_EQ(m->promotionKind, c.promotionKind) << c.text;
+        // Written back, a promotion carries its chosen letter and anything else its four letters.
+        const std::string written =
+            ktCoordinateText(board, m->move, m->promotionKind == 0 ? 5 : m->promotionKind);
+        EXPECT_EQ(written.substr(0, 4), std::string(c.text).substr(0, 4)) << c.text;
+        EXPECT_EQ(written.size(), c.promotionKind == 0 ? 4u : 5u) << c.text;
+    }
+    EXPECT_EQ(ktCoordinateText(board, ktPlainMove{}), "0000");
+
+    // Making a knight promotion leaves a knight where the board would have put a queen.
+    ktMakeCoordinateMove(board, *ktReadCoordinateMove(board, "b7a8n"));
+    EXPECT_EQ(board.squares[0], 3);
+    EXPECT_EQ(board.moves().size(), 1u);
 }

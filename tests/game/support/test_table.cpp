@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "chess/logic/ktGlobal.h"
+#include "game/arm/TableGeometry.h"
 #include "game/match/Props.h"
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
@@ -14,8 +15,6 @@ namespace varnel::game::testing {
 
 namespace {
 
-constexpr float kEdge = 0.172697f;
-constexpr float kSquareWidth = 2.0f * kEdge / 8.0f;
 const std::array<const char*, 7> kKindNames{"",       "Pawn",  "Castle", "Knight",
                                             "Bishop", "Queen", "King"};
 
@@ -24,12 +23,6 @@ std::shared_ptr<const platform::SoundClip> Clip(const std::string& name) {
     clip->name = name;
     clip->samples.assign(4410, 0.0f);
     return clip;
-}
-
-platform::Vec3 SquarePosition(int index) {
-    const int file = index % 8;
-    const int rank = 8 - index / 8;
-    return {-kEdge + (file + 0.5f) * kSquareWidth, 0.0f, -kEdge + (rank - 0.5f) * kSquareWidth};
 }
 
 // Index into a side's piece array for the piece that starts on `square` (file, home rank).
@@ -83,9 +76,9 @@ TestTable::TestTable() {
     auto& board = scene.createObject("Board");
     for (int index = 0; index < 64; ++index) {
         auto& o = scene.createObject(std::string(ktGlobal::SquareNames[index]), &board);
-        o.transform().setPosition(SquarePosition(index));
+        o.transform().setPosition(SquareCentre(index % 8, 7 - index / 8));
         auto& col = o.addComponent<platform::Collider>();
-        col.size = {kSquareWidth, 0.004f, kSquareWidth};
+        col.size = {kSquare, 0.004f, kSquare};
         col.setEnabled(false);
         auto& circle = scene.createObject("Circle", &o);
         auto& ring = circle.addComponent<platform::MeshRenderer>();

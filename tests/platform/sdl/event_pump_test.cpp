@@ -7,7 +7,7 @@
 
 #include "platform/core/scene.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/sdl/system/clipboard.hpp"
 #include "platform/sdl/system/locale.hpp"
 #include "platform/sdl/system/reachability.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/renderer.hpp"
 #include "platform/sdl/text/arabic_shaper.hpp"
-#include "support/golden_image.hpp"
+#include "tests/support/golden_image.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "chess/ai/search/ktReferenceSearch.h"
 #include "chess/ai/search/ktRootSearch.h"
-#include "tools/perft/perft.hpp"
+#include "chess/notation/ktCoordinateMove.h"
 
 namespace {
 
@@ -100,19 +100,17 @@ TEST(UciSession, PlaysAGameAndReportsRootValues) {
     s.Send("position startpos moves e2e4");
     const auto reply = s.Send("go depth 3");
     ktBoard board;
-    char promotion = 0;
-    board.move(ktToRecord(*varnel::perft::findMoveByText(board, "e2e4", promotion)));
+    ktMakeCoordinateMove(board, *ktReadCoordinateMove(board, "e2e4"));
     ktBoard::MoveList expected = board.findStrictLegalMoves(false);
     ktSearchRootMovesReference(board, expected, false, {2, 2, 2});
     ktSortMovesOnBoardValue(expected, false);
     ASSERT_EQ(reply.size(), expected.size() + 2);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(reply[i + 1], "info string root " +
-                                    varnel::perft::coordinateText(board, ktToPlain(*expected[i])) +
-                                    " " + std::to_string(expected[i]->val));
+                                    ktCoordinateText(board, ktToPlain(*expected[i])) + " " +
+                                    std::to_string(expected[i]->val));
     }
-    EXPECT_EQ(reply.back(),
-              "bestmove " + varnel::perft::coordinateText(board, ktToPlain(*expected.front())));
+    EXPECT_EQ(reply.back(), "bestmove " + ktCoordinateText(board, ktToPlain(*expected.front())));
     // Black's score is reported from Black's side.
     EXPECT_NE(reply.front().find(" score cp " + std::to_string(-expected.front()->val / 10)),
               std::string::npos)

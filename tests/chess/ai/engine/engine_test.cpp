@@ -18,6 +18,17 @@ ktBoard FromFen(const char* fen) {
     return board ? *board : ktBoard();
 }
 
+// A wall-clock bound for a loop that waits on the worker thread: a search that never ends fails
+// the test instead of hanging the suite.
+class Deadline {
+  public:
+    bool passed() const { return std::chrono::steady_clock::now() > end_; }
+
+  private:
+    std::chrono::steady_clock::time_point end_ =
+        std::chrono::steady_clock::now() + std::chrono::minutes(1);
+};
+
 // A scene with the engine and its two progress objects, driven frame by frame.
 class EngineSceneTest : public ::testing::Test {
   protected:
@@ -106,7 +117,8 @@ TEST_F(EngineSceneTest, ProgressOfARealSearchWithFourRootMoves) {
     EXPECT_FLOAT_EQ(engine->thinkingBar->fillAmount, 0.0f);
     std::set<float> seen;
     float last = 0.0f;
-    while (!engine->Finished) {
+    for (const Deadline deadline; !engine->Finished;) {
+        ASSERT_FALSE(deadline.passed()) << "the search never finished";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         runner.step();
         const float fill = engine->thinkingBar->fillAmount;
@@ -166,8 +178,10 @@ TEST_F(EngineSceneTest, ThreadsStoppedSearchNeverCallsBack) {
 TEST_F(EngineSceneTest, ThreadsQueuedCompletionIsDroppedByStop) {
     ktBoard board = FromFen("k7/8/8/8/8/8/1r6/K1r5 w - - 0 1");
     Start(board, true);
-    while (scene.workQueue().pending() == 0)
+    for (const Deadline deadline; scene.workQueue().pending() == 0;) {
+        ASSERT_FALSE(deadline.passed()) << "the search never queued its completion";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     engine->StopThreadIfRunning();
     runner.step(5);
     EXPECT_TRUE(chosen.empty());
@@ -212,7 +226,8 @@ TEST_F(EngineSceneTest, ThreadsCallersBoardIsOnlyReadDuringASearch) {
     const std::string fen = board.toFen();
     Start(board, true);
     int reads = 0;
-    while (!engine->Finished) {
+    for (const Deadline deadline; !engine->Finished;) {
+        ASSERT_FALSE(deadline.passed()) << "the search never finished";
         EXPECT_FALSE(board.findStrictLegalMoves(true).empty());
         EXPECT_EQ(board.toFen(), fen);
         ++reads;

@@ -208,3 +208,77 @@ TEST(RootSearchThreads, ManyThreadsMatchTheReference) {
     // Deep enough for the threads to share out the replies of the last root moves.
     ExpectSameAsReference("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {4, 4, 4});
 }
+
+namespace {
+
+// Whether root move m (legal for the side to move on board) checkmates or stalemates the other
+// side.
+enum class Ending { None, Mate, Stalemate };
+Ending EndingAfter(ktBoard& board, const std::shared_ptr<ktSimpleMove>& m) {
+    const bool other = !board.whiteTurnToMove();
+    board.move(m);
+    const bool noMove = board.findStrictLegalMoves(other).empty();
+    const bool checked = board.isChecked(other);
+    board.revert();
+    return !noMove ? Ending::None : checked ? Ending::Mate : Ending::Stalemate;
+}
+
+}  // namespace
+
+// A side far ahead used to stalemate: the stalemated side passed and the search went on to
+// capture its king. Now a stalemate is a draw, and the queen's capture on f2 is worth 0.
+TEST(Stalemate, TheWonPositionNoLongerStalemates) {
+    ktBoard board = FromFen("3r1rk1/pp3p2/7p/n1p1p3/8/8/1q3P2/7K b - - 1 35");
+    ktBoard::MoveList moves = board.findStrictLegalMoves(false);
+    std::atomic<bool> stop{false};
+    ktSearchRootMoves(board, moves, false, {4, 4, 5}, 2, stop);  // difficulty 3
+    for (const auto& m : moves) {
+        const std::string text = ktGlobal::MoveToString(m);
+        if (ktGlobal::PosToString(m->from) == "b2" && ktGlobal::PosToString(m->to) == "f2") {
+            EXPECT_EQ(m->val, 0);
+        } else {
+            EXPECT_LT(m->val, -20000) << text;  // every other move still wins
+        }
+    }
+    ktSortMovesOnBoardValue(moves, false);
+    EXPECT_EQ(EndingAfter(board, moves.front()), Ending::None);
+}
+
+// Positions where a stalemate is at hand or a few plies on, beside mates and plain wins. Both
+// searches agree at every depth, a root move that stalemates is worth exactly 0 from depth 1 on,
+// and the side ahead picks a mate where it has one and never settles for the draw.
+TEST(Stalemate, MateIsChosenAndStalemateIsADraw) {
+    const char* fens[] = {
+        "k7/8/1K6/8/8/8/8/2Q5 w - - 0 1",      // Qc8 mates, Qc7 stalemates
+        "2q5/8/8/8/8/1k6/8/K7 b - - 0 1",      // the same for Black: Qc1 mates, Qc2 stalemates
+        "k7/2P5/2K5/8/8/8/8/8 w - - 0 1",      // Kb6 stalemates; c8=Q+ only checks
+        "k7/2Q5/8/1K6/8/8/8/8 w - - 0 1",      // Ka6, Kb6 and Kc6 all stalemate
+        "8/8/8/8/4b3/6p1/5kN1/7K b - - 0 1",   // quiet moves keep White's pinned knight stalemated
+        "8/1kp5/1n6/KP5r/7r/8/8/8 b - - 0 1",  // after c5 only en passant, which exposes the king
+        "8/1kp5/1n6/KP6/7r/8/8/8 b - - 0 1",   // the same en passant, legal here
+    };
+    for (const char* fen : fens) {
+        for (std::uint8_t depth = 1; depth <= 3; ++depth)
+            ExpectSameAsReference(fen, {depth, depth, depth});
+        ktBoard board = FromFen(fen);
+        const bool white = board.whiteTurnToMove();
+        ktBoard::MoveList moves = board.findStrictLegalMoves(white);
+        std::atomic<bool> stop{false};
+        ktSearchRootMoves(board, moves, white, {3, 3, 3}, 1, stop);
+        bool mateAtHand = false;
+        for (const auto& m : moves) {
+            const Ending ending = EndingAfter(board, m);
+            EXPECT_TRUE(ending != Ending::Stalemate || m->val == 0) << fen;
+            mateAtHand = mateAtHand || ending == Ending::Mate;
+        }
+        ktSortMovesOnBoardValue(moves, white);
+        const Ending chosen = EndingAfter(board, moves.front());
+        // At depth 3 the mated king is captured, and its side, left without it, is no stalemate:
+        // the mate keeps the king's value.
+        if (mateAtHand) {
+            EXPECT_EQ(chosen, Ending::Mate) << fen;
+            EXPECT_GT(white ? moves.front()->val : -moves.front()->val, 40000) << fen;
+        }
+        EXPECT_NE(chosen, Ending::Stalemate) << fen;
+    }
+}

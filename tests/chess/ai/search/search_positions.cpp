@@ -3,7 +3,6 @@
 #include <random>
 
 #include "chess/logic/ktBoard.h"
-#include "tools/perft/perft.hpp"
 
 namespace {
 

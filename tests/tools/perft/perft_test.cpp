@@ -2,7 +2,7 @@
 //
 // The rules list a promotion once (the piece is chosen after the move), so wherever promotions
 // occur the counts are lower than the published ones, which count four moves per promotion.
-// Those expected figures come from the separate reference counter in this folder: it first
+// Those expected figures come from the separate reference counter beside this file: it first
 // reproduces every published figure when it counts four moves per promotion, and then gives the
 // figure with one move per promotion that the rules must match.
 #include "tools/perft/perft.hpp"
@@ -12,9 +12,9 @@
 #include <cctype>
 #include <random>
 
-#include "board_test_access.hpp"
 #include "chess/logic/ktBoard.h"
 #include "reference_move_counter.hpp"
+#include "tests/chess/logic/board_test_access.hpp"
 
 namespace {
 

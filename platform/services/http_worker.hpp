@@ -1,0 +1,55 @@
+// Runs HTTP requests to the services one after another on a thread of its own, so that no
+// frame ever waits for the network.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace platform::services {
+
+struct HttpRequest {
+    std::string method;  // GET, POST, PATCH or DELETE
+    std::string path;
+    std::string body;
+    std::string token;  // empty: none
+};
+
+struct HttpResponse {
+    int status = 0;  // 0 when no answer came
+    std::string body;
+    std::string error;  // why no answer came, naming the destination host
+};
+
+struct HttpTimeouts {
+    int connectSeconds = 3;
+    int answerSeconds = 5;
+};
+
+class HttpWorker {
+  public:
+    using Done = std::function<void(HttpResponse)>;
+
+    HttpWorker(std::string host, int port, HttpTimeouts timeouts);
+    // Waits for the request under way; those not started are dropped.
+    ~HttpWorker();
+
+    // Queues a request; `done` runs on the worker thread.
+    void submit(HttpRequest request, Done done);
+
+  private:
+    void run();
+    std::string host_;
+    int port_;
+    HttpTimeouts timeouts_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<HttpRequest, Done>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace platform::services

@@ -1,0 +1,272 @@
+#include "platform/services/relay_link.hpp"
+
+#include <asio.hpp>
+#include <deque>
+#include <optional>
+#include <thread>
+
+#include "wire/relay_frames.hpp"
+
+namespace platform::services {
+
+using Steady = std::chrono::steady_clock;
+using asio::ip::tcp;
+using wire::Frame;
+using wire::FrameType;
+
+namespace {
+constexpr auto CloseAtMost = std::chrono::seconds(1);  // a relay that never reads the goodbye
+constexpr std::size_t MaxFrame = wire::DefaultMaxPayload + 64;
+}  // namespace
+
+struct RelayLink::State {
+    RelayAllocation place;
+    RelayTiming timing;
+    Events events;
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+    std::optional<tcp::socket> socket;
+    asio::steady_timer ticker{io}, retry{io}, closeTimer{io};
+    std::thread thread;
+
+    std::string input;
+    std::array<char, 16 * 1024> chunk{};
+    std::deque<std::shared_ptr<const std::string>> output;
+    std::size_t writing = 0;
+    std::deque<std::pair<std::uint64_t, std::shared_ptr<const std::string>>> outbox;
+    std::uint64_t nextSeq = 1, lastReceived = 0;
+    bool welcomed = false, everWelcomed = false, closing = false, finished = false;
+    Steady::time_point lastRead, lastSent;
+    std::optional<Steady::time_point> dropDeadline;
+    int attempt = 0;  // bumps on every connection, so stale callbacks can tell
+
+    void start() {
+        connect();
+        tick();
+        thread = std::thread([this] { io.run(); });
+    }
+
+    void connect() {
+        const int mine = ++attempt;
+        socket.emplace(io);
+        welcomed = false;
+        input.clear();
+        output.clear();
+        writing = 0;
+        std::error_code ec;
+        const auto address = asio::ip::make_address(place.relayHost, ec);
+        if (ec) return end("invalid relay address " + place.relayHost);
+        socket->async_connect(tcp::endpoint(address, static_cast<unsigned short>(place.relayPort)),
+                              [this, mine](std::error_code e) {
+                                  if (mine != attempt || finished) return;
+                                  if (e) return drop();
+                                  socket->set_option(tcp::no_delay(true));
+                                  lastRead = lastSent = Steady::now();
+                                  read(mine);
+                              });
+    }
+
+    void read(int mine) {
+        socket->async_read_some(
+            asio::buffer(chunk), [this, mine](std::error_code ec, std::size_t n) {
+                if (mine != attempt || finished) return;
+                if (ec) return drop();
+                lastRead = Steady::now();
+                input.append(chunk.data(), n);
+                const std::uint64_t before = lastReceived;
+                std::size_t offset = 0;
+                for (;;) {
+                    Frame f;
+                    std::size_t used = 0;
+                    const auto status =
+                        wire::decode(std::string_view(input).substr(offset), MaxFrame, f, used);
+                    if (status == wire::DecodeStatus::NeedMore) break;
+                    if (status != wire::DecodeStatus::Ok) return drop();
+                    offset += used;
+                    onFrame(f);
+                    if (mine != attempt || finished) return;
+                }
+                input.erase(0, offset);
+                if (lastReceived != before)
+                    write(wire::encode({FrameType::Ack, lastReceived, 0, false, {}}));
+                read(mine);
+            });
+    }
+
+    void onFrame(Frame& f) {
+        switch (f.type) {
+            case FrameType::Challenge:
+                write(wire::encode({FrameType::Hello, lastReceived, 0, false,
+                                    place.connectionData + wire::relayProof(place.key, f.bytes)}));
+                return;
+            case FrameType::Welcome: {
+                welcomed = true;
+                dropDeadline.reset();
+                trim(f.seq);
+                for (const auto& [seq, bytes] : outbox) write(bytes);
+                if (!everWelcomed && events.started) events.started(f.peer);
+                everWelcomed = true;
+                return;
+            }
+            case FrameType::Refused:
+                if (closing) return finish();
+                return end("the relay refused the connection: " + f.bytes);
+            case FrameType::Ack:
+                return trim(f.seq);
+            case FrameType::Data:
+            case FrameType::PeerConnected:
+            case FrameType::PeerDisconnected:
+                if (f.seq <= lastReceived) return;  // sent again after a resume: had it already
+                lastReceived = f.seq;
+                if (f.type == FrameType::Data && events.received)
+                    events.received(f.peer, std::move(f.bytes));
+                if (f.type == FrameType::PeerConnected && events.peerConnected)
+                    events.peerConnected(f.peer);
+                if (f.type == FrameType::PeerDisconnected && events.peerDisconnected)
+                    events.peerDisconnected(f.peer);
+                return;
+            default:
+                return;
+        }
+    }
+
+    void trim(std::uint64_t acknowledged) {
+        while (!outbox.empty() && outbox.front().first <= acknowledged) outbox.pop_front();
+    }
+
+    void write(std::string bytes) { write(std::make_shared<const std::string>(std::move(bytes))); }
+    void write(std::shared_ptr<const std::string> bytes) {
+        if (!socket || finished) return;
+        output.push_back(std::move(bytes));
+        lastSent = Steady::now();
+        if (writing == 0) flush();
+    }
+
+    void flush() {
+        if (output.empty()) {
+            // The goodbye is out: half-close and wait for the relay to hang up, so that closing
+            // with its pings unread cannot reset the connection before it read our last frames.
+            std::error_code ignored;
+            if (closing && welcomed) socket->shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        std::vector<asio::const_buffer> buffers;
+        for (std::size_t i = 0; i < output.size() && i < 64; ++i)
+            buffers.push_back(asio::buffer(*output[i]));
+        writing = buffers.size();
+        const int mine = attempt;
+        asio::async_write(*socket, buffers, [this, mine](std::error_code ec, std::size_t) {
+            if (mine != attempt || finished) return;
+            if (ec) return drop();
+            for (std::size_t i = 0; i < writing; ++i) output.pop_front();
+            writing = 0;
+            flush();
+        });
+    }
+
+    void drop() {
+        ++attempt;  // whatever the old socket still reports is ignored
+        if (socket) {
+            std::error_code ignored;
+            socket->close(ignored);
+        }
+        welcomed = false;
+        if (closing) return finish();
+        const auto now = Steady::now();
+        if (!dropDeadline) dropDeadline = now + timing.resumeGrace;
+        if (now >= *dropDeadline) return end("the connection to the relay was lost");
+        retry.expires_after(timing.retryInterval);
+        retry.async_wait([this](std::error_code ec) {
+            if (!ec && !finished) connect();
+        });
+    }
+
+    void tick() {
+        if (finished) return;
+        const auto now = Steady::now();
+        if (welcomed) {
+            if (now - lastRead >= timing.silenceLimit)
+                drop();
+            else if (now - lastSent >= timing.pingInterval)
+                write(wire::encode({FrameType::Ping, 0, 0, false, {}}));
+        }
+        ticker.expires_after(
+            std::min<Steady::duration>(std::chrono::milliseconds(100), timing.pingInterval / 4));
+        ticker.async_wait([this](std::error_code ec) {
+            if (!ec) tick();
+        });
+    }
+
+    void send(std::uint32_t to, std::string payload) {
+        if (closing || finished) return;
+        const std::uint64_t seq = nextSeq++;
+        auto bytes = std::make_shared<const std::string>(
+            wire::encode({FrameType::Data, seq, to, false, std::move(payload)}));
+        outbox.emplace_back(seq, bytes);
+        if (welcomed) write(std::move(bytes));
+    }
+
+    void close() {
+        if (closing || finished) return;
+        closing = true;
+        if (!welcomed) return finish();
+        write(wire::encode({FrameType::Close, 0, 0, false, {}}));
+        closeTimer.expires_after(CloseAtMost);
+        closeTimer.async_wait([this](std::error_code ec) {
+            if (!ec) finish();
+        });
+    }
+
+    void end(const std::string& reason) {
+        if (finished) return;
+        finish();
+        if (events.ended) events.ended(reason);
+    }
+
+    void finish() {
+        if (finished) return;
+        finished = true;
+        ++attempt;
+        if (socket) {
+            std::error_code ignored;
+            socket->close(ignored);
+        }
+        ticker.cancel();
+        retry.cancel();
+        closeTimer.cancel();
+        work.reset();
+    }
+};
+
+RelayLink::RelayLink(const RelayAllocation& place, RelayTiming timing, Events events)
+    : state_(std::make_unique<State>()) {
+    state_->place = place;
+    state_->timing = timing;
+    state_->events = std::move(events);
+    state_->start();
+}
+
+RelayLink::~RelayLink() {
+    close();
+    state_->thread.join();
+}
+
+// The state outlives its thread (the destructor joins it); work posted after the thread ended is
+// dropped with the state.
+void RelayLink::send(std::uint32_t to, std::string payload) {
+    asio::post(state_->io, [s = state_.get(), to, p = std::move(payload)]() mutable {
+        s->send(to, std::move(p));
+    });
+}
+
+void RelayLink::close() {
+    asio::post(state_->io, [s = state_.get()] { s->close(); });
+}
+
+void RelayLink::cutForTest() {
+    asio::post(state_->io, [s = state_.get()] {
+        if (!s->finished && s->welcomed) s->drop();
+    });
+}
+
+}  // namespace platform::services

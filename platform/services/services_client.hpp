@@ -1,0 +1,82 @@
+// The game's client of varnel-services: sign-in, lobbies and relay allocations. Every call
+// returns at once with an awaitable that completes on the main thread (through the scene's work
+// queue); the requests run one after another on a worker thread.
+//
+// Failures arrive as exceptions whose message the session control reads:
+//   service unreachable, refused or silent   -> contains "destination host"
+//   token refused (HTTP 401)                 -> contains "unauthorized" and "authentication"
+//   sign-in failed                           -> contains "authentication" (and the cause)
+//   lobby or code not found (404), lobby full or locked (409), too many requests (429) and
+//   invalid requests (400) keep the service's own text.
+// A 401 also forgets the token, so that isSignedIn() turns false and a new sign-in really
+// signs in again.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/async.hpp"
+#include "platform/services/http_worker.hpp"
+#include "platform/services/records.hpp"
+
+namespace platform::services {
+
+// Where the services are: `--services URL` wins, then the VARNEL_SERVICES environment
+// variable, then the loopback address that varnel-services listens on by default.
+std::string servicesAddress(const std::string& fromCommandLine);
+inline constexpr const char* DefaultServicesAddress = "http://127.0.0.1:8470";
+
+class ServicesClient {
+  public:
+    enum class State { Uninitialized, Initializing, Initialized };
+
+    // `address` as http://HOST:PORT. Main thread only, like everything below.
+    ServicesClient(WorkQueue& queue, const std::string& address, HttpTimeouts timeouts = {});
+
+    State state() const { return state_; }
+    // Checks the address; fails with a message naming it when it is not http://HOST:PORT.
+    Async<> initialize();
+
+    bool isSignedIn() const { return !session_->token.empty(); }
+    // The identifier of the last successful sign-in; empty before.
+    const std::string& playerId() const { return session_->playerId; }
+    Async<> signInAnonymously();
+
+    Async<std::vector<Lobby>> queryLobbies(int count, const std::vector<LobbyFilter>& filters);
+    Async<Lobby> createLobby(const NewLobby& lobby);
+    Async<Lobby> joinLobbyByCode(const std::string& lobbyCode);
+    Async<Lobby> joinLobbyById(const std::string& lobbyId);
+    Async<Lobby> getLobby(const std::string& lobbyId);
+    Async<> sendHeartbeat(const std::string& lobbyId);
+    Async<Lobby> updateLobby(const std::string& lobbyId, bool isLocked);
+    Async<> deleteLobby(const std::string& lobbyId);
+    Async<> removePlayer(const std::string& lobbyId, const std::string& playerId);
+
+    // A room on the relay for `clients` clients besides the host.
+    Async<RelayAllocation> createAllocation(int clients);
+    Async<std::string> getJoinCode(const std::string& allocationId);
+    Async<RelayAllocation> joinAllocation(const std::string& joinCode);
+
+    // Whether the services answer at all (true for any HTTP answer).
+    Async<bool> probe();
+
+  private:
+    struct Session {
+        std::string token;
+        std::string playerId;
+    };
+    struct Reply;
+    template <class T, class Parse>
+    Async<T> call(const std::string& method, const std::string& path, std::string body, Parse parse,
+                  const char* failurePrefix = "");
+
+    WorkQueue& queue_;
+    std::string address_;
+    HttpTimeouts timeouts_;
+    State state_ = State::Uninitialized;
+    std::shared_ptr<Session> session_ = std::make_shared<Session>();  // main thread only
+    std::unique_ptr<HttpWorker> worker_;
+};
+
+}  // namespace platform::services

@@ -1,0 +1,94 @@
+#include "server/core/memory_store.hpp"
+
+namespace services {
+namespace {
+constexpr std::int64_t CollectEveryMs = 10'000;
+}
+
+MemoryStore::Value* MemoryStore::live(const std::string& key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return nullptr;
+    if (it->second.expiresAtMs != 0 && it->second.expiresAtMs <= clock_.nowMs()) {
+        values_.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void MemoryStore::collect() {
+    const std::int64_t now = clock_.nowMs();
+    if (now < nextCollectMs_) return;
+    nextCollectMs_ = now + CollectEveryMs;
+    std::erase_if(values_, [now](const auto& kv) {
+        return kv.second.expiresAtMs != 0 && kv.second.expiresAtMs <= now;
+    });
+}
+
+std::optional<Store::Entry> MemoryStore::get(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const Value* v = live(key);
+    if (v == nullptr) return std::nullopt;
+    return v->entry;
+}
+
+bool MemoryStore::put(const std::string& key, const std::string& value, std::uint64_t expected,
+                      std::chrono::milliseconds ttl) {
+    std::lock_guard lock(mutex_);
+    collect();
+    Value* v = live(key);
+    const std::uint64_t current = v != nullptr ? v->entry.version : 0;
+    if (expected != AnyVersion && expected != current) return false;
+    Value& slot = values_[key];
+    slot.entry = {value, current + 1};
+    slot.expiresAtMs = ttl == NoExpiry ? 0 : clock_.nowMs() + ttl.count();
+    return true;
+}
+
+bool MemoryStore::remove(const std::string& key, std::uint64_t expected) {
+    std::lock_guard lock(mutex_);
+    Value* v = live(key);
+    if (v == nullptr || (expected != AnyVersion && v->entry.version != expected)) return false;
+    values_.erase(key);
+    return true;
+}
+
+void MemoryStore::addToSet(const std::string& set, const std::string& member) {
+    std::lock_guard lock(mutex_);
+    sets_[set].insert(member);
+}
+
+void MemoryStore::removeFromSet(const std::string& set, const std::string& member) {
+    std::lock_guard lock(mutex_);
+    auto it = sets_.find(set);
+    if (it == sets_.end()) return;
+    it->second.erase(member);
+    if (it->second.empty()) sets_.erase(it);
+}
+
+std::vector<std::string> MemoryStore::setMembers(const std::string& set) {
+    std::lock_guard lock(mutex_);
+    auto it = sets_.find(set);
+    if (it == sets_.end()) return {};
+    return {it->second.begin(), it->second.end()};
+}
+
+std::int64_t MemoryStore::increment(const std::string& key, std::chrono::milliseconds ttl) {
+    std::lock_guard lock(mutex_);
+    collect();
+    Value* v = live(key);
+    if (v == nullptr) {
+        values_[key] = {{"1", 1}, clock_.nowMs() + ttl.count()};
+        return 1;
+    }
+    const std::int64_t n = std::stoll(v->entry.value) + 1;
+    v->entry = {std::to_string(n), v->entry.version + 1};
+    return n;
+}
+
+std::int64_t MemoryStore::counter(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const Value* v = live(key);
+    return v != nullptr ? std::stoll(v->entry.value) : 0;
+}
+
+}  // namespace services

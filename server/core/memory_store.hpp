@@ -1,0 +1,46 @@
+// The embedded store: everything in this process, lost when it ends.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "server/core/clock.hpp"
+#include "server/core/store.hpp"
+
+namespace services {
+
+class MemoryStore : public Store {
+  public:
+    // Expiry follows `clock`, so tests that move a ManualClock see keys expire.
+    explicit MemoryStore(const Clock& clock) : clock_(clock) {}
+
+    std::optional<Entry> get(const std::string& key) override;
+    bool put(const std::string& key, const std::string& value, std::uint64_t expected,
+             std::chrono::milliseconds ttl) override;
+    bool remove(const std::string& key, std::uint64_t expected) override;
+    void addToSet(const std::string& set, const std::string& member) override;
+    void removeFromSet(const std::string& set, const std::string& member) override;
+    std::vector<std::string> setMembers(const std::string& set) override;
+    std::int64_t increment(const std::string& key, std::chrono::milliseconds ttl) override;
+    std::int64_t counter(const std::string& key) override;
+
+  private:
+    struct Value {
+        Entry entry;
+        std::int64_t expiresAtMs = 0;  // 0: never
+    };
+    // The live value of `key`, dropping it when it has expired (mutex held).
+    Value* live(const std::string& key);
+    // Drops expired keys now and then so that counters of past windows do not pile up.
+    void collect();
+
+    const Clock& clock_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Value> values_;
+    std::unordered_map<std::string, std::set<std::string>> sets_;
+    std::int64_t nextCollectMs_ = 0;
+};
+
+}  // namespace services

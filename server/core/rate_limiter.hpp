@@ -1,0 +1,47 @@
+// Counts events per key in one-minute windows of the service's clock, in the shared store, so
+// that every instance sees the same counts.
+#pragma once
+
+#include <string>
+
+#include "server/core/clock.hpp"
+#include "server/core/store.hpp"
+
+namespace services {
+
+// Who calls: the signed-in player and the address the call came from.
+struct Caller {
+    std::string player;
+    std::string address;
+};
+
+}  // namespace services
+
+namespace services {
+
+class RateLimiter {
+  public:
+    RateLimiter(Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+
+    // Counts one event for `key`; throws the 429 ServiceError once more than `perMinute` fell
+    // into this minute.
+    void hit(const std::string& key, int perMinute);
+    // Throws the 429 ServiceError when `key` already counted `perMinute` events this minute.
+    void check(const std::string& key, int perMinute);
+    // Counts one event without checking.
+    void count(const std::string& key);
+
+    // Wrong lobby codes and join codes, counted per player and per address: the guard throws
+    // the 429 ServiceError once either has `perMinute` wrong codes this minute.
+    void checkWrongCodes(const Caller& caller, int perMinute);
+    void countWrongCode(const Caller& caller);
+
+  private:
+    std::string windowKey(const std::string& key) const;
+    Store& store_;
+    const Clock& clock_;
+};
+
+inline constexpr const char* TooManyRequestsText = "too many requests: try again in a minute";
+
+}  // namespace services

@@ -1,0 +1,45 @@
+// Where the service keeps players, lobbies, codes and allocation records: in memory (the
+// default) or in Redis, shared by several instances. Values are versioned so that the core can
+// update a record with compare-and-set and stay correct when instances race. Every operation is
+// safe to call from several threads.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services {
+
+class Store {
+  public:
+    struct Entry {
+        std::string value;
+        std::uint64_t version = 0;  // 1 for a new key, one more for every write
+    };
+    // Pass as `expected` to write whatever the key holds.
+    static constexpr std::uint64_t AnyVersion = ~std::uint64_t{0};
+    // Pass as `ttl` to keep a key until it is removed.
+    static constexpr std::chrono::milliseconds NoExpiry{0};
+
+    virtual ~Store() = default;
+
+    virtual std::optional<Entry> get(const std::string& key) = 0;
+    // Writes when the key's version is `expected` (0: the key must not exist); false otherwise.
+    virtual bool put(const std::string& key, const std::string& value, std::uint64_t expected,
+                     std::chrono::milliseconds ttl) = 0;
+    // Removes the key when its version is `expected` (AnyVersion: whatever it holds).
+    virtual bool remove(const std::string& key, std::uint64_t expected = AnyVersion) = 0;
+
+    virtual void addToSet(const std::string& set, const std::string& member) = 0;
+    virtual void removeFromSet(const std::string& set, const std::string& member) = 0;
+    virtual std::vector<std::string> setMembers(const std::string& set) = 0;
+
+    // Adds one to a counter that disappears `ttl` after it was created; returns the new count.
+    virtual std::int64_t increment(const std::string& key, std::chrono::milliseconds ttl) = 0;
+    // The counter's value, 0 when absent.
+    virtual std::int64_t counter(const std::string& key) = 0;
+};
+
+}  // namespace services

@@ -1,0 +1,30 @@
+// The HTTP/JSON front: validates and translates each request, then calls the core. Every route
+// but sign-in, health and adverts needs a valid access token; every route is rate-limited per
+// address, and per player once the token is known.
+#pragma once
+
+#include <httplib.h>
+
+#include "server/core/allocations.hpp"
+#include "server/core/lobbies.hpp"
+#include "server/core/tokens.hpp"
+
+namespace services {
+
+struct HttpLimits {
+    int perAddressPerMinute = 300;
+    int perPlayerPerMinute = 120;
+};
+
+struct ServiceParts {
+    RateLimiter& limiter;
+    Tokens& tokens;
+    LobbyService& lobbies;
+    AllocationService& allocations;
+    HttpLimits limits;
+};
+
+// Registers every route on `server`; `parts` must outlive it.
+void installRoutes(httplib::Server& server, const ServiceParts& parts);
+
+}  // namespace services

@@ -1,0 +1,125 @@
+#include "server/options.hpp"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace services {
+namespace {
+
+long long number(const std::string& flag, const std::string& text, long long min, long long max) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+        throw std::invalid_argument(flag + " needs a whole number from " + std::to_string(min) +
+                                    " to " + std::to_string(max));
+    return v;
+}
+
+HostPort hostPort(const std::string& flag, const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw std::invalid_argument(flag + " needs HOST:PORT, such as 127.0.0.1:8470");
+    return {text.substr(0, colon),
+            static_cast<int>(number(flag, text.substr(colon + 1), 0, 65535))};
+}
+
+}  // namespace
+
+std::string helpText() {
+    return R"(varnel-services: sign-in, lobbies, relay and house adverts for Varnel's online play.
+
+Usage: varnel-services [options]
+
+  --listen HOST:PORT                HTTP API (default 127.0.0.1:8470; loopback only)
+  --relay-listen HOST:PORT          relay TCP port (default 127.0.0.1:8471)
+  --public-relay-address HOST:PORT  relay address handed to players (default: --relay-listen)
+  --redis HOST:PORT                 keep players, lobbies and codes in Redis, shared by
+                                    every instance on it (default: in this process)
+  --secret-file FILE                signing secret; created with 32 random bytes (mode 0600)
+                                    if absent; instances sharing one Redis need the same one
+                                    (default: a random secret kept in memory only)
+  --token-lifetime SECONDS          access token lifetime (default 86400)
+  --lobby-timeout SECONDS           a lobby without keep-alive is gone (default 30)
+  --wrong-codes-per-minute N        wrong codes per player and per address (default 10)
+  --requests-per-minute-address N   requests per address (default 300)
+  --requests-per-minute-player N    requests per player (default 120)
+  --max-clients N                   clients per relay allocation besides the host (default 8)
+  --idle-timeout SECONDS            idle HTTP connections are closed (default 10)
+  --http-threads N                  HTTP worker threads (default 8)
+  --relay-max-frame BYTES           largest relayed payload (default 65536)
+  --relay-max-queue BYTES           unacknowledged bytes per relay peer (default 1048576)
+  --relay-ping-ms MS                relay liveness ping (default 2000)
+  --relay-silence-ms MS             silence that drops a relay connection (default 6000)
+  --relay-grace-ms MS               how long a dropped peer may resume (default 20000)
+  --relay-host-wait-ms MS           an allocation whose host never connects is freed (default 60000)
+  --help, --version
+)";
+}
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options o;
+    ServiceConfig& c = o.config;
+    using Set = std::function<void(const std::string& flag, const std::string& value)>;
+    auto ms = [](std::chrono::milliseconds& target) {
+        return Set([&target](const std::string& f, const std::string& v) {
+            target = std::chrono::milliseconds(number(f, v, 1, 3'600'000));
+        });
+    };
+    auto integer = [](int& target, long long min, long long max) {
+        return Set([&target, min, max](const std::string& f, const std::string& v) {
+            target = static_cast<int>(number(f, v, min, max));
+        });
+    };
+    const std::map<std::string, Set> flags = {
+        {"--listen", [&](auto& f, auto& v) { c.listen = hostPort(f, v); }},
+        {"--relay-listen", [&](auto& f, auto& v) { c.relayListen = hostPort(f, v); }},
+        {"--public-relay-address", [&](auto& f, auto& v) { c.publicRelay = hostPort(f, v); }},
+        {"--redis", [&](auto& f, auto& v) { o.redis = hostPort(f, v); }},
+        {"--secret-file", [&](auto&, auto& v) { o.secretFile = v; }},
+        {"--token-lifetime",
+         [&](auto& f, auto& v) {
+             c.tokenLifetime = std::chrono::seconds(number(f, v, 1, 30 * 86400));
+         }},
+        {"--lobby-timeout",
+         [&](auto& f, auto& v) {
+             c.lobbies.timeout = std::chrono::seconds(number(f, v, 1, 3600));
+         }},
+        {"--wrong-codes-per-minute",
+         [&](auto& f, auto& v) {
+             c.lobbies.wrongCodesPerMinute = c.allocations.wrongCodesPerMinute =
+                 static_cast<int>(number(f, v, 1, 1'000'000));
+         }},
+        {"--requests-per-minute-address", integer(c.http.perAddressPerMinute, 1, 100'000'000)},
+        {"--requests-per-minute-player", integer(c.http.perPlayerPerMinute, 1, 100'000'000)},
+        {"--max-clients", integer(c.allocations.maxClients, 1, 64)},
+        {"--idle-timeout",
+         [&](auto& f, auto& v) { c.idleTimeout = std::chrono::seconds(number(f, v, 1, 3600)); }},
+        {"--http-threads", integer(c.httpThreads, 1, 256)},
+        {"--relay-max-frame",
+         [&](auto& f, auto& v) { c.relay.maxPayload = number(f, v, 16, 16 << 20); }},
+        {"--relay-max-queue",
+         [&](auto& f, auto& v) { c.relay.maxQueuedBytes = number(f, v, 1024, 1 << 30); }},
+        {"--relay-ping-ms", ms(c.relay.pingInterval)},
+        {"--relay-silence-ms", ms(c.relay.silenceLimit)},
+        {"--relay-grace-ms", ms(c.relay.resumeGrace)},
+        {"--relay-host-wait-ms", ms(c.relay.hostWait)},
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help")
+            o.help = true;
+        else if (flag == "--version")
+            o.version = true;
+        else if (auto it = flags.find(flag); it != flags.end()) {
+            if (i + 1 >= argc) throw std::invalid_argument(flag + " needs a value");
+            it->second(flag, argv[++i]);
+        } else {
+            throw std::invalid_argument("unknown option " + flag + " (see --help)");
+        }
+    }
+    return o;
+}
+
+}  // namespace services

@@ -1,0 +1,137 @@
+// The networking layer over the relay of varnel-services on loopback: two peers in one process,
+// each with its own transport and manager, stepped by one scene.
+#include "platform/services/network_manager.hpp"
+
+#include "platform/services/services_client.hpp"
+#include "tests/platform/services/services_fixture.hpp"
+
+namespace platform::services {
+namespace {
+
+using namespace std::chrono_literals;
+
+class NetworkManagerTest : public ServicesFixture {
+  protected:
+    struct Peer {
+        Peer(WorkQueue& q, RelayTiming t) : manager(q, transport, t) {}
+        RelayTransport transport;
+        NetworkManager manager;
+        std::vector<std::string> received;  // "sender:text" in arrival order
+        std::vector<std::uint64_t> connected, disconnected;
+        bool started = false;
+        void listen() {
+            manager.onServerStarted.add([this] { started = true; });
+            manager.onClientConnected.add([this](std::uint64_t id) { connected.push_back(id); });
+            manager.onClientDisconnected.add(
+                [this](std::uint64_t id) { disconnected.push_back(id); });
+            manager.registerNamedMessageHandler("3", [this](std::uint64_t from, MessageReader& r) {
+                const auto n = r.readInt32();
+                received.push_back(std::to_string(from) + ":" + r.readBytes(n));
+            });
+        }
+        void send(std::uint64_t to, const std::string& text) {
+            MessageWriter w(1100);
+            w.writeInt32(static_cast<std::int32_t>(text.size()));
+            w.writeBytes(text);
+            manager.sendNamedMessage("3", to, w);
+        }
+    };
+
+    RelayTiming timing;
+
+    // Host and client connected through a fresh allocation.
+    void connect(Peer& host, Peer& client) {
+        ServicesClient services(scene.workQueue(), address());
+        Outcome<bool> ok;
+        Outcome<RelayAllocation> hostPlace, clientPlace;
+        Outcome<std::string> code;
+        scene.routines().start(awaitInto(services.initialize(), &ok), nullptr);
+        ASSERT_TRUE(runUntil([&] { return ok.done; }));
+        ok = {};
+        scene.routines().start(awaitInto(services.signInAnonymously(), &ok), nullptr);
+        ASSERT_TRUE(runUntil([&] { return ok.done; }));
+        scene.routines().start(awaitInto(services.createAllocation(1), &hostPlace), nullptr);
+        ASSERT_TRUE(runUntil([&] { return hostPlace.done; }));
+        scene.routines().start(
+            awaitInto(services.getJoinCode(hostPlace.value->allocationId), &code), nullptr);
+        ASSERT_TRUE(runUntil([&] { return code.done; }));
+        scene.routines().start(awaitInto(services.joinAllocation(*code.value), &clientPlace),
+                               nullptr);
+        ASSERT_TRUE(runUntil([&] { return clientPlace.done; }));
+
+        host.listen();
+        client.listen();
+        host.transport.setHostRelayData(*hostPlace.value);
+        client.transport.setClientRelayData(*clientPlace.value);
+        ASSERT_TRUE(host.manager.startHost());
+        ASSERT_TRUE(runUntil([&] { return host.started; }));
+        EXPECT_TRUE(host.manager.isServer());
+        ASSERT_TRUE(client.manager.startClient());
+        ASSERT_TRUE(
+            runUntil([&] { return host.connected.size() == 1 && client.connected.size() == 1; }));
+        EXPECT_EQ(host.connected[0], 1u);
+        EXPECT_EQ(host.manager.connectedClientIds(), (std::vector<std::uint64_t>{0, 1}));
+        EXPECT_FALSE(client.manager.isServer());
+    }
+};
+
+TEST_F(NetworkManagerTest, NamedMessagesGoBothWaysInOrderAndSurviveACutConnection) {
+    startService();
+    Peer host(scene.workQueue(), timing), client(scene.workQueue(), timing);
+    connect(host, client);
+    for (int i = 0; i < 500; ++i) {
+        host.send(1, "h" + std::to_string(i));
+        client.send(0, "c" + std::to_string(i));
+        if (i == 200) client.manager.cutConnectionForTest();
+        if (i == 300) host.manager.cutConnectionForTest();
+        if (i % 50 == 0) scene.step(0.01);
+    }
+    ASSERT_TRUE(
+        runUntil([&] { return host.received.size() >= 500 && client.received.size() >= 500; }));
+    scene.step(0.01);
+    ASSERT_EQ(host.received.size(), 500u);
+    ASSERT_EQ(client.received.size(), 500u);
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_EQ(host.received[i], "1:c" + std::to_string(i));
+        ASSERT_EQ(client.received[i], "0:h" + std::to_string(i));
+    }
+    EXPECT_TRUE(host.disconnected.empty());
+    EXPECT_TRUE(client.disconnected.empty());
+}
+
+TEST_F(NetworkManagerTest, ShuttingDownSendsWhatIsQueuedAndTheOtherSideHearsAtOnce) {
+    startService();
+    Peer host(scene.workQueue(), timing), client(scene.workQueue(), timing);
+    connect(host, client);
+    for (int i = 0; i < 100; ++i) client.send(0, "last words " + std::to_string(i));
+    client.manager.shutdown();
+    ASSERT_TRUE(runUntil([&] { return host.disconnected.size() == 1; }));
+    EXPECT_EQ(host.received.size(), 100u);
+    EXPECT_EQ(host.manager.connectedClientIds(), (std::vector<std::uint64_t>{0}));
+
+    Peer host2(scene.workQueue(), timing), client2(scene.workQueue(), timing);
+    connect(host2, client2);
+    host2.transport.shutdown();  // as the game's ResetStatics does
+    EXPECT_FALSE(host2.manager.isRunning());
+    ASSERT_TRUE(runUntil([&] { return client2.disconnected.size() == 1; }));
+    EXPECT_EQ(client2.disconnected[0], 0u);
+    EXPECT_FALSE(client2.manager.isRunning());
+}
+
+TEST_F(NetworkManagerTest, APeerThatStaysAwayPastTheGraceIsReportedGone) {
+    config.relay.resumeGrace = 300ms;
+    config.relay.silenceLimit = 300ms;
+    config.relay.pingInterval = 100ms;
+    timing = {100ms, 300ms, 300ms, 50ms};
+    startService();
+    Peer host(scene.workQueue(), timing), client(scene.workQueue(), timing);
+    connect(host, client);
+    service->stop();  // the relay goes away altogether: nobody can come back
+    ASSERT_TRUE(
+        runUntil([&] { return host.disconnected.size() == 1 && client.disconnected.size() == 1; }));
+    EXPECT_FALSE(host.manager.isRunning());
+    EXPECT_FALSE(client.manager.isRunning());
+}
+
+}  // namespace
+}  // namespace platform::services

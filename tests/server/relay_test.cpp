@@ -1,0 +1,226 @@
+// The relay: order, isolation, capacity, limits, resume and disconnect reports.
+#include <thread>
+
+#include "server/core/crypto.hpp"
+#include "tests/server/relay_peer.hpp"
+#include "tests/server/service_fixture.hpp"
+
+namespace services::testing {
+namespace {
+
+using wire::Frame;
+using wire::FrameType;
+using namespace std::chrono_literals;
+
+class RelayTest : public ServiceFixture {
+  protected:
+    void SetUp() override {
+        startLater = true;
+        ServiceFixture::SetUp();
+        config.relay.maxPayload = 4096;
+        config.relay.maxQueuedBytes = 512 * 1024;
+        config.relay.resumeGrace = 30s;  // tests of the grace itself shorten it
+    }
+
+    static Place place(const json& allocation) {
+        return {fromHex(allocation["connectionData"].get<std::string>()),
+                fromHex(allocation["key"].get<std::string>()), allocation["relayPort"]};
+    }
+    struct Room {
+        Place host;
+        std::string joinCode;
+    };
+    Room openRoom(int clients = 1) {
+        const Player p = signIn();
+        const json a = call("POST", "/v1/allocations", p, {{"maxConnections", clients}}).body;
+        const std::string id = a["allocationId"];
+        return {place(a), call("GET", "/v1/allocations/" + id + "/joincode", p).body["joinCode"]};
+    }
+    Place joinRoom(const Room& room) {
+        return place(
+            call("POST", "/v1/allocations/join", signIn(), {{"joinCode", room.joinCode}}).body);
+    }
+    // Whether the code stops working within a few seconds (the relay frees it on its thread).
+    bool joinCodeFreed(const std::string& code) {
+        const Player p = signIn();
+        for (int i = 0; i < 100; ++i) {
+            if (call("POST", "/v1/allocations/join", p, {{"joinCode", code}}).status == 404)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    static void expectEvent(RelayPeer& peer, FrameType type, std::uint32_t id) {
+        const auto f = peer.next();
+        ASSERT_TRUE(f) << "no event";
+        EXPECT_EQ(f->type, type);
+        EXPECT_EQ(f->peer, id);
+    }
+};
+
+TEST_P(RelayTest, TenThousandFramesEachWayArriveCompleteAndInOrder) {
+    start();
+    const Room room = openRoom();
+    RelayPeer host(room.host);
+    ASSERT_TRUE(host.accepted());
+    EXPECT_EQ(host.welcome.peer, 0u);
+    RelayPeer client(joinRoom(room));
+    ASSERT_TRUE(client.accepted());
+    EXPECT_EQ(client.welcome.peer, 1u);
+    expectEvent(host, FrameType::PeerConnected, 1);
+
+    constexpr int Frames = 10'000;
+    std::thread clientSide([&] {
+        for (int i = 0; i < Frames; ++i) client.sendData(0, "c" + std::to_string(i));
+    });
+    for (int i = 0; i < Frames; ++i) host.sendData(1, "h" + std::to_string(i));
+    clientSide.join();
+    // Each side reads what the other sent and acknowledges as it goes, like the real client.
+    auto receiveAll = [](RelayPeer& peer, const std::string& prefix, std::uint32_t from) {
+        for (int i = 0; i < Frames; ++i) {
+            const auto f = peer.next();
+            ASSERT_TRUE(f) << prefix << " frame " << i << " missing";
+            ASSERT_EQ(f->type, FrameType::Data);
+            ASSERT_EQ(f->peer, from);
+            ASSERT_EQ(f->bytes, prefix + std::to_string(i));
+            if (i % 500 == 0) peer.send({FrameType::Ack, peer.lastReceived, 0, false, {}});
+        }
+    };
+    std::thread clientReads([&] { receiveAll(client, "h", 0); });
+    receiveAll(host, "c", 1);
+    clientReads.join();
+    EXPECT_FALSE(host.next(100ms));  // nothing more, nothing twice
+}
+
+TEST_P(RelayTest, FramesNeverCrossRoomsAndKeysDoNotOpenOtherRooms) {
+    start();
+    const Room a = openRoom(), b = openRoom();
+    RelayPeer hostA(a.host), hostB(b.host);
+    RelayPeer clientA(joinRoom(a)), clientB(joinRoom(b));
+    expectEvent(hostA, FrameType::PeerConnected, 1);
+    expectEvent(hostB, FrameType::PeerConnected, 1);
+    hostA.sendData(1, "for A");
+    hostB.sendData(1, "for B");
+    clientA.sendData(7, "A to its host");  // a client reaches only its own host, whatever it names
+    EXPECT_EQ(clientA.next()->bytes, "for A");
+    EXPECT_EQ(clientB.next()->bytes, "for B");
+    EXPECT_EQ(hostA.next()->bytes, "A to its host");
+    EXPECT_FALSE(hostB.next(200ms));
+
+    Place forged = a.host;
+    forged.connectionData = b.host.connectionData;  // room B with room A's key
+    RelayPeer intruder(forged);
+    EXPECT_EQ(intruder.welcome.type, FrameType::Refused);
+    EXPECT_EQ(intruder.welcome.bytes, "invalid proof");
+}
+
+TEST_P(RelayTest, ARoomTakesAsManyClientsAsItsAllocationSays) {
+    start();
+    const Room room = openRoom(2);
+    RelayPeer host(room.host);
+    RelayPeer first(joinRoom(room)), second(joinRoom(room)), third(joinRoom(room));
+    EXPECT_TRUE(first.accepted());
+    EXPECT_TRUE(second.accepted());
+    EXPECT_EQ(second.welcome.peer, 2u);
+    EXPECT_EQ(third.welcome.type, FrameType::Refused);
+    EXPECT_EQ(third.welcome.bytes, "allocation full");
+    expectEvent(host, FrameType::PeerConnected, 1);
+    expectEvent(host, FrameType::PeerConnected, 2);
+    EXPECT_FALSE(host.next(200ms));
+}
+
+TEST_P(RelayTest, AnOversizedFrameOrASlowReaderIsDroppedAndReportedAtOnce) {
+    start();
+    const Room room = openRoom(2);
+    RelayPeer host(room.host);
+    RelayPeer hostile(joinRoom(room)), slow(joinRoom(room));
+    expectEvent(host, FrameType::PeerConnected, 1);
+    expectEvent(host, FrameType::PeerConnected, 2);
+
+    hostile.sendData(0, std::string(4097, 'x'));
+    EXPECT_EQ(hostile.next()->type, FrameType::Refused);
+    expectEvent(host, FrameType::PeerDisconnected, 1);
+
+    // `slow` never reads nor acknowledges: once its queue passes the limit it is dropped.
+    const std::string chunk(4000, 'y');
+    for (int i = 0; i < 200; ++i) host.sendData(2, chunk);
+    expectEvent(host, FrameType::PeerDisconnected, 2);
+}
+
+TEST_P(RelayTest, ACutConnectionResumesWithoutLossOrRepeat) {
+    start();
+    const Room room = openRoom();
+    RelayPeer host(room.host);
+    const Place clientPlace = joinRoom(room);
+    auto client = std::make_unique<RelayPeer>(clientPlace);
+    expectEvent(host, FrameType::PeerConnected, 1);
+    for (int i = 0; i < 50; ++i) client->sendData(0, "c" + std::to_string(i));
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(host.next()->bytes, "c" + std::to_string(i));
+    for (int i = 0; i < 30; ++i) host.sendData(1, "h" + std::to_string(i));
+    for (int i = 0; i < 15; ++i) ASSERT_EQ(client->next()->bytes, "h" + std::to_string(i));
+    // Ten more frames go out as the line drops: the relay may or may not have read them.
+    for (int i = 50; i < 60; ++i) client->sendData(0, "c" + std::to_string(i));
+    client->cut();
+    for (int i = 30; i < 60; ++i) host.sendData(1, "h" + std::to_string(i));
+
+    RelayPeer back(clientPlace, 15);
+    ASSERT_TRUE(back.accepted());
+    EXPECT_TRUE(back.welcome.resumed);
+    EXPECT_EQ(back.welcome.peer, 1u);
+    // Send again whatever the relay says it did not get.
+    back.sent = back.welcome.seq;
+    for (auto i = back.welcome.seq; i < 60; ++i) back.sendData(0, "c" + std::to_string(i));
+
+    for (int i = 15; i < 60; ++i) ASSERT_EQ(back.next()->bytes, "h" + std::to_string(i));
+    for (int i = 50; i < 60; ++i) {
+        const auto f = host.next();
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->type, FrameType::Data) << "the host must not hear of the drop";
+        ASSERT_EQ(f->bytes, "c" + std::to_string(i));
+    }
+    EXPECT_FALSE(back.next(200ms));
+    EXPECT_FALSE(host.next(200ms));
+}
+
+TEST_P(RelayTest, ALeavingClientIsReportedAtOnceAndASilentOneAfterTheGrace) {
+    config.relay.resumeGrace = 300ms;
+    config.relay.silenceLimit = 300ms;
+    config.relay.pingInterval = 100ms;
+    start();
+    const Room room = openRoom(2);
+    RelayPeer host(room.host);
+    RelayPeer leaving(joinRoom(room)), silent(joinRoom(room));
+    expectEvent(host, FrameType::PeerConnected, 1);
+    expectEvent(host, FrameType::PeerConnected, 2);
+    host.answerPings = true;  // the host stays alive while it waits for the reports
+    leaving.send({FrameType::Close, 0, 0, false, {}});
+    expectEvent(host, FrameType::PeerDisconnected, 1);
+    // `silent` says nothing at all: dropped after the silence limit, reported after the grace.
+    expectEvent(host, FrameType::PeerDisconnected, 2);
+    RelayPeer late(joinRoom(room));  // its place is free again
+    EXPECT_TRUE(late.accepted());
+}
+
+TEST_P(RelayTest, ClientsHearWhenTheHostLeavesOrNeverComes) {
+    config.relay.hostWait = 300ms;
+    start();
+    const Room left = openRoom();
+    {
+        RelayPeer host(left.host);
+        RelayPeer client(joinRoom(left));
+        host.send({FrameType::Close, 0, 0, false, {}});
+        expectEvent(client, FrameType::PeerDisconnected, 0);
+    }
+    EXPECT_TRUE(joinCodeFreed(left.joinCode));
+
+    const Room abandoned = openRoom();
+    RelayPeer waiting(joinRoom(abandoned));
+    ASSERT_TRUE(waiting.accepted());
+    expectEvent(waiting, FrameType::PeerDisconnected, 0);
+    EXPECT_TRUE(joinCodeFreed(abandoned.joinCode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RelayTest, ::testing::Values(StoreKind::Memory), storeName);
+
+}  // namespace
+}  // namespace services::testing
