@@ -18,8 +18,7 @@ MatchmakingService::MatchmakingService(OnlineServices& services, Authentication&
       owner_(owner),
       log_(std::move(log)) {}
 
-platform::Routine MatchmakingService::GetLobbies(std::string version,
-                                                 std::vector<LobbyRecord>& lobbies) {
+platform::Routine MatchmakingService::GetLobbies(std::string version, std::vector<Lobby>& lobbies) {
     std::vector<LobbyFilter> filters;
     filters.push_back({LobbyFilter::Field::AvailableSlots, "1"});
     filters.push_back({LobbyFilter::Field::IsLocked, "0"});
@@ -29,15 +28,15 @@ platform::Routine MatchmakingService::GetLobbies(std::string version,
 
 platform::Routine MatchmakingService::CreateLobbyWithAllocation(std::string version, bool isLan,
                                                                 std::string& lobbyCode) {
-    const RelayPlace place = co_await services_.CreateAllocation(kMaxPlayers);
+    const RelayAllocation place = co_await services_.CreateAllocation(kMaxPlayers);
     const std::string joinCode = co_await services_.GetJoinCode(place.allocationId);
     NewLobby lobby;
     lobby.name = kLobbyName;
     lobby.maxPlayers = kMaxPlayers;
     lobby.isPrivate = isLan;
-    lobby.joinCode = joinCode;
-    lobby.version = version;
-    LobbyRecord created = co_await services_.CreateLobby(lobby);
+    lobby.data["j"] = {joinCode, false, false};
+    lobby.data["v"] = {version, true, true};
+    Lobby created = co_await services_.CreateLobby(lobby);
     if (closed_) {
         log_("Leaving lobby " + created.id + " of an attempt that has ended");
         co_await Leave(std::move(created));
@@ -53,24 +52,24 @@ platform::Routine MatchmakingService::CreateLobbyWithAllocation(std::string vers
 
 platform::Routine MatchmakingService::JoinLobbyWithAllocation(bool isLan, std::string lobbyId,
                                                               std::string lobbyCode) {
-    platform::Async<LobbyRecord> joining =
+    platform::Async<Lobby> joining =
         isLan ? services_.JoinLobbyByCode(lobbyCode) : services_.JoinLobbyById(lobbyId);
-    LobbyRecord joined = co_await joining;
+    Lobby joined = co_await joining;
     if (closed_) {
         log_("Leaving lobby " + joined.id + " of an attempt that has ended");
         co_await Leave(std::move(joined));
         co_return;
     }
     _currentLobby = joined;
-    const std::optional<std::string> joinCode = joined.Data("j");
+    const std::optional<std::string> joinCode = joined.dataValue("j");
     if (!joinCode) throw std::runtime_error("the lobby has no relay join code");
-    const RelayPlace place = co_await services_.JoinAllocation(*joinCode);
+    const RelayAllocation place = co_await services_.JoinAllocation(*joinCode);
     if (closed_) co_return;  // LeaveLobby has left the lobby meanwhile
     transport_.SetRelayData(place, false);
     owner_.startRoutine(PeriodicallyRefreshLobby(shared_from_this()));
 }
 
-platform::Routine MatchmakingService::Leave(LobbyRecord lobby) {
+platform::Routine MatchmakingService::Leave(Lobby lobby) {
     try {
         if (lobby.hostId == authentication_.PlayerId())
             co_await services_.DeleteLobby(lobby.id);
@@ -111,7 +110,7 @@ platform::Routine MatchmakingService::PeriodicallyRefreshLobby(
     co_await platform::waitSeconds(LobbyRefreshRate);
     std::size_t failures = 0;
     while (!*source && self->_currentLobby) {
-        std::optional<LobbyRecord> lobby;
+        std::optional<Lobby> lobby;
         try {
             lobby = co_await self->services_.GetLobby(self->_currentLobby->id);
         } catch (const std::exception& e) {
@@ -136,7 +135,7 @@ platform::Routine MatchmakingService::PeriodicallyRefreshLobby(
 platform::Routine MatchmakingService::LockLobby() {
     if (!_currentLobby) co_return;
     try {
-        LobbyRecord locked = co_await services_.LockLobby(_currentLobby->id);
+        Lobby locked = co_await services_.UpdateLobby(_currentLobby->id, true);
         if (!closed_) _currentLobby = std::move(locked);
     } catch (const std::exception& e) {
         log_(std::string("Failed closing lobby: ") + e.what());

@@ -33,7 +33,7 @@ class MatchmakingService : public std::enable_shared_from_this<MatchmakingServic
                        NetworkLayer& transport, platform::Component& owner, LogLine log);
 
     // At most one unlocked lobby of `version` whose host is still alone, into `lobbies`.
-    platform::Routine GetLobbies(std::string version, std::vector<LobbyRecord>& lobbies);
+    platform::Routine GetLobbies(std::string version, std::vector<Lobby>& lobbies);
     // Opens the lobby "Match" with a relay allocation; its lobby code goes into `lobbyCode`.
     platform::Routine CreateLobbyWithAllocation(std::string version, bool isLan,
                                                 std::string& lobbyCode);
@@ -49,25 +49,25 @@ class MatchmakingService : public std::enable_shared_from_this<MatchmakingServic
     void ResetStatics();
     // Free places of the current lobby; -1 without one.
     int GetAvailableSlots() const;
-    const std::optional<LobbyRecord>& CurrentLobby() const { return _currentLobby; }
+    const std::optional<Lobby>& CurrentLobby() const { return _currentLobby; }
     // Whether LeaveLobby has run: nothing this instance does touches the transport again.
     bool Closed() const { return closed_; }
 
-    platform::Signal<const LobbyRecord&> CurrentLobbyRefreshed;
+    platform::Signal<const Lobby&> CurrentLobbyRefreshed;
 
   private:
     using CancelSource = std::shared_ptr<bool>;  // true once cancelled
     static platform::Routine Heartbeat(std::shared_ptr<MatchmakingService> self);
     static platform::Routine PeriodicallyRefreshLobby(std::shared_ptr<MatchmakingService> self);
     // The host deletes `lobby`, a client removes himself; a failure is logged.
-    platform::Routine Leave(LobbyRecord lobby);
+    platform::Routine Leave(Lobby lobby);
 
     OnlineServices& services_;
     Authentication& authentication_;
     NetworkLayer& transport_;
     platform::Component& owner_;
     LogLine log_;
-    std::optional<LobbyRecord> _currentLobby;
+    std::optional<Lobby> _currentLobby;
     CancelSource _heartbeatSource;
     CancelSource _updateLobbySource;
     bool closed_ = false;

@@ -95,7 +95,7 @@ platform::Routine MyNetworkManagerBase::Process(AttemptRef a, bool reauthenticat
 platform::Routine MyNetworkManagerBase::Search(AttemptRef a, bool reauthenticated) {
     Raise(a, NetworkEvents::Searching);
     ++a->searches;
-    std::vector<LobbyRecord> lobbies;
+    std::vector<Lobby> lobbies;
     std::string failure;
     try {
         co_await a->matchmaking->GetLobbies(thisVersionNumber, lobbies);

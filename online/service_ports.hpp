@@ -1,59 +1,23 @@
 // What the online session needs from the platform's services, as two small interfaces: the
-// sign-in, lobby and relay calls, and the networking layer over the relay. The program plugs
-// in the services client; tests plug in doubles that can fail on demand.
+// sign-in, lobby and relay calls of the services client, and the networking layer over the
+// relay. The program plugs in the platform's own (service_adapters.hpp); tests plug in doubles
+// that can fail on demand.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/async.hpp"
+#include "platform/services/records.hpp"
 
 namespace varnel::online {
 
-// A lobby as the session reads it.
-struct LobbyRecord {
-    std::string id;
-    std::string lobbyCode;
-    std::string hostId;
-    int availableSlots = 0;
-    std::map<std::string, std::string> data;  // the entries this player may see
-
-    std::optional<std::string> Data(const std::string& key) const {
-        const auto it = data.find(key);
-        if (it == data.end()) return std::nullopt;
-        return it->second;
-    }
-};
-
-// The lobby a host opens.
-struct NewLobby {
-    std::string name;
-    int maxPlayers = 2;
-    bool isPrivate = false;
-    std::string joinCode;  // data "j": members only, not indexed
-    std::string version;   // data "v": public, in index slot 1
-};
-
-// An equality filter of the lobby search.
-struct LobbyFilter {
-    enum class Field { AvailableSlots, IsLocked, Index1 };
-    Field field;
-    std::string value;
-};
-
-// The bytes a relay connection needs: what the host's or the client's transport is given.
-struct RelayPlace {
-    std::string allocationId;
-    std::string key;
-    std::string connectionData;
-    std::string hostConnectionData;  // joined allocations only
-    std::string relayHost;
-    int relayPort = 0;
-};
+using platform::services::Lobby;
+using platform::services::LobbyFilter;
+using platform::services::NewLobby;
+using platform::services::RelayAllocation;
 
 // Sign-in, lobbies and relay allocations. Calls are made on the main thread and complete there;
 // failures arrive as exceptions whose message names the cause ("destination host",
@@ -68,22 +32,22 @@ class OnlineServices {
     virtual std::string PlayerId() const = 0;
     virtual platform::Async<> SignInAnonymously() = 0;
 
-    virtual platform::Async<std::vector<LobbyRecord>> QueryLobbies(
+    virtual platform::Async<std::vector<Lobby>> QueryLobbies(
         int count, const std::vector<LobbyFilter>& filters) = 0;
-    virtual platform::Async<LobbyRecord> CreateLobby(const NewLobby& lobby) = 0;
-    virtual platform::Async<LobbyRecord> JoinLobbyByCode(const std::string& lobbyCode) = 0;
-    virtual platform::Async<LobbyRecord> JoinLobbyById(const std::string& lobbyId) = 0;
-    virtual platform::Async<LobbyRecord> GetLobby(const std::string& lobbyId) = 0;
+    virtual platform::Async<Lobby> CreateLobby(const NewLobby& lobby) = 0;
+    virtual platform::Async<Lobby> JoinLobbyByCode(const std::string& lobbyCode) = 0;
+    virtual platform::Async<Lobby> JoinLobbyById(const std::string& lobbyId) = 0;
+    virtual platform::Async<Lobby> GetLobby(const std::string& lobbyId) = 0;
     virtual platform::Async<> SendHeartbeat(const std::string& lobbyId) = 0;
-    virtual platform::Async<LobbyRecord> LockLobby(const std::string& lobbyId) = 0;
+    virtual platform::Async<Lobby> UpdateLobby(const std::string& lobbyId, bool isLocked) = 0;
     virtual platform::Async<> DeleteLobby(const std::string& lobbyId) = 0;
     virtual platform::Async<> RemovePlayer(const std::string& lobbyId,
                                            const std::string& playerId) = 0;
 
     // A relay place for a host and `clients` clients; its join code; a client's place.
-    virtual platform::Async<RelayPlace> CreateAllocation(int clients) = 0;
+    virtual platform::Async<RelayAllocation> CreateAllocation(int clients) = 0;
     virtual platform::Async<std::string> GetJoinCode(const std::string& allocationId) = 0;
-    virtual platform::Async<RelayPlace> JoinAllocation(const std::string& joinCode) = 0;
+    virtual platform::Async<RelayAllocation> JoinAllocation(const std::string& joinCode) = 0;
 };
 
 // The client/host networking layer over the relay transport. Callbacks and message handlers run
@@ -96,7 +60,7 @@ class NetworkLayer {
     virtual ~NetworkLayer() = default;
 
     // The relay data the next StartHost or StartClient connects with.
-    virtual void SetRelayData(const RelayPlace& place, bool asHost) = 0;
+    virtual void SetRelayData(const RelayAllocation& place, bool asHost) = 0;
     virtual bool StartHost() = 0;
     virtual bool StartClient() = 0;
     // Leaves the relay; queued messages still go out.

@@ -46,14 +46,18 @@ platform::Async<T> FakeServices::answer(const std::string& call, const std::stri
     return done.async();
 }
 
-LobbyRecord FakeServices::seenBy(const FakeBackend::Lobby& lobby) const {
-    LobbyRecord r = lobby.record;
-    r.availableSlots = 2 - static_cast<int>(lobby.players.size());
-    if (lobby.players.count(PlayerId()) == 0) {
-        r.lobbyCode.clear();
-        r.data.erase("j");
+bool FakeServices::isMember(const Lobby& lobby) const {
+    return std::find(lobby.players.begin(), lobby.players.end(), PlayerId()) != lobby.players.end();
+}
+
+Lobby FakeServices::seenBy(const Lobby& lobby) const {
+    Lobby seen = lobby;
+    seen.availableSlots = lobby.maxPlayers - static_cast<int>(lobby.players.size());
+    if (!isMember(lobby)) {
+        seen.lobbyCode.clear();
+        std::erase_if(seen.data, [](const auto& entry) { return !entry.second.isPublic; });
     }
-    return r;
+    return seen;
 }
 
 platform::Async<> FakeServices::Initialize() {
@@ -68,22 +72,22 @@ platform::Async<> FakeServices::SignInAnonymously() {
     });
 }
 
-platform::Async<std::vector<LobbyRecord>> FakeServices::QueryLobbies(
+platform::Async<std::vector<Lobby>> FakeServices::QueryLobbies(
     int count, const std::vector<LobbyFilter>& filters) {
-    return answer<std::vector<LobbyRecord>>("QueryLobbies", "", [this, count, filters] {
+    return answer<std::vector<Lobby>>("QueryLobbies", "", [this, count, filters] {
         if (!signedIn_) throw std::runtime_error("unauthorized: authentication refused");
-        std::vector<LobbyRecord> found;
+        std::vector<Lobby> found;
         for (const auto& [id, lobby] : backend_.lobbies) {
             if (lobby.isPrivate) continue;
-            const LobbyRecord seen = seenBy(lobby);
+            const Lobby seen = seenBy(lobby);
             const bool matches = std::all_of(filters.begin(), filters.end(), [&](const auto& f) {
                 switch (f.field) {
                     case LobbyFilter::Field::AvailableSlots:
                         return std::to_string(seen.availableSlots) == f.value;
                     case LobbyFilter::Field::IsLocked:
-                        return (lobby.locked ? "1" : "0") == f.value;
+                        return (lobby.isLocked ? "1" : "0") == f.value;
                     case LobbyFilter::Field::Index1:
-                        return lobby.version == f.value;
+                        return lobby.data.at("v").value == f.value;
                 }
                 return false;
             });
@@ -93,50 +97,50 @@ platform::Async<std::vector<LobbyRecord>> FakeServices::QueryLobbies(
     });
 }
 
-platform::Async<LobbyRecord> FakeServices::CreateLobby(const NewLobby& lobby) {
-    return answer<LobbyRecord>("CreateLobby", "", [this, lobby] {
+platform::Async<Lobby> FakeServices::CreateLobby(const NewLobby& lobby) {
+    return answer<Lobby>("CreateLobby", "", [this, lobby] {
         if (!signedIn_) throw std::runtime_error("unauthorized: authentication refused");
-        FakeBackend::Lobby l;
-        const std::string id = "lobby" + std::to_string(++backend_.nextId);
-        l.record = {id,
-                    "CODE" + std::to_string(backend_.nextId) + "X",
-                    PlayerId(),
-                    1,
-                    {{"j", lobby.joinCode}, {"v", lobby.version}}};
-        l.record.lobbyCode.resize(6, 'Z');
+        const int n = ++backend_.nextId;
+        Lobby l;
+        l.id = "lobby" + std::to_string(n);
+        l.lobbyCode = "CODE" + std::string(1, static_cast<char>('A' + n % 26)) + "Z";
+        l.name = lobby.name;
+        l.hostId = PlayerId();
+        l.maxPlayers = lobby.maxPlayers;
         l.isPrivate = lobby.isPrivate;
-        l.version = lobby.version;
         l.players = {PlayerId()};
-        backend_.lobbies[id] = l;
+        l.data = lobby.data;
+        backend_.lobbies[l.id] = l;
         return seenBy(l);
     });
 }
 
-platform::Async<LobbyRecord> FakeServices::JoinLobbyByCode(const std::string& lobbyCode) {
-    return answer<LobbyRecord>("JoinLobbyByCode", lobbyCode, [this, lobbyCode] {
+platform::Async<Lobby> FakeServices::JoinLobbyByCode(const std::string& lobbyCode) {
+    return answer<Lobby>("JoinLobbyByCode", lobbyCode, [this, lobbyCode] {
         for (auto& [id, lobby] : backend_.lobbies) {
-            if (lobby.record.lobbyCode != lobbyCode) continue;
-            if (lobby.players.size() >= 2 || lobby.locked) throw std::runtime_error("lobby full");
-            lobby.players.insert(PlayerId());
-            return seenBy(lobby);
+            if (lobby.lobbyCode == lobbyCode) return join(lobby);
         }
         throw std::runtime_error("lobby not found");
     });
 }
 
-platform::Async<LobbyRecord> FakeServices::JoinLobbyById(const std::string& lobbyId) {
-    return answer<LobbyRecord>("JoinLobbyById", lobbyId, [this, lobbyId] {
+platform::Async<Lobby> FakeServices::JoinLobbyById(const std::string& lobbyId) {
+    return answer<Lobby>("JoinLobbyById", lobbyId, [this, lobbyId] {
         auto it = backend_.lobbies.find(lobbyId);
         if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
-        if (it->second.players.size() >= 2 || it->second.locked)
-            throw std::runtime_error("lobby full");
-        it->second.players.insert(PlayerId());
-        return seenBy(it->second);
+        return join(it->second);
     });
 }
 
-platform::Async<LobbyRecord> FakeServices::GetLobby(const std::string& lobbyId) {
-    return answer<LobbyRecord>("GetLobby", lobbyId, [this, lobbyId] {
+Lobby FakeServices::join(Lobby& lobby) {
+    if (static_cast<int>(lobby.players.size()) >= lobby.maxPlayers || lobby.isLocked)
+        throw std::runtime_error("lobby full");
+    lobby.players.push_back(PlayerId());
+    return seenBy(lobby);
+}
+
+platform::Async<Lobby> FakeServices::GetLobby(const std::string& lobbyId) {
+    return answer<Lobby>("GetLobby", lobbyId, [this, lobbyId] {
         auto it = backend_.lobbies.find(lobbyId);
         if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
         return seenBy(it->second);
@@ -149,11 +153,11 @@ platform::Async<> FakeServices::SendHeartbeat(const std::string& lobbyId) {
     });
 }
 
-platform::Async<LobbyRecord> FakeServices::LockLobby(const std::string& lobbyId) {
-    return answer<LobbyRecord>("LockLobby", lobbyId, [this, lobbyId] {
+platform::Async<Lobby> FakeServices::UpdateLobby(const std::string& lobbyId, bool isLocked) {
+    return answer<Lobby>("UpdateLobby", lobbyId, [this, lobbyId, isLocked] {
         auto it = backend_.lobbies.find(lobbyId);
         if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
-        it->second.locked = true;
+        it->second.isLocked = isLocked;
         return seenBy(it->second);
     });
 }
@@ -169,13 +173,13 @@ platform::Async<> FakeServices::RemovePlayer(const std::string& lobbyId,
     return answer<void>("RemovePlayer", lobbyId, [this, lobbyId, playerId] {
         auto it = backend_.lobbies.find(lobbyId);
         if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
-        it->second.players.erase(playerId);
+        std::erase(it->second.players, playerId);
     });
 }
 
-platform::Async<RelayPlace> FakeServices::CreateAllocation(int) {
-    return answer<RelayPlace>("CreateAllocation", "", [this] {
-        RelayPlace place;
+platform::Async<RelayAllocation> FakeServices::CreateAllocation(int) {
+    return answer<RelayAllocation>("CreateAllocation", "", [this] {
+        RelayAllocation place;
         place.allocationId = "alloc" + std::to_string(++backend_.nextId);
         return place;
     });
@@ -189,11 +193,11 @@ platform::Async<std::string> FakeServices::GetJoinCode(const std::string& alloca
     });
 }
 
-platform::Async<RelayPlace> FakeServices::JoinAllocation(const std::string& joinCode) {
-    return answer<RelayPlace>("JoinAllocation", "", [this, joinCode] {
+platform::Async<RelayAllocation> FakeServices::JoinAllocation(const std::string& joinCode) {
+    return answer<RelayAllocation>("JoinAllocation", "", [this, joinCode] {
         auto it = backend_.relays.find(joinCode);
         if (it == backend_.relays.end()) throw std::runtime_error("join code not found");
-        RelayPlace place;
+        RelayAllocation place;
         place.allocationId = it->second;
         return place;
     });
@@ -206,7 +210,7 @@ FakeNetwork::~FakeNetwork() {
     if (listening_) Shutdown();
 }
 
-void FakeNetwork::SetRelayData(const RelayPlace& place, bool asHost) {
+void FakeNetwork::SetRelayData(const RelayAllocation& place, bool asHost) {
     room = place.allocationId;
     host_ = asHost;
 }

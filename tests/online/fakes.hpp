@@ -17,14 +17,7 @@ namespace varnel::online::testing {
 
 // The lobby, sign-in and relay state shared by the devices of a test.
 struct FakeBackend {
-    struct Lobby {
-        LobbyRecord record;
-        bool isPrivate = false;
-        bool locked = false;
-        std::string version;
-        std::set<std::string> players;
-    };
-    std::map<std::string, Lobby> lobbies;       // by identifier
+    std::map<std::string, Lobby> lobbies;       // by identifier, as the service holds them
     std::map<std::string, std::string> relays;  // join code to allocation identifier
     int nextId = 0;
     std::vector<std::string> calls;  // "Device:Call lobby" of every call, in order
@@ -54,26 +47,28 @@ class FakeServices : public OnlineServices {
     bool IsSignedIn() const override { return signedIn_; }
     std::string PlayerId() const override { return "player-" + device_; }
     platform::Async<> SignInAnonymously() override;
-    platform::Async<std::vector<LobbyRecord>> QueryLobbies(
+    platform::Async<std::vector<Lobby>> QueryLobbies(
         int count, const std::vector<LobbyFilter>& filters) override;
-    platform::Async<LobbyRecord> CreateLobby(const NewLobby& lobby) override;
-    platform::Async<LobbyRecord> JoinLobbyByCode(const std::string& lobbyCode) override;
-    platform::Async<LobbyRecord> JoinLobbyById(const std::string& lobbyId) override;
-    platform::Async<LobbyRecord> GetLobby(const std::string& lobbyId) override;
+    platform::Async<Lobby> CreateLobby(const NewLobby& lobby) override;
+    platform::Async<Lobby> JoinLobbyByCode(const std::string& lobbyCode) override;
+    platform::Async<Lobby> JoinLobbyById(const std::string& lobbyId) override;
+    platform::Async<Lobby> GetLobby(const std::string& lobbyId) override;
     platform::Async<> SendHeartbeat(const std::string& lobbyId) override;
-    platform::Async<LobbyRecord> LockLobby(const std::string& lobbyId) override;
+    platform::Async<Lobby> UpdateLobby(const std::string& lobbyId, bool isLocked) override;
     platform::Async<> DeleteLobby(const std::string& lobbyId) override;
     platform::Async<> RemovePlayer(const std::string& lobbyId,
                                    const std::string& playerId) override;
-    platform::Async<RelayPlace> CreateAllocation(int clients) override;
+    platform::Async<RelayAllocation> CreateAllocation(int clients) override;
     platform::Async<std::string> GetJoinCode(const std::string& allocationId) override;
-    platform::Async<RelayPlace> JoinAllocation(const std::string& joinCode) override;
+    platform::Async<RelayAllocation> JoinAllocation(const std::string& joinCode) override;
 
   private:
     // Runs `work` as the service would answer: in a later frame, failing as forced.
     template <class T, class Work>
     platform::Async<T> answer(const std::string& call, const std::string& about, Work work);
-    LobbyRecord seenBy(const FakeBackend::Lobby& lobby) const;
+    Lobby seenBy(const Lobby& lobby) const;
+    bool isMember(const Lobby& lobby) const;
+    Lobby join(Lobby& lobby);
 
     FakeBackend& backend_;
     platform::WorkQueue& queue_;
@@ -89,7 +84,7 @@ class FakeNetwork : public NetworkLayer {
     FakeNetwork(FakeRelay& relay, platform::WorkQueue& queue) : relay_(relay), queue_(queue) {}
     ~FakeNetwork() override;
 
-    void SetRelayData(const RelayPlace& place, bool asHost) override;
+    void SetRelayData(const RelayAllocation& place, bool asHost) override;
     bool StartHost() override;
     bool StartClient() override;
     void Shutdown() override;

@@ -18,7 +18,7 @@ TEST(Session, AnOpenMatchHostsWhenNothingWaitsAndTheSecondDeviceJoinsIt) {
     EXPECT_TRUE(t.a.session->joinCodes.empty());  // an open match shows no code
     ASSERT_EQ(t.backend.lobbies.size(), 1u);
     const auto& lobby = t.backend.lobbies.begin()->second;
-    EXPECT_EQ(lobby.record.data.at("v"), t.a.session->thisVersionNumber);
+    EXPECT_EQ(lobby.data.at("v").value, t.a.session->thisVersionNumber);
     EXPECT_FALSE(lobby.isPrivate);
 
     t.b.session->StartProcess(false, "", false);
@@ -28,7 +28,7 @@ TEST(Session, AnOpenMatchHostsWhenNothingWaitsAndTheSecondDeviceJoinsIt) {
     EXPECT_EQ(t.a.lastEvent(), Event::ServerConnected);
     EXPECT_EQ(t.a.session->opponentId, 1u);
     EXPECT_EQ(t.b.session->opponentId, 0u);
-    EXPECT_TRUE(t.backend.lobbies.begin()->second.locked);
+    EXPECT_TRUE(t.backend.lobbies.begin()->second.isLocked);
     EXPECT_EQ(t.backend.lobbies.begin()->second.players.size(), 2u);
 }
 
@@ -39,8 +39,8 @@ TEST(Session, APrivateMatchShowsItsCodeAndIsJoinedByItOrRefusesAWrongOne) {
     EXPECT_EQ(t.a.session->events, (std::vector<Event>{Event::ClearMessage, Event::Waiting}));
     ASSERT_EQ(t.a.session->joinCodes.size(), 1u);
     const std::string shown = t.a.session->joinCodes[0];
-    EXPECT_EQ(shown, t.backend.lobbies.begin()->second.record.lobbyCode);
-    EXPECT_NE(shown, t.backend.lobbies.begin()->second.record.data.at("j"));  // relay code hidden
+    EXPECT_EQ(shown, t.backend.lobbies.begin()->second.lobbyCode);
+    EXPECT_NE(shown, t.backend.lobbies.begin()->second.data.at("j").value);  // relay code hidden
     EXPECT_TRUE(t.backend.lobbies.begin()->second.isPrivate);
 
     // A private lobby is not found by the open search.
@@ -166,12 +166,14 @@ TEST(Session, AThirdConnectionChangesNothing) {
     ASSERT_EQ(t.a.session->opponentId, 1u);
     // A third device connects to the same relay room.
     Device c(t.backend, t.relay, "C");
-    c.network.SetRelayData({t.a.network.room}, false);
+    RelayAllocation place;
+    place.allocationId = t.a.network.room;
+    c.network.SetRelayData(place, false);
     c.network.StartClient();
     t.step(4);
     EXPECT_EQ(t.a.network.ConnectedClientsIds().size(), 3u);
     EXPECT_EQ(t.a.session->opponentId, 1u);
-    EXPECT_EQ(t.calls("A:LockLobby"), 1);
+    EXPECT_EQ(t.calls("A:UpdateLobby"), 1);
     // Its going is no loss of the opponent.
     c.network.Shutdown();
     t.step(2);
@@ -278,7 +280,7 @@ TEST(Session, AnOpenLobbyTakenFirstByAnotherDeviceMeansSearchingAgain) {
     t.b.services.hold.insert("JoinLobbyById");
     t.b.session->StartProcess(false, "", false);
     t.step(3);
-    t.backend.lobbies.begin()->second.players.insert("player-C");
+    t.backend.lobbies.begin()->second.players.push_back("player-C");
     t.b.services.hold.clear();
     t.b.services.release();
     t.step(10);
