@@ -1,8 +1,8 @@
 #include "platform/services/services_client.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace platform::services {
 namespace {
@@ -86,13 +86,22 @@ ServicesClient::ServicesClient(WorkQueue& queue, const std::string& address, Htt
 
 Async<> ServicesClient::initialize() {
     Completion<> done(queue_);
-    static const std::regex Address(R"(http://([A-Za-z0-9.\-]+):([0-9]{1,5})/?)");
-    std::smatch m;
-    if (!std::regex_match(address_, m, Address)) {
+    // http://HOST:PORT, optionally with a final slash.
+    constexpr std::string_view Scheme = "http://";
+    std::string rest = address_.rfind(Scheme, 0) == 0 ? address_.substr(Scheme.size()) : "";
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    const auto colon = rest.rfind(':');
+    const std::string host = colon == std::string::npos ? "" : rest.substr(0, colon);
+    const std::string port = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    const bool valid =
+        !host.empty() && !port.empty() && port.size() <= 5 &&
+        std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        host.find_first_of("/?#@ ") == std::string::npos;
+    if (!valid) {
         done.fail("invalid services address " + address_ + " (expected http://HOST:PORT)");
         return done.async();
     }
-    worker_ = std::make_unique<HttpWorker>(m[1].str(), std::stoi(m[2].str()), timeouts_);
+    worker_ = std::make_unique<HttpWorker>(host, std::stoi(port), timeouts_);
     state_ = State::Initialized;
     done.resolve();
     return done.async();
