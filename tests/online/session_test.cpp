@@ -113,8 +113,9 @@ TEST(Session, FailureTextsDecideTheEventAndOneRepeatedSignIn) {
         t.step(12);
         EXPECT_EQ(t.a.lastEvent(), c.expected) << c.name;
         EXPECT_EQ(t.a.services.signIns - before, c.signIns) << c.name;
-        if (c.expected == Event::Error || c.expected == Event::NoConnection)
+        if (c.expected == Event::Error || c.expected == Event::NoConnection) {
             EXPECT_FALSE(t.a.network.IsListening()) << c.name;
+        }
     }
 
     // A join: the first "unauthorized" signs in again and repeats; anything else is a wrong code.
