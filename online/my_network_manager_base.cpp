@@ -31,6 +31,7 @@ constexpr int kMaxSearches = 2;
 
 void MyNetworkManagerBase::Setup() {
     thisVersionNumber = std::string(platform::applicationVersion());
+    if (services == nullptr || network == nullptr) return;
     authentication_ = std::make_shared<Authentication>(*services);
     startRoutine(Login());
     network->onClientConnected = [this](ClientId id) { OnClientConnected(id); };
@@ -72,6 +73,11 @@ void MyNetworkManagerBase::StartProcess(bool lan, const std::string& lobbyCode,
     attempt_->id = ++lastAttempt_;
     attempt_->isLan = lan;
     attempt_->code = lobbyCode;
+    if (authentication_ == nullptr) {
+        Log("No online services in this program");
+        Raise(attempt_, NetworkEvents::Error);
+        return;
+    }
     attempt_->matchmaking = NewMatchmaking();
     startRoutine(Process(attempt_, reauthenticated));
 }
@@ -233,7 +239,7 @@ void MyNetworkManagerBase::OnLobbyLeft() {
     if (network != nullptr && network->IsListening()) network->Shutdown();
     if (a == nullptr || a->ended) return;
     a->ended = true;
-    startRoutine(LeaveLobby(a->matchmaking));
+    if (a->matchmaking != nullptr) startRoutine(LeaveLobby(a->matchmaking));
 }
 
 platform::Routine MyNetworkManagerBase::LeaveLobby(

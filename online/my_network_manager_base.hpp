@@ -50,7 +50,8 @@ class MyNetworkManagerBase : public platform::Component {
     OnlineServices* services = nullptr;
     NetworkLayer* network = nullptr;
 
-    // Reads the version, starts the first sign-in and subscribes to the networking layer.
+    // Reads the version, starts the first sign-in and subscribes to the networking layer. Without
+    // services (a program built or started without them) every attempt fails with Error.
     void Setup();
     // Begins an online attempt, ending the one before: a private match hosts (empty `code`) or
     // joins by `code`; an open match joins the lobby the search finds or hosts one.
@@ -67,8 +68,10 @@ class MyNetworkManagerBase : public platform::Component {
 
     // Whether an attempt is under way (from StartProcess to OnLobbyLeft).
     bool AttemptLive() const { return attempt_ != nullptr && !attempt_->ended; }
-    // Whether the networking layer runs as host.
-    bool IsServer() const { return network != nullptr && network->IsServer(); }
+    // The identity of the attempt under way; 0 when none is.
+    std::uint64_t AttemptId() const { return AttemptLive() ? attempt_->id : 0; }
+    // Whether the host's opponent has connected in the attempt under way.
+    bool OpponentConnected() const { return AttemptLive() && attempt_->connected; }
     const Authentication* Auth() const { return authentication_.get(); }
     // The lobby matchmaking of the current attempt, if any.
     const MatchmakingService* Matchmaking() const;
