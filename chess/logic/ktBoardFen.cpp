@@ -7,13 +7,17 @@
 #include <sstream>
 
 #include "chess/logic/ktBoard.h"
+#include "common/quote.hpp"
 
 namespace {
+
+using varnel::common::quotedInput;
 
 constexpr std::string_view kPieceLetters = " prnbqk";  // index = piece kind
 
 int pieceFromLetter(char c) {
-    const auto kind = kPieceLetters.find(static_cast<char>(std::tolower(c)));
+    const auto kind =
+        kPieceLetters.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (kind == std::string_view::npos || kind == 0) return 0;
     return std::isupper(static_cast<unsigned char>(c)) ? static_cast<int>(kind)
                                                        : -static_cast<int>(kind);
@@ -40,7 +44,8 @@ bool readPlacement(std::string_view field, ktBoard::Squares& squares, std::strin
     std::size_t square = 0;
     int rank = 0;  // 0 = rank 8
     int file = 0;
-    for (char c : field) {
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
         if (c == '/') {
             if (file != 8 || ++rank > 7) break;
             file = 0;
@@ -49,7 +54,11 @@ bool readPlacement(std::string_view field, ktBoard::Squares& squares, std::strin
         const int code = pieceFromLetter(c);
         const int width = (c >= '1' && c <= '8') ? c - '0' : code != 0 ? 1 : 0;
         if (width == 0) {
-            error = "bad character '" + std::string(1, c) + "' in the piece placement";
+            // The whole character, however many bytes it takes.
+            const std::string_view rest = field.substr(i);
+            error = "bad character " +
+                    quotedInput(rest.substr(0, varnel::common::utf8CharacterLength(rest))) +
+                    " in the piece placement";
             return false;
         }
         if ((file += width) > 8) break;
@@ -83,9 +92,20 @@ std::string checkPieces(const ktBoard::Squares& squares) {
     return "";
 }
 
-bool readNumber(std::string_view field, int minimum, int& value) {
+// Reads a move clock; returns what is wrong with it, or "" when it is fine.
+std::string readClock(std::string_view field, int minimum) {
+    int value = 0;
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return ec == std::errc() && end == field.data() + field.size() && value >= minimum;
+    if (ec == std::errc::result_out_of_range && end == field.data() + field.size()) {
+        return "the move clocks must fit in 32 bits (at most 2147483647), not " +
+               quotedInput(field);
+    }
+    if (ec != std::errc() || end != field.data() + field.size() || value < minimum) {
+        return "the move clocks must be whole numbers (the halfmove clock from 0, then the move "
+               "number from 1), not " +
+               quotedInput(field);
+    }
+    return "";
 }
 
 }  // namespace
@@ -101,7 +121,7 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
     if (error = checkPieces(board.squares); !error.empty()) return std::nullopt;
 
     if (fields[1] != "w" && fields[1] != "b") {
-        error = "the side to move must be 'w' or 'b', not '" + std::string(fields[1]) + "'";
+        error = "the side to move must be 'w' or 'b', not " + quotedInput(fields[1]);
         return std::nullopt;
     }
     board._whiteTurnToMove = fields[1] == "w";
@@ -118,7 +138,7 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
                             {'q', 4, -2, 0, &ktBoard::_blackARookMoves}};
     const std::string_view castling = fields[2];
     if (castling != "-" && castling.find_first_not_of("KQkq") != std::string_view::npos) {
-        error = "bad castling field '" + std::string(castling) + "'";
+        error = "bad castling field " + quotedInput(castling);
         return std::nullopt;
     }
     for (const Right& r : rights) {
@@ -144,7 +164,7 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
         const bool whiteMoved = !board._whiteTurnToMove;
         const int passedRankStart = whiteMoved ? 40 : 16;  // rank 3 or rank 6
         if (target < passedRankStart || target >= passedRankStart + 8) {
-            error = "bad en-passant square '" + std::string(fields[3]) + "' for the side to move";
+            error = "bad en-passant square " + quotedInput(fields[3]) + " for the side to move";
             return std::nullopt;
         }
         const int from = whiteMoved ? target + 8 : target - 8;
@@ -163,11 +183,8 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
     }
 
     if (fields.size() == 6) {
-        int number = 0;
-        if (!readNumber(fields[4], 0, number) || !readNumber(fields[5], 1, number)) {
-            error = "the move clocks must be numbers (halfmove clock, then a move number from 1)";
-            return std::nullopt;
-        }
+        if (error = readClock(fields[4], 0); error.empty()) error = readClock(fields[5], 1);
+        if (!error.empty()) return std::nullopt;
     }
     if (board.isChecked(!board._whiteTurnToMove)) {
         error = "the side that is not to move is in check";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -24,6 +25,16 @@ struct ProgramRun {
     int exitCode = -1;
     std::string output;
 };
+
+// A new empty folder of this name for this test process alone: other checkouts may run the same
+// tests at the same time.
+std::string ScratchFolder(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
 
 // Runs varnel with the offscreen drivers, after the shell commands `setUp`; stdout and stderr
 // together.
@@ -216,16 +227,16 @@ TEST(Program, HeadlessScriptErrorsStopWithTheLine) {
 // Nothing to run is refused with exit code 2: a folder or an empty file given as the script,
 // an empty file name, a step too short for a wait ever to end.
 TEST(Program, ScriptsThatCannotRunAreRefused) {
-    const std::string folder = ::testing::TempDir() + "scripts-folder";
+    const std::string scratch = ScratchFolder("refused-scripts");
+    const std::string folder = scratch + "/a-folder";
     std::filesystem::create_directories(folder);
-    const std::string empty = ::testing::TempDir() + "empty.script";
+    const std::string empty = scratch + "/empty.script";
     std::fclose(std::fopen(empty.c_str(), "w"));
-    const std::string comments = ::testing::TempDir() + "comments.script";
+    const std::string comments = scratch + "/comments.script";
     FILE* file = std::fopen(comments.c_str(), "w");
     std::fputs("# only a note\n\n", file);
     std::fclose(file);
-    const std::string missing = ::testing::TempDir() + "missing.script";
-    std::remove(missing.c_str());
+    const std::string missing = scratch + "/missing.script";
     const std::pair<std::string, std::string> cases[] = {
         {"--headless --script " + folder, "cannot read script \"" + folder + "\": Is a directory"},
         {"--headless --script " + missing,
@@ -241,15 +252,14 @@ TEST(Program, ScriptsThatCannotRunAreRefused) {
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
     }
+    std::filesystem::remove_all(scratch);
 }
 
 // A picture that cannot be written whole fails with the reason and exit code 1, and leaves
 // nothing at the target: a full disk (here a file size limit), a symlink or a FIFO there.
 TEST(Program, AScreenshotThatCannotBeWrittenFails) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(::testing::TempDir()) / "unwritable-shots";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = ScratchFolder("unwritable-shots");
     const fs::path elsewhere = folder / "elsewhere.png";
     fs::create_symlink(elsewhere, folder / "link.png");
     ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);

@@ -5,11 +5,14 @@
 #include <sstream>
 
 #include "chess/notation/ktCoordinateMove.h"
+#include "common/quote.hpp"
 #include "tools/perft/perft.hpp"
 
 namespace varnel::perft {
 
 namespace {
+
+using common::quotedInput;
 
 constexpr int kMaxDepth = 15;
 
@@ -18,8 +21,8 @@ constexpr const char* kUsage =
     "Counts the positions DEPTH plies below a position, over the fully legal moves\n"
     "(a promotion counts once: the board always promotes to a queen).\n"
     "\n"
-    "  --fen FEN        start from FEN instead of the start position (quoted, or its six\n"
-    "                   words)\n"
+    "  --fen FEN        start from FEN instead of the start position (quoted as one argument,\n"
+    "                   which is then the whole FEN, or its six words)\n"
     "  --moves MOVE...  play these moves first, in coordinate form (e2e4 e7e5 e7e8n)\n"
     "  --divide         print the count below each root move, then the total\n"
     "  --legal          list the legal moves in list order with their positional value\n"
@@ -29,7 +32,7 @@ constexpr const char* kUsage =
 
 struct Options {
     std::optional<int> depth;
-    std::string fen;
+    std::optional<std::string> fen;  // as given, even empty
     std::vector<std::string> moves;
     bool divide = false;
     bool legal = false;
@@ -64,29 +67,31 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
         } else if (arg == "--legal") {
             options.legal = true;
         } else if (arg == "--fen") {
-            // One quoted argument or its words, up to the six fields of a FEN.
+            // One quoted argument is the whole FEN; a single word starts the six words of one.
             if (!hasNext) return "--fen needs a FEN string";
             options.fen = args[++i];
-            while (fieldCount(options.fen) < 6 && i + 1 < args.size() && !isOption(args[i + 1])) {
-                options.fen += " " + args[++i];
+            const bool words = fieldCount(*options.fen) == 1;
+            while (words && fieldCount(*options.fen) < 6 && i + 1 < args.size() &&
+                   !isOption(args[i + 1])) {
+                *options.fen += " " + args[++i];
             }
         } else if (arg == "--moves") {
             while (i + 1 < args.size() && looksLikeMove(args[i + 1])) {
                 options.moves.push_back(args[++i]);
             }
         } else if (isOption(arg)) {
-            return "unknown option '" + arg + "'";
+            return "unknown option " + quotedInput(arg);
         } else if (!options.depth) {
             int depth = -1;
             const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), depth);
             if (ec != std::errc() || end != arg.data() + arg.size() || depth < 0 ||
                 depth > kMaxDepth) {
                 return "DEPTH must be a whole number from 0 to " + std::to_string(kMaxDepth) +
-                       ", not '" + arg + "'";
+                       ", not " + quotedInput(arg);
             }
             options.depth = depth;
         } else {
-            return "unexpected argument '" + arg + "'";
+            return "unexpected argument " + quotedInput(arg);
         }
     }
     if (!options.depth && !options.legal) return "DEPTH is missing";
@@ -97,7 +102,7 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
 std::string playMoves(ktBoard& board, const std::vector<std::string>& moves) {
     for (const std::string& text : moves) {
         const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, text);
-        if (!m) return "move '" + text + "' is not legal in this position";
+        if (!m) return "move " + quotedInput(text) + " is not legal in this position";
         ktMakeCoordinateMove(board, *m);
     }
     return "";
@@ -123,11 +128,11 @@ int runPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     std::optional<ktBoard> board = ktBoard();
-    if (!options.fen.empty()) {
+    if (options.fen) {
         std::string error;
-        board = ktBoard::fromFen(options.fen, error);
+        board = ktBoard::fromFen(*options.fen, error);
         if (!board) {
-            err << "varnel-perft: bad FEN '" << options.fen << "': " << error << "\n";
+            err << "varnel-perft: bad FEN " << quotedInput(*options.fen) << ": " << error << "\n";
             return 1;
         }
     }

@@ -2,8 +2,12 @@
 
 #include <charconv>
 
+#include "common/quote.hpp"
+
 namespace varnel::uci {
 namespace {
+
+using common::quotedInput;
 
 // Largest depth accepted by "go depth" and "go perft"; deeper searches would never finish.
 constexpr int MaxDepth = 64;
@@ -48,8 +52,7 @@ UciCommand parsePosition(const std::vector<std::string_view>& words) {
         return malformed("position: expected startpos or fen");
     }
     if (i < words.size()) {
-        if (words[i] != "moves")
-            return malformed("position: unexpected '" + std::string(words[i]) + "'");
+        if (words[i] != "moves") return malformed("position: unexpected " + quotedInput(words[i]));
         for (++i; i < words.size(); ++i) command.moves.emplace_back(words[i]);
     }
     return command;
@@ -126,7 +129,7 @@ UciCommand parseUciCommand(std::string_view line) {
         return parseSetOption(words);
     else {
         command.kind = CommandKind::Unknown;
-        command.error = "unknown command '" + std::string(name) + "'";
+        command.error = "unknown command " + quotedInput(name);
     }
     return command;
 }

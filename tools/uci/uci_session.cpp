@@ -6,6 +6,7 @@
 
 #include "chess/ai/search/ktRootSearch.h"
 #include "chess/notation/ktCoordinateMove.h"
+#include "common/quote.hpp"
 #include "tools/perft/perft.hpp"
 
 namespace varnel::uci {
@@ -112,10 +113,11 @@ void UciSession::handleSetOption(const UciCommand& command) {
             return void(showRootValues_ = command.optionValue == "true");
         }
     } else {
-        return reply("info string error: unknown option '" + command.optionName + "'");
+        return reply("info string error: unknown option " +
+                     common::quotedInput(command.optionName));
     }
-    reply("info string error: bad value '" + command.optionValue + "' for option " +
-          command.optionName);
+    reply("info string error: bad value " + common::quotedInput(command.optionValue) +
+          " for option " + common::quotedInput(command.optionName));
 }
 
 void UciSession::handlePosition(const UciCommand& command) {
@@ -132,7 +134,10 @@ void UciSession::handlePosition(const UciCommand& command) {
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
         const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, text);
-        if (!move) return reply("info string error: illegal or malformed move '" + text + "'");
+        if (!move) {
+            return reply("info string error: illegal or malformed move " +
+                         common::quotedInput(text));
+        }
         ktMakeCoordinateMove(board, *move);
     }
     board_ = std::move(board);

@@ -54,10 +54,15 @@ TEST(Fen, RefusesMalformedTextWithAReason) {
         {"", "4 or 6 fields"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", "4 or 6 fields"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "8 ranks of 8"},
-        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "bad character '9'"},
+        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "bad character \"9\""},
         {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "8 ranks of 8"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq - 0 1", "8 ranks of 8"},
-        {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "bad character 'x'"},
+        {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "bad character \"x\""},
+        // Messages quote whole UTF-8 characters, and escape control bytes.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN♜ w KQkq - 0 1", "bad character \"♜\" in"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN\xE2\x99 w KQkq - 0 1",
+         "bad character \"\\xe2\" in"},
+        {"4k3/8/8/8/8/8/8/4K3 w K\x1b[2J - 0 1", "bad castling field \"K\\x1b[2J\""},
         {"rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",
          "black must have exactly one king"},
         {"4k3/8/8/8/8/8/8/4KK2 w - - 0 1", "white must have exactly one king"},
@@ -72,6 +77,8 @@ TEST(Fen, RefusesMalformedTextWithAReason) {
         {"4k3/8/8/8/8/8/8/4K3 w - z9 0 1", "en-passant square"},
         {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "move clocks"},
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "move clocks"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 4294967296 1", "fit in 32 bits (at most 2147483647)"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999999999999", "fit in 32 bits"},
         {"4k2R/8/8/8/8/8/8/4K3 w - - 0 1", "not to move is in check"},
     };
     for (const Case& c : cases) {

@@ -39,8 +39,10 @@ TEST(VarnelPerft, StartsFromFenAndMoves) {
                               "w", "KQkq", "-", "0", "1", "--divide", "1"});
     EXPECT_NE(words.out.find("\nNodes searched: 48\n"), std::string::npos) << words.err;
 
-    // DEPTH may also follow the FEN or the moves.
+    // DEPTH may also follow the FEN or the moves; a quoted FEN of four fields is the whole FEN,
+    // so the word after it is not taken for a clock.
     EXPECT_EQ(run({"--fen", kiwipete, "1"}).out, "Nodes searched: 48\n");
+    EXPECT_EQ(run({"--fen", "4k3/8/8/8/8/8/8/4K3 w - -", "1"}).out, "Nodes searched: 5\n");
     EXPECT_EQ(run({"--moves", "e2e4", "e7e5", "1"}).out, "Nodes searched: 29\n");
 
     const Result legal = run({"--moves", "e2e4", "d7d5", "e4e5", "f7f5", "--legal"});
@@ -66,17 +68,25 @@ TEST(VarnelPerft, RefusesBadArgumentsWithAReason) {
     };
     const Case cases[] = {
         {{}, 2, "DEPTH is missing"},
-        {{"x"}, 2, "DEPTH must be a whole number from 0 to 15, not 'x'"},
-        {{"-1"}, 2, "not '-1'"},
-        {{"99"}, 2, "not '99'"},
-        {{"2", "3"}, 2, "unexpected argument '3'"},
-        {{"2", "--fast"}, 2, "unknown option '--fast'"},
+        {{"x"}, 2, "DEPTH must be a whole number from 0 to 15, not \"x\""},
+        {{"-1"}, 2, "not \"-1\""},
+        {{"99"}, 2, "not \"99\""},
+        {{"2", "3"}, 2, "unexpected argument \"3\""},
+        {{"2", "--fast"}, 2, "unknown option \"--fast\""},
+        {{"2", "--fast\x1b[2J"}, 2, "unknown option \"--fast\\x1b[2J\""},
         {{"2", "--fen"}, 2, "--fen needs a FEN string"},
-        {{"2", "--fen", "banana"}, 1, "bad FEN 'banana': a FEN has 4 or 6 fields"},
-        {{"2", "--moves", "e2e4", "e2e4"}, 1, "move 'e2e4' is not legal in this position"},
-        {{"2", "--moves", "e2e5"}, 1, "move 'e2e5' is not legal"},
-        {{"2", "--moves", "e2-e4"}, 2, "unexpected argument 'e2-e4'"},
-        {{"2", "--moves", "e2e4q"}, 1, "move 'e2e4q' is not legal"},
+        {{"2", "--fen", "banana"}, 1, "bad FEN \"banana\": a FEN has 4 or 6 fields"},
+        {{"1", "--fen", ""}, 1, "bad FEN \"\": a FEN has 4 or 6 fields, this one has 0"},
+        {{"1", "--fen", "♜nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+         1,
+         "bad character \"♜\" in the piece placement"},
+        {{"1", "--fen", "4k3/8/8/8/8/8/8/4K3 w - - 0 4294967296"},
+         1,
+         "the move clocks must fit in 32 bits"},
+        {{"2", "--moves", "e2e4", "e2e4"}, 1, "move \"e2e4\" is not legal in this position"},
+        {{"2", "--moves", "e2e5"}, 1, "move \"e2e5\" is not legal"},
+        {{"2", "--moves", "e2-e4"}, 2, "unexpected argument \"e2-e4\""},
+        {{"2", "--moves", "e2e4q"}, 1, "move \"e2e4q\" is not legal"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);

@@ -48,6 +48,12 @@ TEST(UciCommand, Kinds) {
     }
 }
 
+// What the GUI sent is quoted in errors, control bytes escaped, so one reply stays one line.
+TEST(UciCommand, ErrorsQuoteWhatWasSent) {
+    EXPECT_EQ(parseUciCommand("xyzzy\x1b[2J").error, "unknown command \"xyzzy\\x1b[2J\"");
+    EXPECT_EQ(parseUciCommand("position startpos e2e4").error, "position: unexpected \"e2e4\"");
+}
+
 TEST(UciCommand, Fields) {
     auto position = parseUciCommand("position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2 h1h2");
     ASSERT_EQ(position.kind, CommandKind::Position);
