@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "server/core/memory_store.hpp"
+#include "server/core/redis_store.hpp"
 #include "server/core/secret.hpp"
 #include "server/options.hpp"
 
@@ -30,7 +31,11 @@ int main(int argc, char** argv) {
         if (!options.secretFile.empty())
             options.config.secret = loadOrCreateSecret(options.secretFile);
         SystemClock clock;
-        std::unique_ptr<Store> store = std::make_unique<MemoryStore>(clock);
+        std::unique_ptr<Store> store;
+        if (options.redis)
+            store = std::make_unique<RedisStore>(options.redis->host, options.redis->port);
+        else
+            store = std::make_unique<MemoryStore>(clock);
         // Blocked before any thread starts, so that only the wait below receives them.
         sigset_t stopSignals;
         sigemptyset(&stopSignals);

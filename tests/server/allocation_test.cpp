@@ -35,7 +35,7 @@ TEST_P(AllocationTest, AJoinCodeLeadsAClientToItsOwnPlaceInTheHostsRoom) {
     EXPECT_EQ(wrong.error(), JoinCodeNotFoundText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AllocationTest, ::testing::Values(StoreKind::Memory), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, AllocationTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace services::testing

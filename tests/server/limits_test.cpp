@@ -125,7 +125,7 @@ TEST_P(LimitsTest, BodiesAreCheckedFieldByField) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, LimitsTest, ::testing::Values(StoreKind::Memory), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, LimitsTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace services::testing

@@ -212,7 +212,7 @@ TEST_P(LobbyTest, APlayerHostsOneLiveLobbyAtATime) {
     EXPECT_EQ(call("GET", "/v1/lobbies/" + second["id"].get<std::string>(), host).status, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, LobbyTest, ::testing::Values(StoreKind::Memory), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, LobbyTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace services::testing

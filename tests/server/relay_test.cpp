@@ -220,7 +220,7 @@ TEST_P(RelayTest, ClientsHearWhenTheHostLeavesOrNeverComes) {
     EXPECT_TRUE(joinCodeFreed(abandoned.joinCode));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, RelayTest, ::testing::Values(StoreKind::Memory), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, RelayTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace services::testing

@@ -11,7 +11,14 @@ std::string storeName(const ::testing::TestParamInfo<StoreKind>& info) {
 void ServiceFixture::SetUp() {
     config.listen = {"127.0.0.1", 0};
     config.relayListen = {"127.0.0.1", 0};
-    store = std::make_unique<MemoryStore>(clock);
+    if (GetParam() == StoreKind::Memory) {
+        store = std::make_unique<MemoryStore>(clock);
+    } else {
+        redis = RedisProcess::start();
+        if (redis == nullptr)
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+        store = redis->connect();
+    }
     if (!startLater) start();
 }
 
@@ -26,6 +33,7 @@ void ServiceFixture::TearDown() {
     http.reset();
     service.reset();
     store.reset();
+    redis.reset();
 }
 
 Reply ServiceFixture::call(const std::string& method, const std::string& path,

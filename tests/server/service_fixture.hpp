@@ -14,6 +14,7 @@
 #include "server/core/rate_limiter.hpp"
 #include "server/core/store.hpp"
 #include "server/service.hpp"
+#include "tests/server/redis_process.hpp"
 
 namespace services::testing {
 
@@ -59,6 +60,10 @@ class ServiceFixture : public ::testing::TestWithParam<StoreKind> {
     std::unique_ptr<Store> store;
     std::unique_ptr<Service> service;
     std::unique_ptr<httplib::Client> http;
+    std::unique_ptr<RedisProcess> redis;  // with StoreKind::Redis
 };
+
+// Every store the tables run against.
+inline const auto AllStores = ::testing::Values(StoreKind::Memory, StoreKind::Redis);
 
 }  // namespace services::testing

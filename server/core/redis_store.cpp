@@ -1,0 +1,148 @@
+#include "server/core/redis_store.hpp"
+
+#include <hiredis/hiredis.h>
+
+#include <stdexcept>
+
+#include "server/core/error.hpp"
+
+namespace services {
+namespace {
+
+// KEYS[1] key; ARGV value, expected version ("any" or a number), time to live in ms (0: none).
+constexpr const char* PutScript = R"(
+local n = tonumber(redis.call('HGET', KEYS[1], 'n') or '0')
+if ARGV[2] ~= 'any' and tonumber(ARGV[2]) ~= n then return 0 end
+redis.call('HSET', KEYS[1], 'v', ARGV[1], 'n', n + 1)
+if ARGV[3] == '0' then redis.call('PERSIST', KEYS[1]) else redis.call('PEXPIRE', KEYS[1], ARGV[3]) end
+return 1)";
+// KEYS[1] key; ARGV expected version ("any" or a number).
+constexpr const char* RemoveScript = R"(
+if ARGV[1] ~= 'any' and redis.call('HGET', KEYS[1], 'n') ~= ARGV[1] then return 0 end
+return redis.call('DEL', KEYS[1]))";
+// KEYS[1] counter; ARGV time to live in ms, set when the counter is created.
+constexpr const char* IncrementScript = R"(
+local v = redis.call('INCR', KEYS[1])
+if v == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
+return v)";
+
+std::string version(std::uint64_t expected) {
+    return expected == Store::AnyVersion ? "any" : std::to_string(expected);
+}
+
+constexpr const char* UnavailableText = "the service's store is unavailable: try again";
+
+}  // namespace
+
+void RedisStore::ReplyDeleter::operator()(redisReply* r) const {
+    freeReplyObject(r);
+}
+
+RedisStore::RedisStore(const std::string& host, int port, int connections, std::string prefix)
+    : host_(host), port_(port), prefix_(std::move(prefix)) {
+    for (int i = 0; i < connections; ++i) {
+        redisContext* c = connect();
+        if (c == nullptr) {
+            for (redisContext* open : idle_) redisFree(open);
+            throw std::runtime_error("cannot connect to Redis at " + host + ":" +
+                                     std::to_string(port));
+        }
+        idle_.push_back(c);
+    }
+}
+
+RedisStore::~RedisStore() {
+    for (redisContext* c : idle_) redisFree(c);
+}
+
+redisContext* RedisStore::connect() {
+    const timeval timeout{2, 0};
+    redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, timeout);
+    if (c == nullptr || c->err != 0) {
+        if (c != nullptr) redisFree(c);
+        return nullptr;
+    }
+    redisSetTimeout(c, timeout);
+    return c;
+}
+
+RedisStore::Reply RedisStore::command(const std::vector<std::string>& args) {
+    redisContext* c = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        available_.wait(lock, [this] { return !idle_.empty(); });
+        c = idle_.back();
+        idle_.pop_back();
+    }
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const std::string& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    auto run = [&] {
+        return Reply(static_cast<redisReply*>(
+            redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data())));
+    };
+    Reply reply = c != nullptr ? run() : nullptr;
+    if (reply == nullptr) {  // the connection broke: one fresh try
+        if (c != nullptr) redisFree(c);
+        c = connect();
+        if (c != nullptr) reply = run();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(c);  // possibly null: the next user reconnects
+    }
+    available_.notify_one();
+    if (reply == nullptr || reply->type == REDIS_REPLY_ERROR) fail(503, UnavailableText);
+    return reply;
+}
+
+std::optional<Store::Entry> RedisStore::get(const std::string& key) {
+    const Reply r = command({"HMGET", prefix_ + key, "v", "n"});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 ||
+        r->element[0]->type != REDIS_REPLY_STRING)
+        return std::nullopt;
+    return Entry{std::string(r->element[0]->str, r->element[0]->len),
+                 std::stoull(std::string(r->element[1]->str, r->element[1]->len))};
+}
+
+bool RedisStore::put(const std::string& key, const std::string& value, std::uint64_t expected,
+                     std::chrono::milliseconds ttl) {
+    return command({"EVAL", PutScript, "1", prefix_ + key, value, version(expected),
+                    std::to_string(ttl.count())})
+               ->integer == 1;
+}
+
+bool RedisStore::remove(const std::string& key, std::uint64_t expected) {
+    return command({"EVAL", RemoveScript, "1", prefix_ + key, version(expected)})->integer == 1;
+}
+
+void RedisStore::addToSet(const std::string& set, const std::string& member) {
+    command({"SADD", prefix_ + set, member});
+}
+
+void RedisStore::removeFromSet(const std::string& set, const std::string& member) {
+    command({"SREM", prefix_ + set, member});
+}
+
+std::vector<std::string> RedisStore::setMembers(const std::string& set) {
+    const Reply r = command({"SMEMBERS", prefix_ + set});
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < r->elements; ++i)
+        out.emplace_back(r->element[i]->str, r->element[i]->len);
+    return out;
+}
+
+std::int64_t RedisStore::increment(const std::string& key, std::chrono::milliseconds ttl) {
+    return command({"EVAL", IncrementScript, "1", prefix_ + key, std::to_string(ttl.count())})
+        ->integer;
+}
+
+std::int64_t RedisStore::counter(const std::string& key) {
+    const Reply r = command({"GET", prefix_ + key});
+    return r->type == REDIS_REPLY_STRING ? std::stoll(std::string(r->str, r->len)) : 0;
+}
+
+}  // namespace services
