@@ -3,8 +3,10 @@
 # installed program looks for it, and the desktop's entry, icons, metadata and manual pages.
 include(GNUInstallDirs)
 
-# The programs a player gets. varnel-services joins this list once server/ builds it.
-install(TARGETS varnel varnel-uci varnel-perft RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The programs: the game and its tools, and the online services (one command, nothing else to
+# start).
+install(TARGETS varnel varnel-uci varnel-perft varnel-services
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/varnel)
 
@@ -19,7 +21,7 @@ foreach(size 16 24 32 48 64 128 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME varnel.png)
 endforeach()
-foreach(page varnel varnel-uci varnel-perft)
+foreach(page varnel varnel-uci varnel-perft varnel-services)
   configure_file(${PROJECT_SOURCE_DIR}/dist/man/${page}.6 ${PROJECT_BINARY_DIR}/dist/man/${page}.6
                  @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/dist/man/${page}.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

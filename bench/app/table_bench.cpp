@@ -1,23 +1,64 @@
 // Frame time of the 3D table: builds the game scene, draws it offscreen at 1280x720 (or
 // --size WxH) for --frames N frames and prints the mean and worst frame time, the processor
 // time and the triangle count; --scale S draws the 3D picture at that fraction of the
-// resolution. Run it pinned to fewer cores to see the software renderer on a small machine:
-//   taskset -c 0,1 build/release/bin/varnel-table-bench
+// resolution; --carry plays a two-player opening so that the arms carry pieces, and times only
+// the frames in which an arm moves; --edge-filter smooths edges with the filter instead of 4x
+// multisampling (what the game chooses on a slow GPU). Run it pinned to fewer cores to see the
+// software renderer on a small machine:
+//   taskset -c 0,1 build/release/bin/varnel-table-bench --carry
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
+#include "app/match/match_scene.hpp"
 #include "app/scene/game_scene.hpp"
+#include "platform/core/headless_runner.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/renderer.hpp"
+
+namespace {
+
+// An opening for both sides, square by square; the arms carry each piece across.
+constexpr const char* kOpening[] = {"e2", "e4", "e7", "e5", "g1", "f3", "b8", "c6", "f1", "c4",
+                                    "f8", "c5", "d2", "d3", "g8", "f6", "c2", "c3", "d7", "d6",
+                                    "b1", "d2", "a7", "a6", "h2", "h3", "h7", "h6"};
+
+// Whether either arm moved since the last call.
+class ArmWatch {
+  public:
+    explicit ArmWatch(platform::Scene& scene) : arms_{scene.find("Arm1"), scene.find("Arm2")} {}
+    bool moved() {
+        bool moved = false;
+        for (int i = 0; i < 2; ++i) {
+            const platform::Vec3 at = arms_[i]->transform().position();
+            moved = moved || at != last_[i];
+            last_[i] = at;
+        }
+        return moved;
+    }
+
+  private:
+    platform::SceneObject* arms_[2];
+    platform::Vec3 last_[2]{};
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     int frames = 240, width = 1280, height = 720;
     float scale = 1;
+    bool carry = false;
+    auto antiAliasing = platform::sdl::AntiAliasing::Multisample;
+    for (int i = 1; i < argc; ++i) {
+        carry = carry || std::strcmp(argv[i], "--carry") == 0;
+        if (std::strcmp(argv[i], "--edge-filter") == 0)
+            antiAliasing = platform::sdl::AntiAliasing::EdgeFilter;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
@@ -30,34 +71,54 @@ int main(int argc, char** argv) {
     platform::sdl::FontSet fonts;
     platform::sdl::Renderer renderer(window, fonts);
     renderer.setRenderScale(scale);
-    platform::Scene scene;
+    renderer.setAntiAliasing(antiAliasing);
+    platform::Log log(nullptr);
+    platform::Scene scene(&log);
     scene.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    varnel::app::buildGameScene(scene);
+    const auto table = varnel::app::buildGameScene(scene);
+    const auto folder = std::filesystem::temp_directory_path() / "varnel-table-bench";
+    const auto match =
+        varnel::app::wireMatch(scene, table, std::make_unique<platform::Settings>(folder, log));
+    varnel::app::quickStart(scene, *match.game, varnel::game::Game::GameMode::TwoPlayer,
+                            {"White", "Black"});
+    platform::HeadlessRunner runner(scene, 1.0 / 60, scene.screenSize());
+    ArmWatch arms(scene);
+    std::size_t nextTouch = 0;
 
     double total = 0, worst = 0;
-    std::clock_t cpuStart = 0;
-    for (int f = 0; f < frames + 10; ++f) {
+    int timed = 0;
+    std::clock_t cpu = 0;
+    for (int f = 0; timed < frames; ++f) {
+        // Two touches every three seconds: the arm has set the last piece down by then.
+        if (carry && f >= 10 && f % 180 == 10) {
+            for (int touch = 0; touch < 2; ++touch)
+                runner.click(kOpening[nextTouch++ % std::size(kOpening)]);
+        }
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         scene.step(1.0 / 60);
         renderer.draw(scene, width, height, f / 60.0);
         window.swap();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        if (f == 9) cpuStart = std::clock();
-        if (f < 10) continue;  // warm-up: uploads and first rasterisations
+        // Warm-up first: uploads and first rasterisations.
+        if (f < 10 || (carry && !arms.moved())) continue;
+        cpu += std::clock() - cpuStart;
         total += ms;
         worst = std::max(worst, ms);
+        ++timed;
     }
+    std::filesystem::remove_all(folder);
     // Processor time of all threads together: less disturbed by other programs than the wall
     // clock, and what bounds the frame rate on a machine with fewer cores.
-    const double cpu =
-        1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
+    const double cpuMs = 1000.0 * static_cast<double>(cpu) / CLOCKS_PER_SEC / frames;
     const auto& stats = renderer.stats();
     std::printf(
-        "%s\n%dx%d at 3D scale %.3f, %d frames: mean %.2f ms (%.1f per second), worst %.2f ms; "
+        "%s\n%dx%d at 3D scale %.3f, %d frames%s: mean %.2f ms (%.1f per second), worst %.2f ms; "
         "%ld triangles in %d draw calls; %.1f ms processor time per frame\n",
-        window.description().c_str(), width, height, stats.renderScale, frames, total / frames,
-        1000.0 * frames / total, worst, stats.triangles, stats.drawCalls, cpu);
+        window.description().c_str(), width, height, stats.renderScale, frames,
+        carry ? " with an arm moving" : "", total / frames, 1000.0 * frames / total, worst,
+        stats.triangles, stats.drawCalls, cpuMs);
     return 0;
 }

@@ -17,8 +17,8 @@ struct Material {
     bool unlit = false;                   // drawn in its colour without lighting
     // Unlit only: the colour is multiplied by this picture over the mesh's uv (the flat board's
     // sprites); a textured surface is blended, so its transparent parts show what lies behind.
-    std::shared_ptr<const Sprite>
-        texture{};  // an initialiser, so colour-only materials may leave it out
+    // Initialised, so colour-only materials written in braces may leave it out.
+    std::shared_ptr<const Sprite> texture{};
 };
 
 // Draws `mesh` with `material` at the object's world matrix.

@@ -20,6 +20,14 @@ double meanDifference(const platform::sdl::Picture& a, const platform::sdl::Pict
     return total / static_cast<double>(a.pixels.size());
 }
 
+// The share of channel values that differ by more than `levels`.
+double shareOff(const platform::sdl::Picture& a, const platform::sdl::Picture& b, int levels) {
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        off += std::abs(int(a.pixels[i]) - int(b.pixels[i])) > levels ? 1 : 0;
+    return static_cast<double>(off) / static_cast<double>(a.pixels.size());
+}
+
 TEST(RenderScale, HalfResolutionIsScaledUpToTheWindow) {
     varnel::testing::useOffscreenDrivers();
     platform::sdl::GlWindow window(
@@ -42,6 +50,52 @@ TEST(RenderScale, HalfResolutionIsScaledUpToTheWindow) {
     EXPECT_LT(meanDifference(full, half), 6.0);
     renderer.setRenderScale(0.1f);  // limited to half
     EXPECT_EQ((renderer.draw(scene, 640, 360, 0), renderer.stats().renderScale), 0.5f);
+}
+
+// The cheap edge filter that a slow GPU uses instead of multisampling gives nearly the same
+// picture, at full and at half resolution; the shadow map is drawn again only when a caster
+// moved, and then only the casters that move.
+TEST(RenderScale, TheEdgeFilterLooksLikeMultisamplingAndStillShadowsAreKept) {
+    varnel::testing::useOffscreenDrivers();
+    platform::sdl::GlWindow window(
+        platform::sdl::WindowOptions{"filter", 1280, 720, false, true, false});
+    platform::sdl::FontSet fonts;
+    platform::sdl::Renderer renderer(window, fonts);
+    platform::Scene scene;
+    scene.setScreenSize({1280, 720});
+    buildGameScene(scene);
+    scene.step(1.0 / 60);
+
+    renderer.draw(scene, 1280, 720, 0);
+    EXPECT_TRUE(renderer.stats().shadowsDrawn);
+    const auto multisampled = platform::sdl::readFramebuffer(1280, 720);
+    renderer.setAntiAliasing(platform::sdl::AntiAliasing::EdgeFilter);
+    varnel::testing::fillWindow(1, 0, 1);
+    renderer.draw(scene, 1280, 720, 0);
+    EXPECT_FALSE(renderer.stats().shadowsDrawn);  // nothing moved
+    const auto filtered = platform::sdl::readFramebuffer(1280, 720);
+    // Within what the screenshot tests allow of a golden picture.
+    EXPECT_LT(meanDifference(multisampled, filtered), 1.5);
+    EXPECT_LT(shareOff(multisampled, filtered, 48), 0.005);
+    renderer.setRenderScale(0.5f);
+    varnel::testing::fillWindow(1, 0, 1);
+    renderer.draw(scene, 1280, 720, 0);
+    EXPECT_LT(meanDifference(multisampled, platform::sdl::readFramebuffer(1280, 720)), 6.0);
+
+    // A caster that moves is drawn over the still ones every frame, and goes into the still
+    // ones' map once it has stopped for a while; the picture is the same as a fresh renderer's.
+    platform::Transform& pawn = scene.find("Pawn")->transform();
+    pawn.setPosition(pawn.position() + platform::Vec3(0, 0.05f, 0));
+    renderer.setRenderScale(1);
+    int drawn = 0;
+    for (int frame = 0; frame < 40; ++frame)
+        drawn += (renderer.draw(scene, 1280, 720, 0), renderer.stats().shadowsDrawn ? 1 : 0);
+    EXPECT_EQ(drawn, 31);  // 30 frames moving, then the still map once
+    const auto settled = platform::sdl::readFramebuffer(1280, 720);
+    platform::sdl::Renderer fresh(window, fonts);
+    fresh.setAntiAliasing(platform::sdl::AntiAliasing::EdgeFilter);
+    fresh.draw(scene, 1280, 720, 0);
+    EXPECT_EQ(meanDifference(settled, platform::sdl::readFramebuffer(1280, 720)), 0.0);
 }
 
 }  // namespace

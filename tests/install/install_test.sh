@@ -26,15 +26,18 @@ check_programs() {
     grep -q "^$answer" "$scratch/uci" || fail "$prefix: varnel-uci did not say $answer"
   done
   "$prefix/bin/varnel-perft" 2 | grep -q 400 || fail "$prefix: varnel-perft 2"
+  "$prefix/bin/varnel-services" --version | grep -q '^varnel-services ' ||
+    fail "$prefix: varnel-services --version"
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 prefix=$scratch/prefix
-for f in bin/varnel bin/varnel-uci bin/varnel-perft \
+for f in bin/varnel bin/varnel-uci bin/varnel-perft bin/varnel-services \
     share/varnel/scripts/one-player-demo.txt share/varnel/icons/varnel-64.png \
     share/applications/org.varnel.Varnel.desktop share/metainfo/org.varnel.Varnel.metainfo.xml \
     share/icons/hicolor/48x48/apps/varnel.png share/icons/hicolor/256x256/apps/varnel.png \
     share/man/man6/varnel.6 share/man/man6/varnel-uci.6 share/man/man6/varnel-perft.6 \
+    share/man/man6/varnel-services.6 \
     share/doc/varnel/LICENSE share/doc/varnel/THIRD-PARTY.md; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -48,7 +51,8 @@ check_programs "$prefix"
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack"
 deb=$(ls "$scratch"/package/*.deb)
 dpkg-deb --contents "$deb" >"$scratch/contents"
-for f in ./usr/bin/varnel ./usr/bin/varnel-uci ./usr/share/varnel/icons/varnel-64.png \
+for f in ./usr/bin/varnel ./usr/bin/varnel-uci ./usr/bin/varnel-services \
+    ./usr/share/varnel/icons/varnel-64.png \
     ./usr/share/applications/org.varnel.Varnel.desktop ./usr/share/man/man6/varnel.6; do
   grep -qF " $f" "$scratch/contents" || fail "package lacks $f"
 done

@@ -49,6 +49,32 @@ Mat4 lightMatrix(Vec3 direction) {
     return projection * view;
 }
 
+// A depth texture of the shadow map's size that a shader compares against, and its framebuffer.
+void makeShadowTarget(unsigned& texture, unsigned& framebuffer) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Whether the renderer goes into the shadow map: see-through and unlit surfaces cast none.
+bool castsShadow(const MeshRenderer& r) {
+    return r.visible() && r.castShadows && !r.material.unlit && r.material.color.a >= 1.0f;
+}
+
 // Mirrored objects (a negative scale) turn their winding round; the front face follows.
 void setFrontFace(const Mat4& world) {
     glFrontFace(glm::determinant(glm::mat3(world)) < 0.0f ? GL_CCW : GL_CW);
@@ -78,6 +104,7 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
     : shadowProgram_(window.shaderPreamble(), shaders::kShadowVertex, shaders::kShadowFragment),
       litProgram_(window.shaderPreamble(), shaders::kLitVertex, shaders::kLitFragment),
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
+      edgeProgram_(window.shaderPreamble(), shaders::kEdgeVertex, shaders::kEdgeFragment),
       quadUniforms_{uiProgram_.uniform("uRect"),  uiProgram_.uniform("uUvRect"),
                     uiProgram_.uniform("uColor"), uiProgram_.uniform("uFillMethod"),
                     uiProgram_.uniform("uFill"),  uiProgram_.uniform("uAlphaOnly")},
@@ -94,22 +121,8 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
 
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    makeShadowTarget(shadowTexture_, shadowFbo_);
+    makeShadowTarget(staticShadowTexture_, staticShadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -124,11 +137,16 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &staticShadowTexture_);
+    glDeleteFramebuffers(1, &staticShadowFbo_);
     glDeleteFramebuffers(1, &msaaFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteRenderbuffers(1, &resolveColor_);
     glDeleteRenderbuffers(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
+    glDeleteFramebuffers(1, &pictureFbo_);
+    glDeleteTextures(1, &pictureColor_);
+    glDeleteRenderbuffers(1, &pictureDepth_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
 }
@@ -162,19 +180,26 @@ const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& me
     return meshes_.emplace(mesh.get(), std::move(gpu)).first->second;
 }
 
-const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize) {
+const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize, int maxWidth) {
     TextEntry& entry = texts_[&text];
     entry.lastFrame = frame_;
     const LineAlign align = lineAlign(text.align);
-    if (entry.texture.id != 0 && entry.pixelSize == pixelSize && entry.align == align &&
-        entry.text == text.text()) {
+    if (entry.texture.id != 0 && entry.pixelSize == pixelSize && entry.maxWidth == maxWidth &&
+        entry.align == align && entry.text == text.text()) {
         return entry;
     }
     if (entry.texture.id != 0) glDeleteTextures(1, &entry.texture.id);
     entry.text = text.text();
     entry.pixelSize = pixelSize;
+    entry.maxWidth = maxWidth;
     entry.align = align;
-    const Picture picture = rasterizer_.render(entry.text, pixelSize, align);
+    Picture picture = rasterizer_.render(entry.text, pixelSize, align);
+    // A text wider than its rectangle (a long translation) is drawn smaller until it fits.
+    for (int size = pixelSize; maxWidth > 0 && picture.width > maxWidth && size > 4;) {
+        size = std::max(4, std::min(size - 1, size * maxWidth / picture.width));
+        picture = rasterizer_.render(entry.text, size, align);
+        ++stats_.textRasters;
+    }
     entry.texture = picture.width > 0
                         ? Texture{makeTexture(picture.width, picture.height, picture.pixels.data()),
                                   picture.width, picture.height}
@@ -204,6 +229,9 @@ void Renderer::ensureTargets(int width, int height) {
         glGenRenderbuffers(1, &msaaDepth_);
         glGenFramebuffers(1, &resolveFbo_);
         glGenRenderbuffers(1, &resolveColor_);
+        glGenFramebuffers(1, &pictureFbo_);
+        glGenRenderbuffers(1, &pictureDepth_);
+        pictureColor_ = makeTexture(1, 1, nullptr);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -217,6 +245,13 @@ void Renderer::ensureTargets(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    glBindTexture(GL_TEXTURE_2D, pictureColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth_);
     targetWidth_ = width;
     targetHeight_ = height;
 }
@@ -242,14 +277,17 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     const Vec3 lightDirection = light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f);
     const Mat4 lightViewProjection = lightMatrix(glm::normalize(lightDirection));
     if (light != nullptr && light->castShadows) {
-        drawShadows(scene, lightViewProjection);
-    } else {
+        updateShadows(scene, lightViewProjection);
+    } else if (staticValid_ || frame_ == 1) {
         // No shadows: a cleared map (depth 1) leaves every surface lit.
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
+        staticValid_ = false;
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    const bool multisample = antiAliasing_ == AntiAliasing::Multisample;
+    stats_.antiAliasing = antiAliasing_;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisample ? msaaFbo_ : pictureFbo_);
     glViewport(0, 0, width, height);
     const Color background = scene.environment().background;
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -261,36 +299,83 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
                    light);
     }
 
-    // Resolve the multisampled picture into the window, then draw the interface over it. The
-    // resolve goes through a single-sample copy when the picture must be scaled up, and always on
-    // OpenGL ES, which resolves only into a framebuffer of the very same format.
-    const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (viaCopy) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          width == windowWidth ? GL_NEAREST : GL_LINEAR);
+    if (multisample) {
+        // Resolve the multisampled picture into the window. The resolve goes through a
+        // single-sample copy when the picture must be scaled up, and always on OpenGL ES, which
+        // resolves only into a framebuffer of the very same format.
+        const bool viaCopy = width != windowWidth || height != windowHeight || resolveViaCopy_;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viaCopy ? resolveFbo_ : 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        if (viaCopy) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight,
+                              GL_COLOR_BUFFER_BIT, width == windowWidth ? GL_NEAREST : GL_LINEAR);
+        }
+    } else {
+        filterEdges(width, height, windowWidth, windowHeight);
     }
+    // Then the interface over it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawUi(scene, windowWidth, windowHeight, seconds);
     if (frame_ % 120 == 0) dropUnused();
 }
 
-void Renderer::drawShadows(Scene& scene, const Mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+void Renderer::updateShadows(Scene& scene, const Mat4& lightViewProjection) {
+    // Casters still for a while go into the static map, drawn only when that set changes; the
+    // frame's map is the static one with the moving casters drawn over it. A new caster counts
+    // as still.
+    constexpr std::uint64_t kSettleFrames = 30;
+    stillCasters_.clear();
+    movingCasters_.clear();
+    for (const MeshRenderer* r : scene.meshRenderers()) {
+        if (!castsShadow(*r)) continue;
+        const Mat4 world = r->transform().worldMatrix();
+        auto [state, added] =
+            casterStates_.try_emplace(r, CasterState{world, r->mesh.get(), 0, frame_});
+        CasterState& caster = state->second;
+        caster.seenFrame = frame_;
+        if (!added && (caster.world != world || caster.mesh != r->mesh.get())) {
+            caster.world = world;
+            caster.mesh = r->mesh.get();
+            caster.movedFrame = frame_;
+        }
+        const bool moving = caster.movedFrame != 0 && caster.movedFrame + kSettleFrames > frame_;
+        (moving ? movingCasters_ : stillCasters_).push_back(r);
+    }
+    const bool staticChanged =
+        !staticValid_ || stillCasters_ != staticCasters_ || lightViewProjection != staticLight_;
+    if (staticChanged) {
+        drawCasters(staticShadowFbo_, stillCasters_, lightViewProjection);
+        staticCasters_.swap(stillCasters_);
+        staticLight_ = lightViewProjection;
+        staticValid_ = true;
+    }
+    if (!staticChanged && movingCasters_.empty() && !mapHasMoving_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (!movingCasters_.empty())
+        drawCasters(shadowFbo_, movingCasters_, lightViewProjection, false);
+    mapHasMoving_ = !movingCasters_.empty();
+    stats_.shadowsDrawn = true;
+}
+
+void Renderer::drawCasters(unsigned framebuffer, std::span<const MeshRenderer* const> casters,
+                           const Mat4& lightViewProjection, bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glUseProgram(shadowProgram_.id());
     const int mvp = shadowProgram_.uniform("uLightModelViewProjection");
-    for (const MeshRenderer* r : scene.meshRenderers()) {
-        if (!r->visible() || !r->castShadows || r->material.unlit || r->material.color.a < 1.0f)
-            continue;
+    for (const MeshRenderer* r : casters) {
         const GpuMesh& m = gpuMesh(r->mesh);
         const Mat4 world = r->transform().worldMatrix();
         const Mat4 matrix = lightViewProjection * world;
@@ -383,6 +468,24 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     glDisable(GL_BLEND);
 }
 
+void Renderer::filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight) {
+    // Straight into the window; linear filtering scales a smaller picture up on the way.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(edgeProgram_.id());
+    glUniform2f(edgeProgram_.uniform("uTexel"), 1.0f / static_cast<float>(pictureWidth),
+                1.0f / static_cast<float>(pictureHeight));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pictureColor_);
+    glUniform1i(edgeProgram_.uniform("uPicture"), 0);
+    glBindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.drawCalls;
+}
+
 void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly,
                         int fillMethod, float fill, Vec4 uv) {
     const QuadUniforms& u = quadUniforms_;
@@ -424,9 +527,9 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
         const Canvas* canvas = canvasOf(text->object());
         const float scale = canvas != nullptr ? canvas->scaleFactor(screen) : 1.0f;
         const int pixelSize = std::max(4, static_cast<int>(std::lround(text->fontSize() * scale)));
-        const TextEntry& entry = textEntry(*text, pixelSize);
-        // The text sits centred vertically and aligned horizontally in its rectangle.
         const Rect& r = item.rect;
+        const TextEntry& entry = textEntry(*text, pixelSize, static_cast<int>(r.width));
+        // The text sits centred vertically and aligned horizontally in its rectangle.
         const auto w = static_cast<float>(entry.texture.width),
                    h = static_cast<float>(entry.texture.height);
         float x = r.x + (r.width - w) * 0.5f;
@@ -450,6 +553,8 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
 }
 
 void Renderer::dropUnused() {
+    std::erase_if(casterStates_,
+                  [this](const auto& c) { return c.second.seenFrame + 60 < frame_; });
     // Texts not drawn for a while (hidden or destroyed) give their textures back.
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastFrame > 60) {

@@ -1,8 +1,10 @@
-// Draws a scene: shadow map from the key light, lit meshes with 4x multisampling, then the
-// user interface on top. Only reads the scene.
+// Draws a scene: shadow map from the key light (again only when a caster or the light moved),
+// lit meshes with 4x multisampling or the edge filter, then the user interface on top. Only
+// reads the scene.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +20,10 @@ namespace platform::sdl {
 
 class GlWindow;
 
+// How the 3D picture's edges are smoothed: 4x multisampling (the best, and cheap on a GPU), or
+// a filter over the finished picture (a fraction of the cost on a software renderer).
+enum class AntiAliasing { Multisample, EdgeFilter };
+
 // Counters of the last frame, for the performance report and the tests.
 struct FrameStats {
     int drawCalls = 0;
@@ -25,6 +31,8 @@ struct FrameStats {
     int meshUploads = 0;    // meshes sent to the GPU this frame (0 in steady state)
     int textRasters = 0;    // texts rasterised this frame (0 while no text changes)
     float renderScale = 1;  // the 3D picture's resolution relative to the window
+    AntiAliasing antiAliasing = AntiAliasing::Multisample;
+    bool shadowsDrawn = false;  // the shadow map was drawn again (a caster or the light moved)
 };
 
 // The GL renderer. Owns its GL objects; needs the window's context current. Main thread only.
@@ -44,6 +52,8 @@ class Renderer {
     // Draws the 3D picture at this fraction of the window's resolution (0.5 to 1) and scales it
     // up; the interface stays sharp at full resolution. For slow (software) GPUs.
     void setRenderScale(float scale);
+    // Smooths edges this way from the next frame on (multisampling at first).
+    void setAntiAliasing(AntiAliasing mode) { antiAliasing_ = mode; }
 
   private:
     struct GpuMesh {
@@ -58,16 +68,20 @@ class Renderer {
     struct TextEntry {
         std::string text;
         int pixelSize = 0;
+        int maxWidth = 0;  // the rectangle's width the text was fitted to
         LineAlign align = LineAlign::Left;
         Texture texture;
         std::uint64_t lastFrame = 0;
     };
 
     const GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
-    const TextEntry& textEntry(const Text& text, int pixelSize);
+    const TextEntry& textEntry(const Text& text, int pixelSize, int maxWidth);
     unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
     void ensureTargets(int width, int height);
-    void drawShadows(Scene& scene, const Mat4& lightViewProjection);
+    void updateShadows(Scene& scene, const Mat4& lightViewProjection);
+    void drawCasters(unsigned framebuffer, std::span<const MeshRenderer* const> casters,
+                     const Mat4& lightViewProjection, bool clear = true);
+    void filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight);
     void drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
                     Vec3 cameraPosition, const Light* light);
     void drawUi(Scene& scene, int width, int height, double seconds);
@@ -75,7 +89,7 @@ class Renderer {
                   float fill, Vec4 uv = {0, 0, 1, 1});
     void dropUnused();
 
-    ShaderProgram shadowProgram_, litProgram_, uiProgram_;
+    ShaderProgram shadowProgram_, litProgram_, uiProgram_, edgeProgram_;
     // The interface shader's per-quad uniforms, looked up once rather than for every quad.
     struct QuadUniforms {
         int rect, uvRect, color, fillMethod, fill, alphaOnly;
@@ -93,9 +107,26 @@ class Renderer {
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sample copy when scaling up
+    // The single-sampled picture the edge filter reads.
+    unsigned pictureFbo_ = 0, pictureColor_ = 0, pictureDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     float renderScale_ = 1;
-    bool resolveViaCopy_;  // OpenGL ES: resolve into our own framebuffer first
+    AntiAliasing antiAliasing_ = AntiAliasing::Multisample;
+    // Shadow casters: when each last moved, those in the static map and the light it was
+    // drawn with, and this frame's still and moving ones.
+    struct CasterState {
+        Mat4 world;
+        const Mesh* mesh;
+        std::uint64_t movedFrame = 0;  // 0: never
+        std::uint64_t seenFrame = 0;
+    };
+    std::unordered_map<const MeshRenderer*, CasterState> casterStates_;
+    std::vector<const MeshRenderer*> staticCasters_, stillCasters_, movingCasters_;
+    unsigned staticShadowFbo_ = 0, staticShadowTexture_ = 0;
+    Mat4 staticLight_{0.0f};
+    bool staticValid_ = false;   // the static map is drawn
+    bool mapHasMoving_ = false;  // the frame's map holds moving casters over the static ones
+    bool resolveViaCopy_;        // OpenGL ES: resolve into our own framebuffer first
     std::uint64_t frame_ = 0;
     FrameStats stats_;
 };

@@ -10,17 +10,17 @@ float ResolutionGovernor::frame(double seconds) {
     const double sample = std::min(seconds, 2 * target_);
     average_ = frames_ == 0 ? sample : average_ * 0.9 + sample * 0.1;
     ++frames_;
-    if (frames_ < 20) return scale_;  // give each scale time to show its speed
-    float next = scale_;
-    if (average_ > target_) next = std::max(0.5f, scale_ - 0.125f);
-    // Raise only with a clear margin, so the scale does not swing between two steps.
+    if (frames_ < 20) return scale();  // give each step time to show its speed
+    int next = step_;
+    if (average_ > target_) next = std::min(kLowestStep, step_ + 1);
+    // Raise only with a clear margin, so the picture does not swing between two steps.
     else if (average_ < target_ * 0.5)
-        next = std::min(1.0f, scale_ + 0.125f);
-    if (next != scale_) {
-        scale_ = next;
+        next = std::max(0, step_ - 1);
+    if (next != step_) {
+        step_ = next;
         frames_ = 0;
     }
-    return scale_;
+    return scale();
 }
 
 }  // namespace platform::sdl

@@ -1,10 +1,13 @@
-// Choosing the 3D picture's resolution from the measured frame times, so that a slow (software)
-// GPU keeps the game playable: lower it while frames are slow, raise it again when they are fast.
+// Choosing how the 3D picture is drawn from the measured frame times, so that a slow (software)
+// GPU keeps the game playable: first the edge filter instead of multisampling, then a lower
+// resolution while frames are slow; back up the same steps when they are fast.
 #pragma once
 
 namespace platform::sdl {
 
-// Feeds on frame times; its scale goes in steps of 0.125 between 0.5 and 1. Plain arithmetic.
+// Feeds on frame times. From the best step down: multisampling at full resolution, then the edge
+// filter at full resolution, then the edge filter with the scale in steps of 0.125 down to 0.5.
+// Plain arithmetic.
 class ResolutionGovernor {
   public:
     // `targetSeconds` is the frame time to stay under (1/30 s by default).
@@ -13,13 +16,16 @@ class ResolutionGovernor {
     // Takes one frame's duration; returns the scale to draw the next frame at.
     float frame(double seconds);
     // The current scale.
-    float scale() const { return scale_; }
+    float scale() const { return 1.0f - 0.125f * static_cast<float>(step_ > 0 ? step_ - 1 : 0); }
+    // Whether to smooth edges by multisampling (else with the edge filter).
+    bool multisample() const { return step_ == 0; }
 
   private:
+    static constexpr int kLowestStep = 5;  // the edge filter at half resolution
     double target_;
     double average_ = 0;  // running average of recent frame times
     int frames_ = 0;      // frames since the last change
-    float scale_ = 1;
+    int step_ = 0;        // 0: the best picture; each step down is cheaper
 };
 
 }  // namespace platform::sdl

@@ -99,6 +99,46 @@ void main() {
 }
 )";
 
+// The edge filter: smooths stair-stepped edges of a single-sampled picture after drawing, for
+// a fraction of multisampling's cost on a software GPU. The luma of the four diagonal
+// neighbours tells flat areas, which keep their pixel, from edges, which are blended with two
+// filtered taps along the edge's direction.
+inline constexpr const char* kEdgeVertex = R"(
+layout(location = 0) in vec2 aCorner;   // 0..1
+out vec2 vUv;
+void main() {
+  vUv = aCorner;
+  gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kEdgeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;  // filtered between pixels (a smaller picture is scaled up)
+uniform vec2 uTexel;         // one pixel of the picture, in texture units
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 centre = texture(uPicture, vUv).rgb;
+  // Whole pixels, unfiltered: much cheaper on a software GPU.
+  ivec2 at = ivec2(vUv / uTexel);
+  float nw = luma(texelFetch(uPicture, at + ivec2(-1, -1), 0).rgb);
+  float ne = luma(texelFetch(uPicture, at + ivec2(1, -1), 0).rgb);
+  float sw = luma(texelFetch(uPicture, at + ivec2(-1, 1), 0).rgb);
+  float se = luma(texelFetch(uPicture, at + ivec2(1, 1), 0).rgb);
+  float m = luma(centre);
+  float low = min(m, min(min(nw, ne), min(sw, se)));
+  float high = max(m, max(max(nw, ne), max(sw, se)));
+  vec2 along = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float damping = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+  along = clamp(along / (min(abs(along.x), abs(along.y)) + damping), -8.0, 8.0) * uTexel;
+  vec3 blended = 0.5 * (texture(uPicture, vUv - along * 0.1667).rgb +
+                        texture(uPicture, vUv + along * 0.1667).rgb);
+  // Flat areas (most of the picture) keep their pixel.
+  fragColor = vec4(high - low < max(0.04, high * 0.12) ? centre : blended, 1.0);
+}
+)";
+
 // User-interface quads: a tinted texture (white for plain colour), cut by a fill amount.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aCorner;   // 0..1

@@ -1,4 +1,5 @@
-// The 3D resolution follows the frame times: down in steps while slow, up again when fast.
+// The 3D picture follows the frame times: the edge filter instead of multisampling, then lower
+// resolutions in steps while slow, back up again when fast.
 #include "platform/sdl/gl/resolution_governor.hpp"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,16 @@ float after(ResolutionGovernor& governor, int frames, double seconds) {
 
 TEST(ResolutionGovernor, StepsDownToHalfAndBackUp) {
     ResolutionGovernor governor(1.0 / 30.0);
+    EXPECT_TRUE(governor.multisample());
     EXPECT_EQ(after(governor, 19, 0.1), 1.0f);  // a few slow frames change nothing yet
-    EXPECT_EQ(after(governor, 1, 0.1), 0.875f);
+    EXPECT_TRUE(governor.multisample());
+    EXPECT_EQ(after(governor, 1, 0.1), 1.0f);  // the cheaper edge filter comes first
+    EXPECT_FALSE(governor.multisample());
+    EXPECT_EQ(after(governor, 20, 0.1), 0.875f);
     EXPECT_EQ(after(governor, 200, 0.1), 0.5f);    // never below half
     EXPECT_EQ(after(governor, 100, 0.025), 0.5f);  // under the target but without margin: stays
     EXPECT_EQ(after(governor, 200, 0.005), 1.0f);  // fast frames bring it back to full
+    EXPECT_TRUE(governor.multisample());
 }
 
 TEST(ResolutionGovernor, OneSlowFrameDoesNotChangeTheScale) {

@@ -59,6 +59,40 @@ TEST(Browser, OnlyPlainWebAddressesAreOpened) {
     for (auto [address, ok] : cases) EXPECT_EQ(isWebAddress(address), ok) << address;
 }
 
+TEST(Browser, FileAddressesOnlyForRegularFilesInsideThePageFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("varnel-pages-" + std::to_string(getpid()));
+    fs::create_directories(root / "data" / "privacy");
+    fs::create_directories(root / "data-other");
+    std::ofstream(root / "data" / "privacy" / "privacy page.html") << "<p>hi</p>";
+    std::ofstream(root / "data-other" / "page.html") << "<p>not ours</p>";
+    std::ofstream(root / "secret.txt") << "secret";
+    fs::create_symlink(root / "secret.txt", root / "data" / "privacy" / "link.html");
+    const std::string data = (root / "data").string();
+    const std::string base = "file://" + data;
+    const std::pair<std::string, bool> cases[] = {
+        {base + "/privacy/privacy%20page.html", true},
+        {"file://" + root.string() + "/data/./privacy/privacy%20page.html", true},
+        {base + "/privacy/privacy page.html", false},                  // a blank must be escaped
+        {base + "/privacy", false},                                    // a folder
+        {base + "/privacy/missing.html", false},                       // nothing there
+        {base + "/../secret.txt", false},                              // climbs out
+        {base + "/privacy/..%2F..%2Fsecret.txt", false},               // climbs out, escaped
+        {base + "/privacy/link.html", false},                          // a link to a file outside
+        {"file://" + root.string() + "/data-other/page.html", false},  // only a shared prefix
+        {base + "/privacy/privacy%00page.html", false},                // NUL
+        {base + "/privacy/privacy%2page.html", false},                 // a broken escape
+        {"file:privacy/privacy%20page.html", false},                   // not absolute
+    };
+    for (const auto& [address, ok] : cases) EXPECT_EQ(isPageInFolder(address, data), ok) << address;
+    EXPECT_FALSE(isPageInFolder(base + "/privacy/privacy%20page.html", ""));
+    std::string logged;
+    EXPECT_FALSE(openWebAddress(
+        base + "/../secret.txt", [&](const std::string& l) { logged = l; }, data));
+    EXPECT_NE(logged.find("not a web address"), std::string::npos);
+    fs::remove_all(root);
+}
+
 // A stand-in browser that records its arguments, one per line.
 std::filesystem::path fakeBrowser(const std::filesystem::path& record) {
     const auto script =
