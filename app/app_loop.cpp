@@ -8,6 +8,7 @@
 
 #include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
+#include "app/menu/menu_scene.hpp"
 #include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
@@ -108,7 +109,8 @@ double ambientPeriod(double framePeriod, double drawProcessorSeconds) {
 }
 
 int runWindowed(const Options& options, platform::Scene& scene,
-                std::function<std::string()> boardPlacement, std::vector<ScriptCommand> commands) {
+                std::function<std::string()> boardPlacement, const std::string& language,
+                std::vector<ScriptCommand> commands) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -128,7 +130,7 @@ int runWindowed(const Options& options, platform::Scene& scene,
     window->setIcon(platform::sdl::readPng(
         (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
-                                 platform::sdl::cjkFaceIndexFor(scene.system().deviceLanguage()));
+                                 platform::sdl::cjkFaceIndexFor(language));
     platform::sdl::Renderer renderer(*window, fonts);
     platform::sdl::AudioOutput audio;
     platform::sdl::EventPump events;
@@ -261,16 +263,18 @@ int runGame(const Options& options) {
     if (!options.script.empty()) scene.random().seed(1);
     scene.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     // The device's services, for the game's components through the scene.
+    const std::string dataFolder = platform::DataFiles::defaultFolder().string();
+    platform::sdl::SystemSettings systemSettings;
+    systemSettings.launchAddress = options.launchAddress;
+    systemSettings.pageFolder = dataFolder;
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
-                                    platform::sdl::ServicesHost{}, options.launchAddress);
+                                    systemSettings);
     scene.setSystem(&system);
-    scene.log().write("language " + system.deviceLanguage() +
-                      (system.launchAddress().empty()
-                           ? ""
-                           : ", opened with " + common::quotedInput(system.launchAddress())));
-    scene.log().write("data in " + platform::DataFiles::defaultFolder().string());
+    std::string language =
+        options.config.language.empty() ? system.deviceLanguage() : options.config.language;
     std::function<std::string()> boardPlacement;
     std::optional<MatchScene> match;
+    std::optional<MenuScene> menu;
     if (options.board2d) {
         board2d::buildBoard2dScene(scene);
         boardPlacement = flatBoardPlacementOf(scene);
@@ -280,8 +284,22 @@ int runGame(const Options& options) {
             scene, table,
             std::make_unique<platform::Settings>(platform::Settings::defaultFolder(), scene.log()));
         boardPlacement = boardPlacementOf(*match->game);
+        MenuSettings menuSettings;
+        menuSettings.dataFolder = dataFolder;
+        menuSettings.language = options.config.language;
+        menuSettings.privacyAddress = privacyAddressOf(options.config, dataFolder);
+        menuSettings.advertUnitId = options.config.advertUnitId;
+        menuSettings.advertTestDevices = options.config.advertTestDevices;
+        menu = wireMenu(scene, *match->game, match->settings.get(), menuSettings);
+        language = menu->localization->GetLangCode();
     }
+    scene.log().write("language " + language +
+                      (system.launchAddress().empty()
+                           ? ""
+                           : ", opened with " + common::quotedInput(system.launchAddress())));
+    scene.log().write("data in " + dataFolder);
     if (!options.quickStart.empty() && match) {
+        hideMenu(*menu);
         const bool one = options.quickStart == "one-player";
         std::array<std::string, 2> names{one ? "Player" : "Player 1",
                                          one ? "Computer" : "Player 2"};
@@ -292,7 +310,7 @@ int runGame(const Options& options) {
     const int code =
         options.headless
             ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
-            : runWindowed(options, scene, std::move(boardPlacement), std::move(commands));
+            : runWindowed(options, scene, std::move(boardPlacement), language, std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }

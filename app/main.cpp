@@ -9,8 +9,13 @@
 
 int main(int argc, char** argv) {
     std::string error;
+    const auto config = varnel::app::configurationFromEnvironment(error);
+    if (!config) {
+        std::fprintf(stderr, "varnel: %s\n", error.c_str());
+        return 2;
+    }
     const auto options =
-        varnel::app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+        varnel::app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error, *config);
     if (!options) {
         std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), varnel::app::usage().c_str());
         return 2;

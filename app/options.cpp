@@ -1,5 +1,6 @@
 #include "app/options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,7 +40,7 @@ std::string usage() {
            "  --version            show the version\n"
            "  --headless           run without a window, in fixed steps (until the script or the\n"
            "                       game ends)\n"
-           "  --fixed-step SECONDS advance the game by this much each frame\n"
+           "  --fixed-step SECONDS advance the game by this much each frame (0.0001 to 1)\n"
            "  --screenshot FILE    render the table, save it as a PNG and quit\n"
            "  --script FILE        run the commands in FILE (wait, frames, sleep, touch, drag,\n"
            "                       click, type, key, expect, screenshot, log, quit; one per\n"
@@ -50,11 +51,15 @@ std::string usage() {
            "  --names A B          the two player names for --quick-start\n"
            "  --board2d            play on the flat 2D board (its own menu; drag the pieces,\n"
            "                       Ctrl+C and Ctrl+V copy and paste the game as text)\n"
-           "  address              the address the game was opened with, if any\n";
+           "  address              the address the game was opened with, if any\n"
+           "The configuration (a flag overrides its environment variable):\n" +
+           configUsage();
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error,
+                                    Configuration config) {
     Options options;
+    options.config = std::move(config);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -72,7 +77,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return !out.empty();
         };
         std::string text;
-        if (arg == "--help" || arg == "-h") {
+        const auto& settings = configSettings();
+        const auto setting = std::find_if(settings.begin(), settings.end(),
+                                          [&arg](const ConfigSetting& s) { return arg == s.flag; });
+        if (setting != settings.end()) {
+            if (!value(text) || !applySetting(options.config, *setting, text, error))
+                return std::nullopt;
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/config.hpp"
+
 namespace varnel::app {
 
 // What the command line asked for.
@@ -21,10 +23,13 @@ struct Options {
     std::string quickStart;          // "one-player" or "two-player": start that match at once
     std::vector<std::string> names;  // the two player names for --quick-start
     bool board2d = false;            // the flat 2D board and its own menu instead of the table
+    Configuration config;            // the program's configuration
 };
 
-// Parses the arguments after the program name. On a mistake returns nothing and sets `error`.
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+// Parses the arguments after the program name; the configuration's flags override `config`.
+// On a mistake returns nothing and sets `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error,
+                                    Configuration config = {});
 
 // The --help text.
 std::string usage();

@@ -139,7 +139,7 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
     box.setActive(false);
     game.messageBox = &box;
 
-    SceneObject& back = scene.createObject("BackButton", &canvas);
+    SceneObject& back = scene.createObject("MatchBackButton", &canvas);
     anchoredRect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});
     back.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.7f};
     text(scene, "Label", back, 22).setText("Back");
@@ -236,8 +236,6 @@ void quickStart(platform::Scene& scene, game::Game& game, game::Game::GameMode m
                 const std::array<std::string, 2>& names) {
     game.gameMode = mode;
     game.playerNameStrings = names;
-    // The start panel stands in for the menu, which a quick start skips.
-    if (SceneObject* panel = scene.find("StartPanel")) panel->setActive(false);
     scene.routines().start(startNextFrame(&game), nullptr);
 }
 

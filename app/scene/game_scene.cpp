@@ -13,7 +13,6 @@ TableScene buildGameScene(platform::Scene& scene) {
     for (const auto& clip : {sounds::checkChime(), sounds::applause(), sounds::emojiPop()}) {
         game.addComponent<platform::SoundSource>().clip = clip;
     }
-    buildStartPanel(scene);
     return table;
 }
 

@@ -1,4 +1,4 @@
-// The whole scene of the game as it starts: the table, the sound sources and the start panel.
+// The table of the game as it starts: the board, pieces, arms and the sound sources.
 #pragma once
 
 #include "app/scene/table_scene.hpp"

@@ -114,14 +114,6 @@ void buildCameraAndLight(platform::Scene& scene, TableScene& table) {
     scene.environment().background = {0.07f, 0.08f, 0.10f, 1.0f};
 }
 
-platform::Text& label(platform::Scene& scene, const char* name, SceneObject& parent,
-                      const std::string& text, float size, Color color) {
-    auto& t = fillingText(scene, name, parent, size, 24);
-    t.setText(text);
-    t.color = color;
-    return t;
-}
-
 }  // namespace
 
 TableScene buildTable(platform::Scene& scene) {
@@ -137,34 +129,6 @@ TableScene buildTable(platform::Scene& scene) {
     table.arms[1] =
         &buildArm(scene, "Arm2", Vec3(0.30f, restHeight, 0.05f + kReach), true, blackLook);
     return table;
-}
-
-void buildStartPanel(platform::Scene& scene) {
-    SceneObject& canvasObject = scene.createObject("Canvas");
-    canvasObject.addComponent<platform::Canvas>();
-    SceneObject& panel = scene.createObject("StartPanel", &canvasObject);
-    anchoredRect(panel, {0, 1}, {190, -180}, {340, 200});  // below the match's back control
-    auto& backdrop = panel.addComponent<platform::Image>();
-    backdrop.color = {0.05f, 0.06f, 0.08f, 0.78f};
-    backdrop.raycastTarget = false;  // touches beside the controls go on to the table
-
-    SceneObject& title = scene.createObject("Title", &panel);
-    anchoredRect(title, {0.5f, 1}, {0, -32}, {320, 44});
-    label(scene, "TitleText", title, "Varnel", 34, {1, 0.85f, 0.55f, 1});
-
-    SceneObject& field = scene.createObject("Player1Input", &panel);
-    anchoredRect(field, {0.5f, 0.5f}, {0, 4}, {296, 44});
-    field.addComponent<platform::Image>().color = {1, 1, 1, 0.12f};
-    auto& input = field.addComponent<platform::InputField>();
-    input.characterLimit = 16;
-    input.placeholder = &label(scene, "Placeholder", field, "player 1...", 22, {1, 1, 1, 0.45f});
-    input.textView = &label(scene, "Text", field, "", 22, {1, 1, 1, 1});
-
-    SceneObject& button = scene.createObject("PlayButton", &panel);
-    anchoredRect(button, {0.5f, 0}, {0, 38}, {160, 46});
-    button.addComponent<platform::Image>().color = {0.95f, 0.55f, 0.12f, 1};
-    label(scene, "Label", button, "Play", 24, {0.08f, 0.05f, 0.02f, 1});
-    button.addComponent<platform::Button>().onClick.add([&panel] { panel.setActive(false); });
 }
 
 }  // namespace varnel::app

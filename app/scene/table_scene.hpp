@@ -1,5 +1,5 @@
-// The 3D table built in code: board, squares, pieces, arms, camera rig, light and the small
-// start panel. Objects carry the names the game's components look for.
+// The 3D table built in code: board, squares, pieces, arms, camera rig and light. Objects
+// carry the names the game's components look for.
 #pragma once
 
 #include <array>
@@ -25,9 +25,5 @@ struct TableScene {
 // box collider and a child "Circle" with the hidden highlight ring. Pieces stand on their
 // start squares, white on the z < 0 side facing +z.
 TableScene buildTable(platform::Scene& scene);
-
-// Adds the start panel: a title, a name field "Player1Input" and a button "PlayButton" that
-// hides the panel.
-void buildStartPanel(platform::Scene& scene);
 
 }  // namespace varnel::app

@@ -68,6 +68,7 @@ void Game::ResetBoard() {
 
     currentPlayer = 0;
     abstractBoard = std::make_shared<ktBoard>();
+    promotionChoices.clear();
 
     for (Square* square : allSquares) {
         square->currentPiece = square->defaultPiece;
@@ -285,6 +286,11 @@ void Game::onApplicationQuit() {
 void Game::onUpdate() {
     // Escape (also the phone's back key) is the match screen's back control.
     if (scene().input().keyPressed(platform::Key::Escape)) BackButtonPressed();
+    // Ctrl+C: the match for any chess program.
+    if (scene().input().controlChordPressed(platform::Key::C) && abstractBoard) {
+        const bool copied = scene().system().setClipboardText(MatchAsPgn());
+        Log(copied ? "Copied the match as PGN" : "The clipboard could not be written");
+    }
     const float dt = scene().clock().deltaTime();
     if (animateCircle) {
         circleTimer += kCirclePulseSpeed * dt;

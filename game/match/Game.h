@@ -57,24 +57,26 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     std::array<std::array<Square*, 8>, 8> squares{};   // built at start-up from allSquares
     std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
     std::shared_ptr<ktBoard> abstractBoard;                    // rules board of the running match
-    ktBoard::MoveList legalMoves;                              // legal moves of the side to move
-    ktBoard::MoveList selectedMoves;                           // legal moves of the selected piece
-    std::shared_ptr<ktSimpleMove> currentMove;                 // the move being played
-    std::vector<platform::SceneObject*> currentWhitePieces;    // white models in play
-    std::vector<platform::SceneObject*> currentBlackPieces;    // black models in play
-    Square* selectedSquare = nullptr;                          // square of the selected piece
-    Square* checkmateSquare = nullptr;                         // king square showing the check mark
-    float circleTimer = 0.0f;                                  // phase of the ring pulse, radians
-    bool animateCircle = false;                                // the ring pulse runs
-    bool animateOptions = false;                               // the promotion buttons pulse
-    float optionTimer = 0.0f;                                  // phase of the button pulse
-    platform::SoundSource* checkmateSound = nullptr;           // check or mate
-    platform::SoundSource* applauseSound = nullptr;            // end of a match
-    float camRotFrom = 0.0f;                                   // camera turn start, degrees
-    float camRotTo = 0.0f;                                     // camera turn end, degrees
-    float camTimer = 1.0f;                                     // camera turn progress; 1 when none
-    platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};           // movable pieces, selected piece
-    platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};              // target squares
+    std::vector<std::int8_t> promotionChoices;  // per move of the match: the kind a pawn became
+                                                // (3 knight, 5 queen), 0 for other moves
+    ktBoard::MoveList legalMoves;               // legal moves of the side to move
+    ktBoard::MoveList selectedMoves;            // legal moves of the selected piece
+    std::shared_ptr<ktSimpleMove> currentMove;  // the move being played
+    std::vector<platform::SceneObject*> currentWhitePieces;  // white models in play
+    std::vector<platform::SceneObject*> currentBlackPieces;  // black models in play
+    Square* selectedSquare = nullptr;                        // square of the selected piece
+    Square* checkmateSquare = nullptr;                       // king square showing the check mark
+    float circleTimer = 0.0f;                                // phase of the ring pulse, radians
+    bool animateCircle = false;                              // the ring pulse runs
+    bool animateOptions = false;                             // the promotion buttons pulse
+    float optionTimer = 0.0f;                                // phase of the button pulse
+    platform::SoundSource* checkmateSound = nullptr;         // check or mate
+    platform::SoundSource* applauseSound = nullptr;          // end of a match
+    float camRotFrom = 0.0f;                                 // camera turn start, degrees
+    float camRotTo = 0.0f;                                   // camera turn end, degrees
+    float camTimer = 1.0f;                                   // camera turn progress; 1 when none
+    platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};         // movable pieces, selected piece
+    platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};            // target squares
 
     // Starts a match in gameMode with playerNameStrings.
     void StartGame();
@@ -115,6 +117,9 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void ShowPromotionOption() override;
     // The promotion choice: 0 a knight, 1 a queen.
     void OptionChosen(int option);
+    // The match so far as standard PGN: the players' names, today's date, the pieces chosen on
+    // promotion, check and mate marks, the result.
+    std::string MatchAsPgn() const;
 
     // After a move: shows check, or ends the match; true when it goes on.
     bool CheckForCheckMate();

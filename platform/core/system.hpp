@@ -4,9 +4,12 @@
 // HeadlessSystem, and tests install a fake. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
+
+class WorkQueue;
 
 // What a backend provides.
 class SystemServices {
@@ -19,10 +22,13 @@ class SystemServices {
     virtual std::string clipboardText() = 0;
     // Puts text on the clipboard; false when it could not.
     virtual bool setClipboardText(const std::string& text) = 0;
-    // Opens a web address in the browser; false when nothing opened.
+    // Opens a web address (or a page of the program's own data) in the browser; false when
+    // nothing opened.
     virtual bool openWebAddress(const std::string& address) = 0;
-    // Whether the internet (the game's online services) can be reached now.
-    virtual bool internetReachable() = 0;
+    // Asks whether the internet (the game's online services) can be reached; `answer` runs
+    // through `queue` (on the main thread, in a later frame), so the question never holds a
+    // frame up. The queue must outlive the services.
+    virtual void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) = 0;
     // The address the program was started with; empty when none.
     virtual std::string launchAddress() = 0;
 };
@@ -35,7 +41,7 @@ class HeadlessSystem : public SystemServices {
     std::string clipboardText() override { return clipboard_; }
     bool setClipboardText(const std::string& text) override;
     bool openWebAddress(const std::string&) override { return false; }
-    bool internetReachable() override { return false; }
+    void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) override;
     std::string launchAddress() override { return {}; }
 
   private:

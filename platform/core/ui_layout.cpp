@@ -37,7 +37,11 @@ void Scene::layoutNode(SceneObject& node, Vec2 min, Vec2 max, Vec2 mapScale, Vec
         const Vec2 a = glm::min(lo, hi) * pixels;
         const Vec2 b = glm::max(lo, hi) * pixels;
         r->screenRect_ = Rect{a.x, screenSize_.y - b.y, b.x - a.x, b.y - a.y};
-        for (const auto& c : node.components())
+        // Scaled to nothing (a hidden keypad), it and everything in it show nothing: its texts
+        // would otherwise still be drawn at their font size.
+        const bool collapsed = mapScale.x == 0.0f || mapScale.y == 0.0f;
+        for (const auto& c :
+             collapsed ? std::span<const std::unique_ptr<Component>>() : node.components())
             if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g != nullptr && g->enabled())
                 ui_.items.push_back({g, r->screenRect_});
     }

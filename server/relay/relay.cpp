@@ -54,8 +54,8 @@ struct Relay::Room {
 
 namespace {
 constexpr std::size_t MaxBuffersPerWrite = 64;
-constexpr auto TickAtMost = std::chrono::milliseconds(100);
-constexpr auto HangUpWait = std::chrono::seconds(1);  // for a refused peer to close its end
+constexpr auto TickAtMost = std::chrono::milliseconds(500);  // finer only for short timings
+constexpr auto HangUpWait = std::chrono::seconds(1);         // for a refused peer to close its end
 }  // namespace
 
 Relay::Relay(asio::io_context& io, const tcp::endpoint& endpoint, std::string secret,
@@ -99,15 +99,18 @@ void Relay::takeOpenedRooms() {
 
 void Relay::stop() {
     asio::post(io_, [this] {
+        stopped_ = true;
         acceptor_.close();
         timer_.cancel();
         for (const auto& c : std::vector(connections_.begin(), connections_.end())) lose(c);
+        // Whatever is still pending (a connect racing the close) is dropped, not waited for.
+        io_.stop();
     });
 }
 
 void Relay::accept() {
     acceptor_.async_accept([this](std::error_code ec, tcp::socket socket) {
-        if (ec) return;  // closed by stop()
+        if (ec || stopped_) return;  // closed by stop(), or accepted just before it
         socket.set_option(tcp::no_delay(true));
         auto c = std::make_shared<Connection>(std::move(socket));
         connections_.insert(c);
@@ -342,15 +345,20 @@ void Relay::flush(const std::shared_ptr<Connection>& c) {
 void Relay::tick() {
     const auto now = Steady::now();
     takeOpenedRooms();
-    for (const auto& c : std::vector(connections_.begin(), connections_.end())) {
+    // Sorted first, acted on after: losing a connection changes the set.
+    std::vector<std::shared_ptr<Connection>> silent, quiet;
+    for (const auto& c : connections_) {
         const bool hungUp = c->closeWhenWritten && now - c->lastSent >= HangUpWait;
         if (hungUp || now - c->lastRead >= options_.silenceLimit)
-            lose(c);
-        else if (c->closeWhenWritten)
-            continue;
-        else if (now - c->lastSent >= options_.pingInterval)
-            write(c,
-                  std::make_shared<std::string>(wire::encode({FrameType::Ping, 0, 0, false, {}})));
+            silent.push_back(c);
+        else if (!c->closeWhenWritten && now - c->lastSent >= options_.pingInterval)
+            quiet.push_back(c);
+    }
+    for (const auto& c : silent) lose(c);
+    if (!quiet.empty()) {
+        const auto ping =
+            std::make_shared<const std::string>(wire::encode({FrameType::Ping, 0, 0, false, {}}));
+        for (const auto& c : quiet) write(c, ping);
     }
     // Collected by name first: closing a room or ending a peer changes the maps.
     std::vector<std::string> abandoned;

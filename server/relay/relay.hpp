@@ -42,7 +42,7 @@ class Relay : public RelayRooms {
     void open(const std::string& roomId, int maxClients) override;
     // The port it listens on (useful with port 0).
     unsigned short port() const { return port_; }
-    // Stops accepting and closes every connection (any thread; runs on the io thread).
+    // Stops accepting, closes every connection and stops the io_context (any thread).
     void stop();
 
     struct Connection;
@@ -75,6 +75,7 @@ class Relay : public RelayRooms {
     RelayOptions options_;
     RoomClosed onRoomClosed_;
     unsigned short port_ = 0;
+    bool stopped_ = false;  // io thread only
 
     std::mutex openedMutex_;
     std::vector<std::pair<std::string, int>> opened_;  // rooms opened by other threads

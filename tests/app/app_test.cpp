@@ -2,12 +2,12 @@
 // with committed golden images (see tests/support/golden_image.hpp to refresh them).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,14 +17,12 @@
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "tests/support/golden_image.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace varnel::app {
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output;
-};
+using varnel::testing::ProgramRun;
 
 // A new empty folder of this name for this test process alone: other checkouts may run the same
 // tests at the same time.
@@ -36,19 +34,9 @@ std::string ScratchFolder(const std::string& name) {
     return folder.string();
 }
 
-// Runs varnel with the offscreen drivers, after the shell commands `setUp`; stdout and stderr
-// together.
+// Runs varnel with the offscreen drivers, after the shell commands `setUp`.
 ProgramRun runVarnel(const std::string& arguments, const std::string& setUp = "") {
-    const std::string command = setUp + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                                VARNEL_BINARY " " + arguments + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return varnel::testing::runProgram(VARNEL_BINARY, arguments, {}, setUp);
 }
 
 TEST(Options, CommandLines) {
@@ -97,6 +85,49 @@ TEST(Options, MessagesQuoteWhatTheyWereGiven) {
               "line 1: unknown command \"" + std::string(256, 'j') + "\"... (10485504 more bytes)");
 }
 
+TEST(Configuration, DefaultsThenEnvironmentThenFlags) {
+    std::string error;
+    unsetenv("VARNEL_ADVERT_UNIT");
+    setenv("VARNEL_LANG", "ar", 1);
+    setenv("VARNEL_ADVERT_TEST_DEVICE_2", "00112233445566778899AABBCCDDEEFF", 1);
+    auto config = configurationFromEnvironment(error);
+    unsetenv("VARNEL_LANG");
+    unsetenv("VARNEL_ADVERT_TEST_DEVICE_2");
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->language, "ar");
+    EXPECT_EQ(config->advertTestDevices[1], "00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(config->advertUnitId.find('/') != std::string::npos, true);
+    EXPECT_EQ(privacyAddressOf(*config, "/opt/varnel/share/varnel"),
+              "file:///opt/varnel/share/varnel/privacy/privacy.html");
+
+    auto o = parseOptions({"--lang", "ja", "--advert-unit", "12/34"}, error, *config);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->config.language, "ja");  // the flag wins over the environment
+    EXPECT_EQ(o->config.advertUnitId, "12/34");
+    EXPECT_EQ(privacyAddressOf(o->config, "/srv/my data"),
+              "file:///srv/my%20data/privacy/privacy.html");
+    o = parseOptions({"--privacy-url", "https://example.org/privacy"}, error, *config);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(privacyAddressOf(o->config, "/srv"), "https://example.org/privacy");
+
+    const std::vector<std::vector<std::string>> bad{{"--lang", "e n"},
+                                                    {"--advert-unit", "12"},
+                                                    {"--advert-unit", "a/1"},
+                                                    {"--advert-test-device-1", "0011"},
+                                                    {"--privacy-url", "ftp://x"},
+                                                    {"--lang"}};
+    for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error, *config)) << args[0];
+    setenv("VARNEL_ADVERT_TEST_DEVICE_1", "xyz", 1);
+    EXPECT_FALSE(configurationFromEnvironment(error));
+    unsetenv("VARNEL_ADVERT_TEST_DEVICE_1");
+    EXPECT_EQ(error.rfind("VARNEL_ADVERT_TEST_DEVICE_1 needs 32 hexadecimal digits", 0), 0u)
+        << error;
+    for (const ConfigSetting& setting : configSettings()) {
+        EXPECT_NE(usage().find(setting.flag), std::string::npos) << setting.flag;
+        EXPECT_NE(usage().find(std::string("$") + setting.environment), std::string::npos);
+    }
+}
+
 TEST(Script, MistakesNameTheirLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"wait\n", "line 1: wait needs"},
@@ -104,6 +135,8 @@ TEST(Script, MistakesNameTheirLine) {
         {"jump a1\n", "line 1: unknown command \"jump\""},
         {"type Field\n", "line 1: type needs"},
         {"key Space\n", "line 1: key needs"},
+        {"drag e2\n", "line 1: drag needs two square names"},
+        {"drag e2 e4 e5\n", "line 1: drag needs two square names"},
         {"quit now\n", "line 1: quit takes"},
         {"sleep -1\n", "line 1: sleep needs"},
         {"expect PlayButton\n", "line 1: expect needs"},
@@ -304,35 +337,21 @@ TEST(Program, AFailedCheckEndsTheRunWithExitCodeThree) {
         << run.output;
 }
 
-TEST(Screenshot, StartPositionFromWhitesCamera) {
-    const ProgramRun run = runVarnel("--screenshot start_position.png");
+TEST(Screenshot, FirstStartShowsTheConsentDialogOverTheTable) {
+    const ProgramRun run = runVarnel("--screenshot first_start.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto picture = platform::sdl::readPng("start_position.png");
+    const auto picture = platform::sdl::readPng("first_start.png");
     ASSERT_EQ(picture.width, 1280);
-    EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/start_position.png"),
+    EXPECT_EQ(varnel::testing::compareWithGolden(picture, VARNEL_TEST_GOLDEN "/first_start.png"),
               "");
 }
 
 TEST(Screenshot, OpenGlEsDrawsTheSamePicture) {
-    const ProgramRun run = runVarnel("--gles --screenshot start_position_es.png");
+    const ProgramRun run = runVarnel("--gles --screenshot first_start_es.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
-    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("start_position_es.png"),
-                                                 VARNEL_TEST_GOLDEN "/start_position.png"),
-              "");
-}
-
-TEST(Screenshot, ScriptClicksAndTypes) {
-    const ProgramRun run =
-        runVarnel("--fixed-step 0.02 --script " VARNEL_TEST_DATA "/click_and_type.script");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("script starts"), std::string::npos);
-    // The typed name shows in the field; after Play the panel is gone.
-    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("click_and_type.png"),
-                                                 VARNEL_TEST_GOLDEN "/click_and_type.png"),
-              "");
-    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("after_play.png"),
-                                                 VARNEL_TEST_GOLDEN "/after_play.png"),
+    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng("first_start_es.png"),
+                                                 VARNEL_TEST_GOLDEN "/first_start.png"),
               "");
 }
 

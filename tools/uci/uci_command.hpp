@@ -2,6 +2,7 @@
 // One line of the UCI protocol, parsed into a plain record. Parsing is pure text work: it
 // never touches a board, so it can be tested and fuzzed on its own.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,18 +11,39 @@
 namespace varnel::uci {
 
 // What a line asks for. `Empty` is a blank line; `Unknown` and `Malformed` carry `error`.
+// `Bench` is this engine's own: a fixed search whose node count fingerprints the search.
 enum class CommandKind {
     Empty,
     Uci,
+    Debug,
     IsReady,
     UciNewGame,
     Position,
     Go,
     Stop,
+    PonderHit,
     Quit,
     SetOption,
+    Bench,
     Unknown,
     Malformed
+};
+
+// The limits of a "go" command, all optional; times are milliseconds.
+struct GoLimits {
+    bool infinite = false;                                 // search until "stop"
+    bool ponder = false;                                   // search until "stop" or "ponderhit"
+    std::optional<int> depth;                              // plies, the root move's own included
+    std::optional<int> mate;                               // find a mate in this many moves
+    std::optional<std::int64_t> movetime;                  // exactly this long
+    std::optional<std::int64_t> nodes;                     // about this many positions
+    std::optional<std::int64_t> wtime, btime, winc, binc;  // the clocks
+    std::optional<int> movestogo;                          // moves until the next time control
+    std::vector<std::string> searchMoves;                  // only these root moves, still unchecked
+    std::optional<int> perft;                              // count leaves instead of searching
+
+    /// True when nothing bounds the search but the Difficulty option.
+    bool plain() const;
 };
 
 // A parsed command; only the fields of its kind are filled.
@@ -30,8 +52,9 @@ struct UciCommand {
     std::string error;               // Unknown, Malformed: what was wrong, for an "info string"
     std::optional<std::string> fen;  // Position: the FEN text, or none for "startpos"
     std::vector<std::string> moves;  // Position: the moves after "moves", still unchecked
-    std::optional<int> depth;        // Go: "depth N"
-    std::optional<int> perft;        // Go: "perft N"
+    GoLimits go;                     // Go
+    bool debugOn = false;            // Debug: "on" or "off"
+    std::optional<int> benchDepth;   // Bench: the depth, or the default
     std::string optionName;          // SetOption: the name, words joined by single spaces
     std::string optionValue;         // SetOption: the value, words joined by single spaces
 };
@@ -39,7 +62,8 @@ struct UciCommand {
 // Splits a line at spaces and tabs, dropping empty pieces.
 std::vector<std::string_view> splitWords(std::string_view line);
 
-// Parses one line (without its line break). Never throws; bad input gives Unknown or Malformed.
+// Parses one line (without its line break). Unknown words before the first known command are
+// skipped, as the protocol asks. Never throws; bad input gives Unknown or Malformed.
 UciCommand parseUciCommand(std::string_view line);
 
 }  // namespace varnel::uci

@@ -1,26 +1,24 @@
 #include "tools/uci/uci_session.hpp"
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <optional>
 
-#include "chess/ai/search/ktRootSearch.h"
 #include "chess/notation/ktCoordinateMove.h"
 #include "common/quote.hpp"
 #include "tools/perft/perft.hpp"
+#include "tools/uci/uci_bench.hpp"
 
 namespace varnel::uci {
 namespace {
 
-constexpr int kMaxThreads = 256;
 constexpr int kMaxDifficulty = 3;
-// The end-game depth every difficulty searches with, as the game does.
-constexpr std::uint8_t kEndGameDepth = 5;
-
-int defaultThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
-}
+// What one search thread holds (its transposition table and move buffers), with room to spare.
+constexpr std::int64_t kBytesPerThread = std::int64_t{16} << 20;
 
 std::optional<int> parseInt(std::string_view text, int min, int max) {
     int value = 0;
@@ -28,6 +26,12 @@ std::optional<int> parseInt(std::string_view text, int min, int max) {
     if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
         return std::nullopt;
     return value;
+}
+
+std::optional<bool> parseCheck(std::string_view text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return std::nullopt;
 }
 
 std::string lower(std::string_view text) {
@@ -38,10 +42,28 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-UciSession::UciSession(Output output) : output_(std::move(output)), threads_(defaultThreads()) {}
+int UciSession::defaultThreads() {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int UciSession::maxThreads() {
+    // Half of the memory free now, so that the searches never push the machine into swapping.
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const std::int64_t memory =
+        pages > 0 && pageSize > 0 ? std::int64_t{pages} * pageSize / 2 : kBytesPerThread;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(memory / kBytesPerThread, 1, defaultThreads()));
+}
+
+UciSession::UciSession(Output output) : output_(std::move(output)) {
+    settings_.threads = std::min(defaultThreads(), maxThreads());
+}
 
 UciSession::~UciSession() {
-    stopSearch();
+    stopJob();
 }
 
 void UciSession::reply(std::string_view line) {
@@ -57,11 +79,14 @@ bool UciSession::handleLine(std::string_view line) {
         case CommandKind::Uci:
             handleUci();
             break;
+        case CommandKind::Debug:
+            debug_ = command.debugOn;
+            break;
         case CommandKind::IsReady:
             reply("readyok");
             break;
         case CommandKind::UciNewGame:
-            waitForSearch();
+            stopJob();
             board_ = ktBoard();
             break;
         case CommandKind::Position:
@@ -71,13 +96,21 @@ bool UciSession::handleLine(std::string_view line) {
             handleGo(command);
             break;
         case CommandKind::Stop:
-            stopSearch();
+            stopJob();
+            break;
+        case CommandKind::PonderHit:
+            // The search goes on, now under its time limits, which count from here.
+            control_.limitsFrom = Clock::now().time_since_epoch().count();
+            control_.pondering = false;
             break;
         case CommandKind::Quit:
-            stopSearch();
+            stopJob();
             return false;
         case CommandKind::SetOption:
             handleSetOption(command);
+            break;
+        case CommandKind::Bench:
+            handleBench(command);
             break;
         case CommandKind::Unknown:
         case CommandKind::Malformed:
@@ -87,31 +120,62 @@ bool UciSession::handleLine(std::string_view line) {
     return true;
 }
 
-void UciSession::waitForSearch() {
-    if (search_.joinable()) search_.join();
+void UciSession::stopJob() {
+    if (!worker_.joinable()) return;
+    control_.stop = true;
+    worker_.join();
+}
+
+void UciSession::waitForJob() {
+    if (worker_.joinable()) worker_.join();
+}
+
+bool UciSession::jobRunning() {
+    if (!worker_.joinable()) return false;
+    if (!jobDone_.load()) return true;
+    worker_.join();
+    return false;
+}
+
+void UciSession::startJob(std::function<void()> job) {
+    stopJob();
+    control_.stop = false;
+    jobDone_ = false;
+    worker_ = std::thread([this, job = std::move(job)] {
+        job();
+        jobDone_ = true;
+    });
 }
 
 void UciSession::handleUci() {
     reply("id name Varnel " VARNEL_VERSION);
     reply("id author the Varnel developers");
     reply("option name Difficulty type spin default 3 min 0 max 3");
-    reply("option name Threads type spin default " + std::to_string(defaultThreads()) +
-          " min 1 max " + std::to_string(kMaxThreads));
+    reply("option name Threads type spin default " +
+          std::to_string(std::min(defaultThreads(), maxThreads())) + " min 1 max " +
+          std::to_string(maxThreads()));
     reply("option name ShowRootValues type check default false");
+    reply("option name PerftEachPromotion type check default false");
     reply("uciok");
 }
 
 void UciSession::handleSetOption(const UciCommand& command) {
+    // The running search reads the options; they change only once it is over.
+    if (jobRunning()) {
+        return reply("info string error: option " + common::quotedInput(command.optionName) +
+                     " not changed: a search is running");
+    }
     const std::string name = lower(command.optionName);
     if (name == "difficulty") {
         if (auto v = parseInt(command.optionValue, 0, kMaxDifficulty))
-            return void(difficulty_ = *v);
+            return void(settings_.difficulty = *v);
     } else if (name == "threads") {
-        if (auto v = parseInt(command.optionValue, 1, kMaxThreads)) return void(threads_ = *v);
+        if (auto v = parseInt(command.optionValue, 1, maxThreads()))
+            return void(settings_.threads = *v);
     } else if (name == "showrootvalues") {
-        if (command.optionValue == "true" || command.optionValue == "false") {
-            return void(showRootValues_ = command.optionValue == "true");
-        }
+        if (auto v = parseCheck(command.optionValue)) return void(settings_.showRootValues = *v);
+    } else if (name == "perfteachpromotion") {
+        if (auto v = parseCheck(command.optionValue)) return void(perftEachPromotion_ = *v);
     } else {
         return reply("info string error: unknown option " +
                      common::quotedInput(command.optionName));
@@ -121,9 +185,7 @@ void UciSession::handleSetOption(const UciCommand& command) {
 }
 
 void UciSession::handlePosition(const UciCommand& command) {
-    // A GUI stops a search before it sends a new position; a script may not, so the running
-    // search ends on its own and reports first.
-    waitForSearch();
+    stopJob();
     ktBoard board;
     if (command.fen) {
         std::string error;
@@ -144,82 +206,34 @@ void UciSession::handlePosition(const UciCommand& command) {
 }
 
 void UciSession::handleGo(const UciCommand& command) {
-    waitForSearch();
-    if (command.perft) {
-        ktBoard board = board_;
-        std::uint64_t total = 0;
-        for (const auto& [move, count] : perft::perftDivide(board, *command.perft)) {
-            reply(ktCoordinateText(board, move) + ": " + std::to_string(count));
-            total += count;
-        }
-        if (*command.perft == 0) total = 1;
-        return reply("info string perft " + std::to_string(*command.perft) + " nodes " +
-                     std::to_string(total));
+    stopJob();
+    const GoLimits limits = command.go;
+    const ktBoard board = board_;
+    if (limits.perft) {
+        const perft::PerftOptions options{perftEachPromotion_, &control_.stop};
+        return startJob([this, board, depth = *limits.perft, options] {
+            ktBoard counted = board;
+            std::uint64_t total = depth == 0 ? 1 : 0;
+            for (const auto& [move, count] : perft::perftDivide(counted, depth, options)) {
+                if (control_.stop.load()) break;  // that count is cut short
+                reply(ktCoordinateText(counted, move) + ": " + std::to_string(count));
+                total += count;
+            }
+            if (control_.stop.load()) return reply("info string perft stopped");
+            reply("info string perft " + std::to_string(depth) + " nodes " + std::to_string(total));
+        });
     }
-    ktSearchDepths depths;
-    int reported;
-    if (command.depth) {
-        // A depth counts the plies after the root move, so "depth N" searches N-1 below it.
-        const auto below = static_cast<std::uint8_t>(*command.depth - 1);
-        depths = {below, below, below};
-        reported = *command.depth;
-    } else {
-        // Difficulty 0..3 searches 1..4 plies below the root move, and 5 near the end.
-        const auto below = static_cast<std::uint8_t>(difficulty_ + 1);
-        depths = {below, below, kEndGameDepth};
-        reported = 0;
-    }
-    stop_ = false;
-    search_ = std::thread(&UciSession::search, this, board_, depths, reported);
+    control_.pondering = limits.ponder;
+    control_.limitsFrom = Clock::now().time_since_epoch().count();
+    startJob([this, board, limits, settings = settings_] {
+        runGo(board, limits, settings, control_, [this](std::string_view line) { reply(line); });
+    });
 }
 
-void UciSession::search(ktBoard board, ktSearchDepths depths, int reportedDepth) {
-    const bool white = board.whiteTurnToMove();
-    ktBoard::MoveList moves = board.findStrictLegalMoves(white);
-    if (moves.empty()) {
-        reply("info string no legal move");
-        return reply("bestmove 0000");
-    }
-    const auto start = std::chrono::steady_clock::now();
-    ktRootSearchStats stats;
-    if (moves.size() >= 2) {
-        // Unsearched moves keep this mark, so a stopped search picks among the searched ones.
-        for (const auto& m : moves) m->val = INT32_MIN;
-        stats = ktSearchRootMoves(board, moves, white, depths, threads_, stop_);
-        if (stats.stopped) {
-            std::erase_if(moves, [](const auto& m) { return m->val == INT32_MIN; });
-            if (moves.empty()) moves = board.findStrictLegalMoves(white);
-        }
-        ktSortMovesOnBoardValue(moves, white);
-    }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    const std::int64_t ms = elapsed.count();
-    const std::int64_t nps = ms > 0 ? static_cast<std::int64_t>(stats.nodes * 1000 / ms) : 0;
-    int depth = reportedDepth;
-    if (depth == 0) {
-        for (const auto& m : moves)
-            depth = std::max(depth, ktChooseDepth(moves.size(), m->positionalVal, depths) + 1);
-    }
-    // Values are White's, in thousandths of a pawn; UCI wants the mover's, in hundredths.
-    const std::int32_t best = moves.front()->val;
-    const std::int64_t cp = (white ? best : -std::int64_t{best}) / 10;
-    reply("info depth " + std::to_string(depth) + " nodes " + std::to_string(stats.nodes) +
-          " nps " + std::to_string(nps) + " time " + std::to_string(ms) + " score cp " +
-          std::to_string(cp));
-    if (showRootValues_) {
-        for (const auto& m : moves) {
-            reply("info string root " + ktCoordinateText(board, ktToPlain(*m)) + " " +
-                  std::to_string(m->val));
-        }
-    }
-    reply("bestmove " + ktCoordinateText(board, ktToPlain(*moves.front())));
-}
-
-void UciSession::stopSearch() {
-    if (!search_.joinable()) return;
-    stop_ = true;
-    search_.join();
+void UciSession::handleBench(const UciCommand& command) {
+    startJob([this, depth = command.benchDepth.value_or(kBenchDepth)] {
+        runBench(depth, control_.stop, [this](std::string_view line) { reply(line); });
+    });
 }
 
 }  // namespace varnel::uci

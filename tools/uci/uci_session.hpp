@@ -1,23 +1,24 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include "chess/ai/search/ktSearchDepths.h"
 #include "chess/logic/ktBoard.h"
 #include "tools/uci/uci_command.hpp"
+#include "tools/uci/uci_search.hpp"
 
 namespace varnel::uci {
 
-// One conversation with a chess GUI: holds the position and the options, runs searches on a
-// thread of their own so that "stop" and "isready" are answered at once, and writes every reply
-// line through one sink, whole lines at a time. Only "stop" and "quit" cut a search short; other
-// commands wait for it to report.
+// One conversation with a chess GUI. Input is read on the caller's thread and never waits for a
+// search: searches, "go perft" and "bench" run one at a time on a worker thread, "isready" is
+// answered at once, and a command that needs the position or starts another job ("position",
+// "ucinewgame", "go", "bench") first stops the running one, as "stop" would, so its bestmove
+// comes first. Options change only between searches. Every reply goes through one sink, a whole
+// line at a time.
 class UciSession {
   public:
     using Output = std::function<void(std::string_view line)>;
@@ -31,8 +32,16 @@ class UciSession {
 
     /// Handles one input line; returns false once "quit" was read.
     bool handleLine(std::string_view line);
-    /// Waits until a running search has written its bestmove.
-    void waitForSearch();
+    /// Stops a running job as "stop" would and waits until it has reported: for "quit" and the
+    /// end of the input.
+    void stopJob();
+    /// Waits until a running job has finished by itself (tests use it).
+    void waitForJob();
+
+    /// Threads a search may use by default: the cores this process may run on.
+    static int defaultThreads();
+    /// The most threads allowed: the cores, and what the memory holds.
+    static int maxThreads();
 
   private:
     void reply(std::string_view line);
@@ -40,17 +49,19 @@ class UciSession {
     void handlePosition(const UciCommand& command);
     void handleGo(const UciCommand& command);
     void handleSetOption(const UciCommand& command);
-    void stopSearch();
-    void search(ktBoard board, ktSearchDepths depths, int reportedDepth);
+    void handleBench(const UciCommand& command);
+    void startJob(std::function<void()> job);
+    bool jobRunning();
 
     Output output_;
     std::mutex outputMutex_;
     ktBoard board_;
-    int difficulty_ = 3;
-    int threads_;
-    bool showRootValues_ = false;
-    std::thread search_;
-    std::atomic<bool> stop_{false};
+    SearchSettings settings_;
+    bool perftEachPromotion_ = false;
+    bool debug_ = false;
+    SearchControl control_;
+    std::atomic<bool> jobDone_{true};
+    std::thread worker_;
 };
 
 }  // namespace varnel::uci

@@ -74,11 +74,17 @@ class RootScheduler {
     }
 
     /// Runs tasks on this thread until none is left or the stop flag is raised.
-    void work(const ktBoard& board, int tableBits, std::atomic<std::uint64_t>& nodes) {
+    void work(const ktBoard& board, int tableBits, std::atomic<std::uint64_t>& nodes,
+              std::atomic<std::uint64_t>* liveNodes) {
         ktFastSearch search(board, _stop, tableBits);
         RootTask task;
         std::int32_t bound;
+        std::uint64_t counted = 0;
         while (_next(task, bound)) {
+            if (liveNodes) {
+                *liveNodes += search.nodes() - counted;
+                counted = search.nodes();
+            }
             RootJob& job = _jobs[task.job];
             const ktPlainMove move = ktToPlain(*job.root);
             if (task.reply > 0) {
@@ -97,6 +103,7 @@ class RootScheduler {
             }
         }
         nodes += search.nodes();
+        if (liveNodes) *liveNodes += search.nodes() - counted;
     }
 
   private:
@@ -169,7 +176,8 @@ class RootScheduler {
 
 ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves,
                                     bool asWhite, const ktSearchDepths& depths, int threads,
-                                    const std::atomic<bool>& stop, const ktRootProgress& progress) {
+                                    const std::atomic<bool>& stop, const ktRootProgress& progress,
+                                    std::atomic<std::uint64_t>* liveNodes) {
     // The table grows with the depth: small searches should not pay for clearing a big one
     // (each thread fills its own, and at 4 plies a larger one only costs page faults).
     int deepest = 0;
@@ -181,7 +189,7 @@ ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveLis
     const int helpers = deepest <= 2 ? 0 : std::max(threads, 1) - 1;
     RootScheduler scheduler(rootMoves, depths, !asWhite, helpers + 1, stop, progress);
     std::atomic<std::uint64_t> nodes{0};
-    auto work = [&] { scheduler.work(board, tableBits, nodes); };
+    auto work = [&] { scheduler.work(board, tableBits, nodes, liveNodes); };
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (int i = 0; i < helpers; ++i) pool.emplace_back(work);

@@ -25,10 +25,13 @@ struct ktRootSearchStats {
 /// on up to `threads` threads, each on its own copy of board (board itself is only read); from
 /// 3 plies on, the threads share out the replies of the last few root moves. The values are
 /// exactly those of ktReferenceAlfaBeta with the full window.
+/// liveNodes, when given, grows by the positions visited as each root move or reply is
+/// finished, so another thread can watch a node budget.
 ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves,
                                     bool asWhite, const ktSearchDepths& depths, int threads,
                                     const std::atomic<bool>& stop,
-                                    const ktRootProgress& progress = {});
+                                    const ktRootProgress& progress = {},
+                                    std::atomic<std::uint64_t>* liveNodes = nullptr);
 
 /// The same with ktReferenceAlfaBeta on board itself, one move after the other (the oracle).
 ktRootSearchStats ktSearchRootMovesReference(ktBoard& board, const ktBoard::MoveList& rootMoves,

@@ -180,19 +180,26 @@ const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& me
     return meshes_.emplace(mesh.get(), std::move(gpu)).first->second;
 }
 
-const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize) {
+const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize, int maxWidth) {
     TextEntry& entry = texts_[&text];
     entry.lastFrame = frame_;
     const LineAlign align = lineAlign(text.align);
-    if (entry.texture.id != 0 && entry.pixelSize == pixelSize && entry.align == align &&
-        entry.text == text.text()) {
+    if (entry.texture.id != 0 && entry.pixelSize == pixelSize && entry.maxWidth == maxWidth &&
+        entry.align == align && entry.text == text.text()) {
         return entry;
     }
     if (entry.texture.id != 0) glDeleteTextures(1, &entry.texture.id);
     entry.text = text.text();
     entry.pixelSize = pixelSize;
+    entry.maxWidth = maxWidth;
     entry.align = align;
-    const Picture picture = rasterizer_.render(entry.text, pixelSize, align);
+    Picture picture = rasterizer_.render(entry.text, pixelSize, align);
+    // A text wider than its rectangle (a long translation) is drawn smaller until it fits.
+    for (int size = pixelSize; maxWidth > 0 && picture.width > maxWidth && size > 4;) {
+        size = std::max(4, std::min(size - 1, size * maxWidth / picture.width));
+        picture = rasterizer_.render(entry.text, size, align);
+        ++stats_.textRasters;
+    }
     entry.texture = picture.width > 0
                         ? Texture{makeTexture(picture.width, picture.height, picture.pixels.data()),
                                   picture.width, picture.height}
@@ -417,10 +424,10 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         glUniform4f(color, c.r, c.g, c.b, c.a);
         glUniform1f(smooth, r.material.smoothness);
         glUniform1i(unlit, r.material.unlit ? 1 : 0);
-        glUniform1i(textured, r.material.texture ? 1 : 0);
-        if (r.material.texture) {
+        glUniform1i(textured, r.texture ? 1 : 0);
+        if (r.texture) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.material.texture));
+            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.texture));
             glActiveTexture(GL_TEXTURE0);
         }
         glBindVertexArray(m.vao);
@@ -442,7 +449,7 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         if (!r->visible()) continue;
         const Vec3 offset = r->transform().position() - cameraPosition;
         const float distance = parallel ? glm::dot(offset, forward) : glm::length(offset);
-        const bool seeThrough = r->material.color.a < 1.0f || r->material.texture != nullptr;
+        const bool seeThrough = r->material.color.a < 1.0f || r->texture != nullptr;
         (seeThrough ? blended_ : opaque_).push_back({r, distance});
     }
     // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.
@@ -520,9 +527,9 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
         const Canvas* canvas = canvasOf(text->object());
         const float scale = canvas != nullptr ? canvas->scaleFactor(screen) : 1.0f;
         const int pixelSize = std::max(4, static_cast<int>(std::lround(text->fontSize() * scale)));
-        const TextEntry& entry = textEntry(*text, pixelSize);
-        // The text sits centred vertically and aligned horizontally in its rectangle.
         const Rect& r = item.rect;
+        const TextEntry& entry = textEntry(*text, pixelSize, static_cast<int>(r.width));
+        // The text sits centred vertically and aligned horizontally in its rectangle.
         const auto w = static_cast<float>(entry.texture.width),
                    h = static_cast<float>(entry.texture.height);
         float x = r.x + (r.width - w) * 0.5f;

@@ -68,13 +68,14 @@ class Renderer {
     struct TextEntry {
         std::string text;
         int pixelSize = 0;
+        int maxWidth = 0;  // the rectangle's width the text was fitted to
         LineAlign align = LineAlign::Left;
         Texture texture;
         std::uint64_t lastFrame = 0;
     };
 
     const GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
-    const TextEntry& textEntry(const Text& text, int pixelSize);
+    const TextEntry& textEntry(const Text& text, int pixelSize, int maxWidth);
     unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
     void ensureTargets(int width, int height);
     void updateShadows(Scene& scene, const Mat4& lightViewProjection);

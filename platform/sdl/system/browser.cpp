@@ -33,7 +33,51 @@ std::string findProgram(const std::string& name) {
     return std::string();
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a file address with its %XX escapes decoded; empty when it is not one.
+std::string filePathOf(std::string_view address) {
+    constexpr std::string_view scheme = "file://";
+    if (address.rfind(scheme, 0) != 0 || address.size() > 4096) return std::string();
+    std::string path;
+    for (std::size_t i = scheme.size(); i < address.size(); ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        if (c <= 0x20 || c == 0x7F) return std::string();
+        if (c != '%') {
+            path.push_back(static_cast<char>(c));
+            continue;
+        }
+        const int high = i + 2 < address.size() ? hexDigit(address[i + 1]) : -1;
+        const int low = i + 2 < address.size() ? hexDigit(address[i + 2]) : -1;
+        if (high < 0 || low < 0 || high + low == 0) return std::string();  // and no NUL
+        path.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return path.rfind('/', 0) == 0 ? path : std::string();
+}
+
 }  // namespace
+
+bool isPageInFolder(std::string_view address, const std::string& folder) {
+    const std::string path = filePathOf(address);
+    if (path.empty() || folder.empty()) return false;
+    std::error_code error;
+    const auto page = std::filesystem::canonical(path, error);
+    if (error || !std::filesystem::is_regular_file(page, error)) return false;
+    const auto root = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    // Inside means: the folder's path is a leading part of the page's, component by component.
+    auto p = page.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        if (p == page.end() || *p != *r) return false;
+    }
+    return true;
+}
 
 bool isWebAddress(std::string_view address) {
     const bool scheme = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
@@ -47,9 +91,10 @@ bool isWebAddress(std::string_view address) {
     return true;
 }
 
-bool openWebAddress(std::string_view address, const std::function<void(const std::string&)>& log) {
+bool openWebAddress(std::string_view address, const std::function<void(const std::string&)>& log,
+                    const std::string& pageFolder) {
     const std::string url(address);
-    if (!isWebAddress(url)) {
+    if (!isWebAddress(url) && !isPageInFolder(url, pageFolder)) {
         log("not opening \"" + url + "\": not a web address");
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/sdl/system/sdl_system.hpp"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/sdl/system/browser.hpp"
@@ -9,11 +10,10 @@
 
 namespace platform::sdl {
 
-SdlSystem::SdlSystem(std::function<void(const std::string&)> log, ServicesHost services,
-                     std::string launchAddress)
-    : log_(std::move(log)),
-      services_(std::move(services)),
-      launchAddress_(std::move(launchAddress)) {}
+SdlSystem::SdlSystem(std::function<void(const std::string&)> log, SystemSettings settings)
+    : log_(std::move(log)), settings_(std::move(settings)) {}
+
+SdlSystem::~SdlSystem() = default;  // each future waits for its check
 
 std::string SdlSystem::deviceLanguage() {
     return platform::sdl::deviceLanguage();
@@ -28,11 +28,24 @@ bool SdlSystem::setClipboardText(const std::string& text) {
 }
 
 bool SdlSystem::openWebAddress(const std::string& address) {
-    return platform::sdl::openWebAddress(address, log_);
+    return platform::sdl::openWebAddress(address, log_, settings_.pageFolder);
 }
 
-bool SdlSystem::internetReachable() {
-    return canReach(services_.host, services_.port, 2000);
+void SdlSystem::checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) {
+    if (settings_.services.host.empty()) {
+        // No services are configured, so there is nothing to test against; setting up online
+        // play then reports its own failure.
+        queue.post([answer = std::move(answer)] { answer(true); });
+        return;
+    }
+    std::erase_if(checks_, [](const std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    checks_.push_back(std::async(std::launch::async, [&queue, host = settings_.services,
+                                                      answer = std::move(answer)]() mutable {
+        const bool reachable = canReach(host.host, host.port, 2000);
+        queue.post([answer = std::move(answer), reachable] { answer(reachable); });
+    }));
 }
 
 }  // namespace platform::sdl

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "platform/core/system.hpp"
+#include "platform/core/work_queue.hpp"
 
 namespace platform::sdl {
 
@@ -15,14 +18,20 @@ struct ServicesHost {
     int port = 443;
 };
 
-// The SDL implementation of the system services. Main thread only (reachability blocks for
-// at most its timeout).
+// What the services are set up with.
+struct SystemSettings {
+    ServicesHost services;      // checked for reachability
+    std::string launchAddress;  // the address the program was started with (empty when none)
+    std::string pageFolder;     // file addresses inside it may be opened (the program's data)
+};
+
+// The SDL implementation of the system services. Main thread only.
 class SdlSystem : public SystemServices {
   public:
-    // `log` receives the services' diagnostic lines; `launchAddress` is the address the program
-    // was started with (empty when none).
-    SdlSystem(std::function<void(const std::string&)> log, ServicesHost services,
-              std::string launchAddress);
+    // `log` receives the services' diagnostic lines.
+    SdlSystem(std::function<void(const std::string&)> log, SystemSettings settings);
+    // Waits for reachability checks still under way (each ends within its timeout).
+    ~SdlSystem() override;
 
     // See deviceLanguage() in locale.hpp.
     std::string deviceLanguage() override;
@@ -30,17 +39,19 @@ class SdlSystem : public SystemServices {
     std::string clipboardText() override;
     // Puts text on the clipboard.
     bool setClipboardText(const std::string& text) override;
-    // Opens an http(s) address in the browser; false (with a log line) when nothing opened.
+    // Opens an http(s) address, or a file of the page folder, in the browser; false (with a
+    // log line) when nothing opened.
     bool openWebAddress(const std::string& address) override;
-    // Whether the services host accepts a connection within two seconds.
-    bool internetReachable() override;
+    // Tries the services host on a thread of its own for at most two seconds; true at once
+    // when no host is configured.
+    void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) override;
     // The address the program was started with.
-    std::string launchAddress() override { return launchAddress_; }
+    std::string launchAddress() override { return settings_.launchAddress; }
 
   private:
     std::function<void(const std::string&)> log_;
-    ServicesHost services_;
-    std::string launchAddress_;
+    SystemSettings settings_;
+    std::vector<std::future<void>> checks_;
 };
 
 }  // namespace platform::sdl

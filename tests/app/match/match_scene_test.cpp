@@ -99,10 +99,9 @@ TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {
     for (const platform::SceneObject* root : t.scene.roots())
         collectGraphics(*root, seen, swallowing);
     EXPECT_EQ(swallowing, std::vector<std::string>{});
-    // The start panel's backdrop and the pictures that the match shows over the board were looked
-    // at.
+    // The pictures that the match shows over the board were looked at.
     for (const char* name :
-         {"StartPanel", "MessageBox", "ThinkingFrame", "ThinkingBar", "WinnerName", "PlayerName1"})
+         {"MessageBox", "ThinkingFrame", "ThinkingBar", "WinnerName", "PlayerName1"})
         EXPECT_TRUE(seen.contains(name)) << name;
 }
 

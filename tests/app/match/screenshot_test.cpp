@@ -1,29 +1,24 @@
 // Pictures of the match: an arm carrying a piece, the checkmate celebration, the promotion
 // buttons. Rendered by the program itself under the offscreen driver.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "platform/sdl/gl/picture.hpp"
 #include "tests/support/golden_image.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
 // Runs a two-player quick start with a script; returns the exit code, output in `output`.
 int RunMatchScript(const std::string& script, std::string& output) {
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " VARNEL_BINARY
-        " --quick-start two-player --names Ada Bo --fixed-step 0.08 --size 640x360 --script " +
-        std::string(VARNEL_MATCH_DATA) + "/" + script + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const varnel::testing::ProgramRun run = varnel::testing::runProgram(
+        VARNEL_BINARY,
+        "--quick-start two-player --names Ada Bo --fixed-step 0.08 --size 640x360 "
+        "--script " +
+            std::string(VARNEL_MATCH_DATA) + "/" + script);
+    output = run.output;
+    return run.exitCode;
 }
 
 void ExpectLikeGolden(const char* name) {

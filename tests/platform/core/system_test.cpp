@@ -23,7 +23,9 @@ class FakeSystem : public SystemServices {
         opened.push_back(address);
         return true;
     }
-    bool internetReachable() override { return true; }
+    void checkInternetReachable(WorkQueue& queue, std::function<void(bool)> answer) override {
+        queue.post([answer] { answer(true); });
+    }
     std::string launchAddress() override { return "varnel://join/ABC123"; }
 
     std::string clipboard = "1. e4 e5";
@@ -44,7 +46,8 @@ class Asker : public ComponentOf<Asker> {
         system.setClipboardText("copied " + system.clipboardText());
         pasted = system.clipboardText();
         opened = system.openWebAddress(address);
-        reachable = system.internetReachable();
+        system.checkInternetReachable(scene().workQueue(),
+                                      [this](bool answer) { reachable = answer; });
     }
 };
 
@@ -52,6 +55,7 @@ TEST(SystemServices, HeadlessDefaults) {
     Log log{nullptr};
     Scene scene{&log};
     Asker& asker = scene.createObject("Menu").addComponent<Asker>();
+    asker.reachable = true;
     scene.step(0.1);
     EXPECT_EQ(asker.language, "en");
     EXPECT_EQ(asker.pasted, "copied ");  // the scene's own clipboard keeps what was put there

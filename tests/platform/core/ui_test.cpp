@@ -73,7 +73,7 @@ TEST_F(UiTest, ChildrenFollowTheParentsRectangleAndScale) {
     bar.anchorMax = {1, 0};
     bar.pivot = {0.5f, 0};
     bar.sizeDelta = {0, 10};
-    scene.layoutUi();
+    EXPECT_EQ(scene.layoutUi().items.size(), 2u);
     EXPECT_EQ(bar.screenRect(), (Rect{540, 400, 200, 10}));
     // Scaling the panel about its centre (the pivot) scales everything in it.
     panel.object().transform().setLocalScale({0.5f, 0.5f, 1});
@@ -83,6 +83,7 @@ TEST_F(UiTest, ChildrenFollowTheParentsRectangleAndScale) {
     panel.object().transform().setLocalScale({0, 0, 0});  // a closed panel has no area
     scene.layoutUi();
     EXPECT_EQ(bar.screenRect().width, 0.0f);
+    EXPECT_TRUE(scene.layoutUi().items.empty());  // nothing in it is drawn or pressed
 }
 
 TEST_F(UiTest, CanvasScalesToOtherScreens) {

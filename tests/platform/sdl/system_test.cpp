@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "platform/core/scene.hpp"
 #include "platform/sdl/system/browser.hpp"
 #include "platform/sdl/system/clipboard.hpp"
 #include "platform/sdl/system/locale.hpp"
 #include "platform/sdl/system/reachability.hpp"
+#include "platform/sdl/system/sdl_system.hpp"
 #include "tests/support/golden_image.hpp"
 
 namespace platform::sdl {
@@ -57,6 +60,40 @@ TEST(Browser, OnlyPlainWebAddressesAreOpened) {
                                                   {"--help", false},
                                                   {"HTTPS://example.org", false}};
     for (auto [address, ok] : cases) EXPECT_EQ(isWebAddress(address), ok) << address;
+}
+
+TEST(Browser, FileAddressesOnlyForRegularFilesInsideThePageFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("varnel-pages-" + std::to_string(getpid()));
+    fs::create_directories(root / "data" / "privacy");
+    fs::create_directories(root / "data-other");
+    std::ofstream(root / "data" / "privacy" / "privacy page.html") << "<p>hi</p>";
+    std::ofstream(root / "data-other" / "page.html") << "<p>not ours</p>";
+    std::ofstream(root / "secret.txt") << "secret";
+    fs::create_symlink(root / "secret.txt", root / "data" / "privacy" / "link.html");
+    const std::string data = (root / "data").string();
+    const std::string base = "file://" + data;
+    const std::pair<std::string, bool> cases[] = {
+        {base + "/privacy/privacy%20page.html", true},
+        {"file://" + root.string() + "/data/./privacy/privacy%20page.html", true},
+        {base + "/privacy/privacy page.html", false},                  // a blank must be escaped
+        {base + "/privacy", false},                                    // a folder
+        {base + "/privacy/missing.html", false},                       // nothing there
+        {base + "/../secret.txt", false},                              // climbs out
+        {base + "/privacy/..%2F..%2Fsecret.txt", false},               // climbs out, escaped
+        {base + "/privacy/link.html", false},                          // a link to a file outside
+        {"file://" + root.string() + "/data-other/page.html", false},  // only a shared prefix
+        {base + "/privacy/privacy%00page.html", false},                // NUL
+        {base + "/privacy/privacy%2page.html", false},                 // a broken escape
+        {"file:privacy/privacy%20page.html", false},                   // not absolute
+    };
+    for (const auto& [address, ok] : cases) EXPECT_EQ(isPageInFolder(address, data), ok) << address;
+    EXPECT_FALSE(isPageInFolder(base + "/privacy/privacy%20page.html", ""));
+    std::string logged;
+    EXPECT_FALSE(openWebAddress(
+        base + "/../secret.txt", [&](const std::string& l) { logged = l; }, data));
+    EXPECT_NE(logged.find("not a web address"), std::string::npos);
+    fs::remove_all(root);
 }
 
 // A stand-in browser that records its arguments, one per line.
@@ -113,6 +150,43 @@ TEST(Reachability, ConnectsToAListeningPortOnly) {
     EXPECT_FALSE(canReach("127.0.0.1", port, 1000));
     EXPECT_FALSE(canReach("", 80, 100));
     EXPECT_FALSE(canReach("127.0.0.1", 70000, 100));
+}
+
+// Asks the SDL system services whether `host`:`port` can be reached and waits (at most five
+// seconds of real time) for the answer, which must come through the scene's work queue.
+std::optional<bool> askReachable(const std::string& host, int port) {
+    Log log{nullptr};
+    Scene scene{&log};
+    SystemSettings settings;
+    settings.services = {host, port};
+    SdlSystem system([](const std::string&) {}, settings);
+    std::optional<bool> answer;
+    system.checkInternetReachable(scene.workQueue(),
+                                  [&answer](bool reachable) { answer = reachable; });
+    EXPECT_FALSE(answer.has_value());  // never inside the call
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answer && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        scene.step(0.0);
+    }
+    return answer;
+}
+
+TEST(Reachability, TheSystemServicesAnswerLaterOnTheMainThread) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    EXPECT_EQ(askReachable("127.0.0.1", port), std::optional<bool>(true));
+    close(listener);
+    EXPECT_EQ(askReachable("127.0.0.1", port), std::optional<bool>(false));
+    // No services configured: nothing to test against, the online set-up reports for itself.
+    EXPECT_EQ(askReachable("", 443), std::optional<bool>(true));
 }
 
 TEST(Clipboard, TextRoundTripsUnderTheOffscreenDriver) {

@@ -60,6 +60,13 @@ TEST_P(Perft, RulesCountEveryPlyLikeTheReference) {
     EXPECT_EQ(board.toFen(), boardFromFen(c.fen).toFen()) << "perft must leave the board as it was";
 }
 
+TEST_P(Perft, EachPromotionGivesThePublishedFigure) {
+    const PerftCase& c = GetParam();
+    ktBoard board = boardFromFen(c.fen);
+    EXPECT_EQ(varnel::perft::perft(board, c.depth, {.eachPromotion = true}), c.published);
+    EXPECT_EQ(board.toFen(), boardFromFen(c.fen).toFen());
+}
+
 INSTANTIATE_TEST_SUITE_P(StandardPositions, Perft, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PerftCase>& param) {
                              std::string name = param.param.name;

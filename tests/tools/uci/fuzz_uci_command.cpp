@@ -16,11 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(start, end - start);
         const auto command = varnel::uci::parseUciCommand(line);
-        if (command.kind != varnel::uci::CommandKind::Go || command.perft.value_or(9) <= 2) {
+        const bool slow =
+            (command.kind == varnel::uci::CommandKind::Go && command.go.perft.value_or(9) > 2) ||
+            command.kind == varnel::uci::CommandKind::Bench;
+        if (!slow) {
             if (!session.handleLine(line)) break;
         }
         start = end + 1;
     }
-    session.waitForSearch();
+    session.stopJob();
     return 0;
 }

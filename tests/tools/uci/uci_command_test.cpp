@@ -24,6 +24,15 @@ TEST(UciCommand, Kinds) {
         {"position startpos moves", CommandKind::Position},
         {"setoption name Threads value 2", CommandKind::SetOption},
         {"ucci", CommandKind::Unknown},
+        {"joho debug on", CommandKind::Debug},
+        {"debug", CommandKind::Malformed},
+        {"ponderhit", CommandKind::PonderHit},
+        {"bench", CommandKind::Bench},
+        {"bench 0", CommandKind::Malformed},
+        {"go infinite", CommandKind::Go},
+        {"go movetime", CommandKind::Malformed},
+        {"go nodes 0", CommandKind::Malformed},
+        {"go mate 0", CommandKind::Malformed},
         {"position", CommandKind::Malformed},
         {"position fen", CommandKind::Malformed},
         {"position fen moves e2e4", CommandKind::Malformed},
@@ -61,10 +70,33 @@ TEST(UciCommand, Fields) {
     EXPECT_EQ(position.moves, (std::vector<std::string>{"a1a2", "h1h2"}));
     EXPECT_FALSE(parseUciCommand("position startpos").fen);
 
-    auto go = parseUciCommand("go movetime 100 depth 4");
+    auto go = parseUciCommand("go movetime 100 depth 4").go;
     EXPECT_EQ(go.depth, 4);
+    EXPECT_EQ(go.movetime, 100);
     EXPECT_FALSE(go.perft);
-    EXPECT_EQ(parseUciCommand("go perft 0").perft, 0);
+    EXPECT_FALSE(go.plain());
+    EXPECT_EQ(parseUciCommand("go perft 0").go.perft, 0);
+    EXPECT_TRUE(parseUciCommand("go").go.plain());
+    EXPECT_TRUE(parseUciCommand("go searchmoves e2e4").go.plain());
+
+    // Every limit, searchmoves running up to the next keyword, unknown words skipped, and a
+    // clock that ran over counted as zero.
+    go = parseUciCommand(
+             "go ponder searchmoves e2e4 d2d4 wtime -20 btime 2000 winc 10 binc 20 movestogo 7 "
+             "frobnicate nodes 5000 mate 3 infinite")
+             .go;
+    EXPECT_TRUE(go.ponder);
+    EXPECT_TRUE(go.infinite);
+    EXPECT_EQ(go.searchMoves, (std::vector<std::string>{"e2e4", "d2d4"}));
+    EXPECT_EQ(go.wtime, 0);
+    EXPECT_EQ(go.btime, 2000);
+    EXPECT_EQ(go.winc, 10);
+    EXPECT_EQ(go.binc, 20);
+    EXPECT_EQ(go.movestogo, 7);
+    EXPECT_EQ(go.nodes, 5000);
+    EXPECT_EQ(go.mate, 3);
+    EXPECT_TRUE(parseUciCommand("debug on").debugOn);
+    EXPECT_EQ(parseUciCommand("bench 3").benchDepth, 3);
 
     auto option = parseUciCommand("setoption  name Show Root  Values value  true");
     EXPECT_EQ(option.optionName, "Show Root Values");

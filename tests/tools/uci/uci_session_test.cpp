@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <sstream>
 
@@ -11,98 +12,163 @@
 
 namespace {
 
-// A session whose replies are collected; Send returns the replies that one line produced
-// (waiting for a search it started).
+using namespace std::chrono_literals;
+
+// A session whose replies are collected. send returns the replies that one line produced, after
+// the job it started has finished by itself (or at once, when told not to wait); waitFor waits,
+// bounded in time, for a reply line that starts with a prefix.
 class Session {
   public:
     Session()
-        : _session([this](std::string_view line) {
-              std::lock_guard lock(_mutex);
-              _lines.emplace_back(line);
+        : session_([this](std::string_view line) {
+              std::lock_guard lock(mutex_);
+              lines_.emplace_back(line);
+              arrived_.notify_all();
           }) {}
 
-    std::vector<std::string> Send(const std::string& line, bool waitForSearch = true) {
-        const std::size_t before = Count();
-        _alive = _session.handleLine(line);
-        if (waitForSearch) _session.waitForSearch();
-        std::lock_guard lock(_mutex);
-        return {_lines.begin() + static_cast<std::ptrdiff_t>(before), _lines.end()};
+    std::vector<std::string> send(const std::string& line, bool waitForJob = true) {
+        const std::size_t before = count();
+        alive_ = session_.handleLine(line);
+        if (waitForJob) session_.waitForJob();
+        std::lock_guard lock(mutex_);
+        return {lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end()};
     }
-    bool alive() const { return _alive; }
+
+    // The first line from position `from` on that starts with prefix, or "" after the timeout.
+    std::string waitFor(const std::string& prefix, std::size_t from = 0,
+                        std::chrono::seconds timeout = 30s) {
+        std::unique_lock lock(mutex_);
+        std::string found;
+        arrived_.wait_for(lock, timeout, [&] {
+            for (std::size_t i = from; i < lines_.size(); ++i) {
+                if (lines_[i].rfind(prefix, 0) == 0) {
+                    found = lines_[i];
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return lines_.size();
+    }
+    void end() { session_.stopJob(); }  // what the program does when its input ends
+    bool alive() const { return alive_; }
 
   private:
-    std::size_t Count() {
-        std::lock_guard lock(_mutex);
-        return _lines.size();
-    }
-    std::mutex _mutex;
-    std::vector<std::string> _lines;
-    varnel::uci::UciSession _session;
-    bool _alive = true;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> lines_;
+    varnel::uci::UciSession session_;
+    bool alive_ = true;
 };
 
-bool StartsWith(const std::string& text, const char* prefix) {
+bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
+}
+
+// The move of a "bestmove" line, without the ponder move.
+std::string bestMove(const std::string& line) {
+    std::istringstream words(line);
+    std::string keyword, move;
+    words >> keyword >> move;
+    return keyword == "bestmove" ? move : "";
+}
+
+// The number after `key` in an info line, or -1.
+long long field(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(" " + key + " ");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size() + 2));
+}
+
+std::vector<std::string> infoLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> infos;
+    for (const auto& l : lines) {
+        if (startsWith(l, "info depth ") && l.find(" score ") != std::string::npos)
+            infos.push_back(l);
+    }
+    return infos;
 }
 
 }  // namespace
 
 TEST(UciSession, HandshakeAndOptions) {
     Session s;
-    const auto hello = s.Send("uci");
+    const auto hello = s.send("uci");
     ASSERT_GE(hello.size(), 3u);
-    EXPECT_TRUE(StartsWith(hello.front(), "id name Varnel"));
+    EXPECT_TRUE(startsWith(hello.front(), "id name Varnel"));
     EXPECT_EQ(hello.back(), "uciok");
     EXPECT_NE(std::find(hello.begin(), hello.end(),
                         "option name Difficulty type spin default 3 min 0 max 3"),
               hello.end());
-    EXPECT_EQ(s.Send("isready"), (std::vector<std::string>{"readyok"}));
-    EXPECT_TRUE(s.Send("setoption name Threads value 2").empty());
-    EXPECT_TRUE(s.Send("setoption name difficulty value 1").empty());
+    // Threads: by default the cores this process may use, at most what memory allows.
+    const int most = varnel::uci::UciSession::maxThreads();
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, varnel::uci::UciSession::defaultThreads());
+    EXPECT_NE(std::find(hello.begin(), hello.end(),
+                        "option name Threads type spin default " + std::to_string(most) +
+                            " min 1 max " + std::to_string(most)),
+              hello.end());
+    EXPECT_EQ(s.send("isready"), (std::vector<std::string>{"readyok"}));
+    EXPECT_TRUE(s.send("setoption name Threads value 1").empty());
+    EXPECT_TRUE(s.send("setoption name difficulty value 1").empty());
+    // debug is accepted, and unknown words before a command are skipped.
+    EXPECT_TRUE(s.send("debug on").empty());
+    EXPECT_EQ(s.send("joho isready"), (std::vector<std::string>{"readyok"}));
     for (const char* bad :
          {"setoption name Threads value 0", "setoption name Difficulty value 4",
-          "setoption name ShowRootValues value yes", "setoption name Hash value 16", "xyzzy",
-          "position fen rubbish", "position startpos moves e2e5", "go depth nine"}) {
-        const auto reply = s.Send(bad);
+          "setoption name Threads value 100000", "setoption name ShowRootValues value yes",
+          "setoption name Hash value 16", "xyzzy", "position fen rubbish",
+          "position startpos moves e2e5", "go depth nine", "debug maybe"}) {
+        const auto reply = s.send(bad);
         ASSERT_EQ(reply.size(), 1u) << bad;
-        EXPECT_TRUE(StartsWith(reply.front(), "info string error: "))
+        EXPECT_TRUE(startsWith(reply.front(), "info string error: "))
             << bad << " -> " << reply.front();
     }
-    s.Send("quit");
+    s.send("quit");
     EXPECT_FALSE(s.alive());
 }
 
-// A GUI-style game: the engine answers each position with a legal move, its info line carries
-// depth, nodes, nps, time and score, and ShowRootValues lists every root move in final order.
-TEST(UciSession, PlaysAGameAndReportsRootValues) {
+// A GUI-style game with plain "go": the engine plays as the game does at its Difficulty, its
+// info line carries depth, nodes, nps, time, score and pv, and ShowRootValues lists every root
+// move in final order with the reference search's values.
+TEST(UciSession, PlainGoKeepsTheDifficultySearch) {
     Session s;
-    s.Send("uci");
-    s.Send("setoption name Difficulty value 1");
-    s.Send("ucinewgame");
+    s.send("uci");
+    s.send("setoption name Difficulty value 1");
+    s.send("ucinewgame");
     std::string moves;
     for (int turn = 0; turn < 6; ++turn) {
         std::string position = "position startpos";
         if (!moves.empty()) position.append(" moves").append(moves);
-        s.Send(position);
-        const auto reply = s.Send("go");
+        s.send(position);
+        const auto reply = s.send("go");
         ASSERT_EQ(reply.size(), 2u);
-        EXPECT_TRUE(StartsWith(reply[0], "info depth 3 nodes ")) << reply[0];
-        EXPECT_NE(reply[0].find(" nps "), std::string::npos);
-        EXPECT_NE(reply[0].find(" time "), std::string::npos);
-        EXPECT_NE(reply[0].find(" score cp "), std::string::npos);
-        ASSERT_TRUE(StartsWith(reply[1], "bestmove "));
-        moves.append(" ").append(reply[1], 9);
+        EXPECT_TRUE(startsWith(reply[0], "info depth 3 seldepth 3 nodes ")) << reply[0];
+        for (const char* key : {" nps ", " time ", " score cp ", " pv "})
+            EXPECT_NE(reply[0].find(key), std::string::npos) << key;
+        const std::string move = bestMove(reply[1]);
+        ASSERT_FALSE(move.empty());
+        // The line starts with the move played.
+        EXPECT_NE(reply[0].find(" pv " + move), std::string::npos) << reply[0];
+        moves.append(" ").append(move);
     }
-    EXPECT_EQ(s.Send("position startpos moves" + moves).size(), 0u) << moves;
+    EXPECT_EQ(s.send("position startpos moves" + moves).size(), 0u) << moves;
 
-    // The reported root values are the reference search's, best first for the side to move.
-    s.Send("setoption name ShowRootValues value true");
-    s.Send("position startpos moves e2e4");
-    const auto reply = s.Send("go depth 3");
+    s.send("setoption name ShowRootValues value true");
+    s.send("position startpos moves e2e4");
+    const auto reply = s.send("go");
     ktBoard board;
     ktMakeCoordinateMove(board, *ktReadCoordinateMove(board, "e2e4"));
     ktBoard::MoveList expected = board.findStrictLegalMoves(false);
-    ktSearchRootMovesReference(board, expected, false, {2, 2, 2});
+    ktSearchRootMovesReference(board, expected, false, {2, 2, 5});
     ktSortMovesOnBoardValue(expected, false);
     ASSERT_EQ(reply.size(), expected.size() + 2);
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -110,33 +176,171 @@ TEST(UciSession, PlaysAGameAndReportsRootValues) {
                                     ktCoordinateText(board, ktToPlain(*expected[i])) + " " +
                                     std::to_string(expected[i]->val));
     }
-    EXPECT_EQ(reply.back(), "bestmove " + ktCoordinateText(board, ktToPlain(*expected.front())));
+    EXPECT_EQ(bestMove(reply.back()), ktCoordinateText(board, ktToPlain(*expected.front())));
     // Black's score is reported from Black's side.
     EXPECT_NE(reply.front().find(" score cp " + std::to_string(-expected.front()->val / 10)),
               std::string::npos)
         << reply.front();
 }
 
+// "go depth N" deepens one depth at a time and reports each; searchmoves restricts the root.
+TEST(UciSession, DepthAndSearchMoves) {
+    Session s;
+    s.send("position startpos");
+    const auto infos = infoLines(s.send("go depth 4"));
+    ASSERT_EQ(infos.size(), 4u);
+    for (int depth = 1; depth <= 4; ++depth) {
+        EXPECT_EQ(field(infos[depth - 1], "depth"), depth);
+        EXPECT_EQ(field(infos[depth - 1], "seldepth"), depth);
+    }
+    for (const char* go : {"go searchmoves a2a3 h2h3 depth 3", "go searchmoves a2a3 h2h3",
+                           "go depth 2 searchmoves h2h3 e2e5 a2a3"}) {
+        const std::string move = bestMove(s.send(go).back());
+        EXPECT_TRUE(move == "a2a3" || move == "h2h3") << go << " -> " << move;
+    }
+}
+
+// A mate at hand is sent as "score mate N", with its sign from the mover's side; "go mate"
+// stops once it has one.
+TEST(UciSession, MateScores) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* score;
+        const char* best;  // "" when any move will do
+    };
+    const Case cases[] = {
+        {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", "go depth 4", "score mate 1 pv c1c8", "c1c8"},
+        {"2q5/8/8/8/8/1k6/8/K7 b - - 0 1", "go mate 1", "score mate 1 pv c8c1", "c8c1"},
+        {"7k/p4Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 4", "score mate -1 pv a7a", ""},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.send(std::string("position fen ") + c.fen);
+        const auto reply = s.send(c.go);
+        const auto infos = infoLines(reply);
+        ASSERT_FALSE(infos.empty()) << c.fen;
+        EXPECT_NE(infos.back().find(c.score), std::string::npos) << infos.back();
+        EXPECT_TRUE(!*c.best || bestMove(reply.back()) == c.best) << reply.back();
+    }
+}
+
+// "go infinite" and "go ponder" keep their move until "stop" or "ponderhit", even when the
+// depth they were given is done; "isready" is answered meanwhile.
+TEST(UciSession, InfiniteAndPonderWaitToBeTold) {
+    Session s;
+    s.send("position startpos");
+    s.send("go infinite depth 2", false);
+    ASSERT_FALSE(s.waitFor("info depth 2 ").empty());
+    EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
+    EXPECT_TRUE(s.waitFor("bestmove", 0, 0s).empty());
+    s.send("stop");
+    EXPECT_FALSE(s.waitFor("bestmove").empty());
+
+    const std::size_t from = s.count();
+    s.send("go ponder depth 2", false);
+    ASSERT_FALSE(s.waitFor("info depth 2 ", from).empty());
+    EXPECT_TRUE(s.waitFor("bestmove", from, 0s).empty());
+    s.send("ponderhit", false);
+    EXPECT_FALSE(s.waitFor("bestmove", from).empty());
+    s.end();
+}
+
+// movetime: the move comes when the time is up, as the reported time shows; a stopped depth
+// adds no depth or score of its own.
+TEST(UciSession, MovetimeIsHonoured) {
+    Session s;
+    s.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const auto reply = s.send("go movetime 300");
+    ASSERT_GE(reply.size(), 3u);
+    EXPECT_FALSE(bestMove(reply.back()).empty());
+    const std::string& last = reply[reply.size() - 2];
+    EXPECT_TRUE(startsWith(last, "info nodes ")) << last;  // the end, without depth or score
+    EXPECT_GE(field(last, "time"), 290);
+    EXPECT_LE(field(last, "time"), 300 + 200);
+    for (const auto& info : infoLines(reply)) EXPECT_LE(field(info, "time"), 300);
+}
+
+// Commands that need the position stop a running search first, which sends its move; so the
+// input is never blocked. Options wait for the end of a search.
+TEST(UciSession, CommandsDuringASearch) {
+    Session s;
+    s.send("position startpos");
+    for (const char* interrupt : {"position startpos moves e2e4", "ucinewgame", "go depth 1"}) {
+        const std::size_t from = s.count();
+        s.send("go infinite", false);
+        const auto refused = s.send("setoption name Threads value 1", false);
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_TRUE(startsWith(refused[0], "info string error: option \"Threads\" not changed"));
+        s.send(interrupt, false);
+        EXPECT_FALSE(s.waitFor("bestmove", from).empty()) << interrupt;
+        EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
+        s.end();
+    }
+    // Between searches the option is taken.
+    EXPECT_TRUE(s.send("setoption name Threads value 1").empty());
+}
+
+// "go perft" runs on the worker: a long count gives way to "stop" and to "quit".
+TEST(UciSession, PerftObeysStopAndCountsPromotions) {
+    Session s;
+    s.send("position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8");
+    EXPECT_EQ(s.send("go perft 3").back(), "info string perft 3 nodes 54007");
+    s.send("setoption name PerftEachPromotion value true");
+    EXPECT_EQ(s.send("go perft 3").back(), "info string perft 3 nodes 62379");  // the table's
+    s.send("go perft 9", false);
+    EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
+    s.send("stop");
+    EXPECT_FALSE(s.waitFor("info string perft stopped").empty());
+    s.send("go perft 9", false);
+    s.send("quit");
+    EXPECT_FALSE(s.alive());
+}
+
+// The end of the input stops a search as "stop" does; the move is still sent.
+TEST(UciSession, EndOfInputStopsTheSearch) {
+    Session s;
+    s.send("position startpos");
+    s.send("go depth 64", false);
+    s.end();
+    EXPECT_FALSE(bestMove(s.lines().back()).empty());
+}
+
 TEST(UciSession, SpecialPositions) {
     Session s;
     // Mated: nothing to play.
-    s.Send("position startpos moves f2f3 e7e5 g2g4 d8h4");
-    EXPECT_EQ(s.Send("go").back(), "bestmove 0000");
+    s.send("position startpos moves f2f3 e7e5 g2g4 d8h4");
+    EXPECT_EQ(s.send("go").back(), "bestmove 0000");
+    EXPECT_EQ(s.send("go depth 3").back(), "bestmove 0000");
     // Promotion letters: the move is written with q, and an underpromotion is kept.
-    s.Send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1");
-    EXPECT_EQ(s.Send("go depth 2").back(), "bestmove a7a8q");
-    s.Send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n");
-    const auto perft = s.Send("go perft 1");
+    s.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1");
+    EXPECT_EQ(bestMove(s.send("go depth 2").back()), "a7a8q");
+    s.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n");
+    const auto perft = s.send("go perft 1");
     EXPECT_EQ(perft.back(),
               "info string perft 1 nodes 5");  // a queen there would leave three king moves
 }
 
-TEST(UciSession, StopEndsADeepSearchWithABestMove) {
+// Searches with everything a GUI may send while they run: for ThreadSanitizer, which runs these
+// cases too.
+TEST(UciSession, BusySession) {
     Session s;
-    s.Send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    s.Send("go depth 12", false);
-    EXPECT_EQ(s.Send("isready", false), (std::vector<std::string>{"readyok"}));
-    const auto reply = s.Send("stop");
-    ASSERT_FALSE(reply.empty());
-    EXPECT_TRUE(StartsWith(reply.back(), "bestmove ")) << reply.back();
+    s.send("setoption name Threads value 2");
+    s.send("position startpos");
+    s.send("go depth 64", false);
+    s.send("setoption name Threads value 1", false);
+    s.send("setoption name ShowRootValues value true", false);
+    s.send("position startpos moves e2e4", false);
+    s.send("go movetime 50", false);
+    s.send("ucinewgame", false);
+    s.send("go wtime 100 btime 100", false);
+    s.send("go perft 6", false);
+    s.send("position startpos moves d2d4", false);
+    s.send("go infinite", false);
+    s.send("ponderhit", false);
+    s.send("quit", false);
+    EXPECT_FALSE(s.alive());
+    std::size_t moves = 0;
+    for (const auto& line : s.lines()) moves += startsWith(line, "bestmove ");
+    EXPECT_EQ(moves, 4u);  // each of the four searches sent its move
 }

@@ -1,0 +1,390 @@
+// Load on varnel-services over loopback: live lobbies kept alive every 15 seconds and relayed
+// games sending one move a second each way (the client answers each of the host's moves). The
+// service runs as its own process, on cores 0 and 1 when the machine has at least 4 cores, the
+// generator on the others. Prints relay round-trip percentiles, the service's CPU and memory,
+// and frames lost (must be 0; the program exits with 1 otherwise).
+//
+//   varnel-services-load-bench [--lobbies 5000] [--games 2000] [--seconds 30] [--smoke]
+#include <httplib.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "wire/relay_frames.hpp"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+using Steady = std::chrono::steady_clock;
+using wire::Frame;
+using wire::FrameType;
+
+struct Options {
+    int lobbies = 5000;
+    int games = 2000;
+    int seconds = 30;
+    std::string services = "build/release/bin/varnel-services";
+};
+
+std::string fromHex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// The service process, started with the generator's limits raised (all load comes from one
+// address).
+struct ServiceProcess {
+    pid_t pid = 0;  // taskset runs the service in its own place: the same process
+    int httpPort = 0;
+    FILE* output = nullptr;
+
+    ServiceProcess(const std::string& program, bool pinned) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+        std::vector<std::string> args;
+        if (pinned) args = {"/usr/bin/taskset", "-c", "0,1"};
+        for (const char* a : {"--listen", "127.0.0.1:0", "--relay-listen", "127.0.0.1:0",
+                              "--requests-per-minute-address", "100000000",
+                              "--requests-per-minute-player", "100000", "--http-threads", "8"})
+            args.emplace_back(a);
+        args.insert(args.begin() + (pinned ? 3 : 0), program);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) throw std::runtime_error("cannot start " + program);
+        close(pipeFds[1]);
+        output = fdopen(pipeFds[0], "r");
+        char line[512];
+        if (fgets(line, sizeof line, output) == nullptr)
+            throw std::runtime_error("the service said nothing");
+        const std::string text = line;
+        const auto at = text.find("HTTP on 127.0.0.1:");
+        if (at == std::string::npos) throw std::runtime_error("unexpected first line: " + text);
+        httpPort = std::stoi(text.substr(at + 18));
+    }
+    ~ServiceProcess() {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (output != nullptr) fclose(output);
+    }
+    // User plus system CPU seconds so far.
+    double cpuSeconds() const {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::istringstream fields(all.substr(all.rfind(')') + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i) fields >> skip;
+        double user = 0, system = 0;
+        fields >> user >> system;
+        return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    // A field of /proc/PID/status in MiB (VmRSS, VmHWM).
+    double memoryMiB(const std::string& field) const {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(field + ":", 0) == 0)
+                return std::stod(line.substr(field.size() + 1)) / 1024.0;
+        return 0;
+    }
+};
+
+// One thread's HTTP connection to the service.
+struct Api {
+    explicit Api(int port) : http("127.0.0.1", port) { http.set_read_timeout(10); }
+    json post(const std::string& path, const std::string& token, const json& body) {
+        httplib::Headers h;
+        if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
+        auto r = http.Post(path, h, body.dump(), "application/json");
+        if (!r || r->status != 200) throw std::runtime_error("POST " + path + " failed");
+        return json::parse(r->body);
+    }
+    json get(const std::string& path, const std::string& token) {
+        auto r = http.Get(path, {{"Authorization", "Bearer " + token}});
+        if (!r || r->status != 200) throw std::runtime_error("GET " + path + " failed");
+        return json::parse(r->body);
+    }
+    httplib::Client http;
+};
+
+struct Host {
+    std::string token;
+    std::string lobbyId;
+};
+
+// Runs `work(i)` for i in [0, n) on `threads` threads, each with its own Api.
+template <class Work>
+void parallel(int n, int threads, int port, Work work) {
+    std::atomic<int> next = 0;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            Api api(port);
+            for (int i; (i = next++) < n;) work(api, i);
+        });
+    for (auto& t : pool) t.join();
+}
+
+// A relay peer driven by the generator's io_context.
+struct Peer : std::enable_shared_from_this<Peer> {
+    Peer(asio::io_context& io, std::string data, std::string placeKey, int relayPort)
+        : socket(io), connectionData(std::move(data)), key(std::move(placeKey)), port(relayPort) {}
+    asio::ip::tcp::socket socket;
+    std::string connectionData, key;
+    int port;
+    std::string input;
+    std::array<char, 4096> chunk{};
+    std::deque<std::string> output;
+    bool writing = false, welcomed = false;
+    std::uint64_t sent = 0, received = 0;
+    std::function<void(Peer&, const Frame&)> onData;
+
+    void start() {
+        socket.async_connect(
+            {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)},
+            [self = shared_from_this()](std::error_code ec) {
+                if (ec) throw std::runtime_error("relay connect failed");
+                self->socket.set_option(asio::ip::tcp::no_delay(true));
+                self->read();
+            });
+    }
+    void read() {
+        socket.async_read_some(
+            asio::buffer(chunk), [self = shared_from_this()](std::error_code ec, std::size_t n) {
+                if (ec) return;
+                self->input.append(self->chunk.data(), n);
+                std::size_t offset = 0;
+                const std::uint64_t before = self->received;
+                for (;;) {
+                    Frame f;
+                    std::size_t used = 0;
+                    if (wire::decode(std::string_view(self->input).substr(offset), 1 << 16, f,
+                                     used) != wire::DecodeStatus::Ok)
+                        break;
+                    offset += used;
+                    self->onFrame(f);
+                }
+                self->input.erase(0, offset);
+                if (self->received != before)
+                    self->write(wire::encode({FrameType::Ack, self->received, 0, false, {}}));
+                self->read();
+            });
+    }
+    void onFrame(const Frame& f) {
+        if (f.type == FrameType::Challenge)
+            write(wire::encode(
+                {FrameType::Hello, 0, 0, false, connectionData + wire::relayProof(key, f.bytes)}));
+        else if (f.type == FrameType::Welcome)
+            welcomed = true;
+        else if (f.type == FrameType::Ping)
+            write(wire::encode({FrameType::Ping, 0, 0, false, {}}));
+        if (!wire::isSequenced(f.type)) return;
+        received = f.seq;
+        if (f.type == FrameType::Data && onData) onData(*this, f);
+    }
+    void send(std::uint32_t to, std::string payload) {
+        write(wire::encode({FrameType::Data, ++sent, to, false, std::move(payload)}));
+    }
+    void write(std::string bytes) {
+        output.push_back(std::move(bytes));
+        if (!writing) flush();
+    }
+    void flush() {
+        if (output.empty()) {
+            writing = false;
+            return;
+        }
+        writing = true;
+        asio::async_write(socket, asio::buffer(output.front()),
+                          [self = shared_from_this()](std::error_code ec, std::size_t) {
+                              if (ec) return;
+                              self->output.pop_front();
+                              self->flush();
+                          });
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--lobbies")
+            o.lobbies = std::stoi(value());
+        else if (a == "--games")
+            o.games = std::stoi(value());
+        else if (a == "--seconds")
+            o.seconds = std::stoi(value());
+        else if (a == "--services")
+            o.services = value();
+        else if (a == "--smoke")
+            o.lobbies = 20, o.games = 5, o.seconds = 2;
+        else {
+            std::cerr
+                << "usage: varnel-services-load-bench [--lobbies N] [--games N] [--seconds N] "
+                   "[--services PATH] [--smoke]\n";
+            return 2;
+        }
+    }
+    o.games = std::min(o.games, o.lobbies);  // every game's host also keeps a lobby
+    const unsigned cores = std::thread::hardware_concurrency();
+    const bool pinned = cores >= 4 && access("/usr/bin/taskset", X_OK) == 0;
+    if (pinned) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (unsigned c = 2; c < cores; ++c) CPU_SET(c, &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    ServiceProcess service(o.services, pinned);
+    const int port = service.httpPort;
+
+    // Hosts with lobbies, kept alive by a thread every 15 s as the game does.
+    std::vector<Host> hosts(o.lobbies);
+    parallel(o.lobbies, 8, port, [&](Api& api, int i) {
+        hosts[i].token = api.post("/v1/auth/anonymous", "", json::object())["token"];
+        hosts[i].lobbyId = api.post(
+            "/v1/lobbies", hosts[i].token,
+            {{"name", "Match"},
+             {"maxPlayers", 2},
+             {"data",
+              {{"v", {{"value", "0.1.0"}, {"visibility", "public"}, {"index", 1}}}}}})["id"];
+    });
+    std::atomic<bool> running = true;
+    std::atomic<long> keepAlives = 0;
+    std::thread keeper([&] {
+        Api api(port);
+        while (running) {
+            const auto round = Steady::now();
+            for (int i = 0; i < o.lobbies && running; ++i) {
+                api.post("/v1/lobbies/" + hosts[i].lobbyId + "/keepalive", hosts[i].token,
+                         json::object());
+                ++keepAlives;
+                // Spread over the 15 s, as 5,000 devices would.
+                std::this_thread::sleep_until(
+                    round + std::chrono::milliseconds(15000L * (i + 1) / o.lobbies));
+            }
+        }
+    });
+
+    // Games: the host's allocation, a client's place through its join code.
+    struct Game {
+        json host, client;
+    };
+    std::vector<Game> games(o.games);
+    parallel(o.games, 8, port, [&](Api& api, int i) {
+        const json a = api.post("/v1/allocations", hosts[i].token, {{"maxConnections", 1}});
+        const std::string code =
+            api.get("/v1/allocations/" + a["allocationId"].get<std::string>() + "/joincode",
+                    hosts[i].token)["joinCode"];
+        const std::string clientToken = api.post("/v1/auth/anonymous", "", json::object())["token"];
+        games[i] = {a, api.post("/v1/allocations/join", clientToken, {{"joinCode", code}})};
+    });
+
+    asio::io_context io;
+    std::mutex samplesMutex;
+    std::vector<double> roundTrips;
+    std::atomic<long> movesSent = 0, repliesReceived = 0;
+    std::vector<std::shared_ptr<Peer>> hostPeers, clientPeers;
+    for (const Game& g : games) {
+        auto make = [&](const json& j) {
+            return std::make_shared<Peer>(io, fromHex(j["connectionData"]), fromHex(j["key"]),
+                                          j["relayPort"]);
+        };
+        auto h = make(g.host), c = make(g.client);
+        // The client answers every move at once; the host times the round trip.
+        c->onData = [](Peer& self, const Frame& f) { self.send(0, f.bytes); };
+        h->onData = [&](Peer&, const Frame& f) {
+            const auto sentAt = std::stoll(f.bytes);
+            const double ms =
+                std::chrono::duration<double, std::milli>(Steady::now().time_since_epoch() -
+                                                          std::chrono::nanoseconds(sentAt))
+                    .count();
+            std::lock_guard lock(samplesMutex);
+            roundTrips.push_back(ms);
+            ++repliesReceived;
+        };
+        h->start();
+        c->start();
+        hostPeers.push_back(h);
+        clientPeers.push_back(c);
+    }
+    std::thread network([&] {
+        auto guard = asio::make_work_guard(io);
+        io.run();
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // everyone connected
+
+    const double cpuBefore = service.cpuSeconds();
+    const auto start = Steady::now();
+    for (int second = 0; second < o.seconds; ++second) {
+        for (std::size_t i = 0; i < hostPeers.size(); ++i) {
+            // Each game moves at its own moment within the second.
+            asio::post(io, [h = hostPeers[i], &movesSent] {
+                h->send(1, std::to_string(Steady::now().time_since_epoch().count()));
+                ++movesSent;
+            });
+            std::this_thread::sleep_until(
+                start + std::chrono::seconds(second) +
+                std::chrono::microseconds(1'000'000L * (i + 1) / hostPeers.size()));
+        }
+    }
+    const double elapsed = std::chrono::duration<double>(Steady::now() - start).count();
+    const double cpu = service.cpuSeconds() - cpuBefore;
+    // Let the last replies arrive, then count.
+    for (int i = 0; i < 50 && repliesReceived < movesSent; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double rss = service.memoryMiB("VmRSS"), peak = service.memoryMiB("VmHWM");
+    running = false;
+    io.stop();
+    network.join();
+    keeper.join();
+
+    const long lost = movesSent - repliesReceived;
+    std::printf("services load: %d live lobbies (%ld keep-alives), %d relayed games, %d s, %s\n",
+                o.lobbies, keepAlives.load(), o.games, o.seconds,
+                pinned ? "service on cores 0-1, generator on the others"
+                       : "fewer than 4 cores: the figures include the generator");
+    std::printf("relay round trip: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu moves\n",
+                percentile(roundTrips, 0.5), percentile(roundTrips, 0.99),
+                percentile(roundTrips, 1.0), roundTrips.size());
+    std::printf("service: CPU %.1f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
+                100.0 * cpu / elapsed, rss, peak);
+    std::printf("frames lost: %ld of %ld moves each way\n", lost, movesSent.load());
+    return lost == 0 ? 0 : 1;
+}

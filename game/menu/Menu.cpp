@@ -1,0 +1,318 @@
+#include "game/menu/Menu.h"
+
+#include <algorithm>
+
+#include "game/localization/Localization.h"
+#include "game/match/Game.h"
+#include "platform/core/mesh_renderer.hpp"
+#include "platform/core/scene.hpp"
+
+namespace varnel::game {
+
+namespace {
+
+constexpr int kDefaultDifficulty = 2;
+constexpr float kWaitingFrameSeconds = 0.15f;
+// Heights of the first name field by mode: one player, two players, open and private online.
+constexpr float kNameHeightOnePlayer = 20.0f;
+constexpr float kNameHeightTwoPlayer = 120.0f;
+constexpr float kNameHeightOpen = 60.0f;
+constexpr float kNameHeightPrivate = 120.0f;
+constexpr platform::Color kBlackPieceColor{0.075f, 0.075f, 0.075f, 1.0f};
+
+void SetColorInTree(platform::SceneObject& object, platform::Color color) {
+    if (auto* renderer = object.getComponent<platform::MeshRenderer>())
+        renderer->material.color = color;
+    for (platform::SceneObject* child : object.children()) SetColorInTree(*child, color);
+}
+
+void SetActive(platform::SceneObject* object, bool active) {
+    if (object != nullptr) object->setActive(active);
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::string();
+    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+}  // namespace
+
+// ---- creation and start-up -----------------------------------------------------------------
+
+void Menu::onCreate() {
+    if (gameScript == nullptr) return;
+    for (platform::SceneObject* piece : gameScript->blackPieces)
+        SetColorInTree(*piece, kBlackPieceColor);
+}
+
+void Menu::onStart() {
+    const std::array<platform::InputField*, 2> names{nameInput1, nameInput2};
+    for (int n = 1; n <= 2; ++n) {
+        if (platform::InputField* field = names[n - 1]; field != nullptr && field->placeholder)
+            field->placeholder->setText(Text("player " + std::to_string(n)) + "...");
+    }
+    showJoinCodeLabel->setText(Text("join code"));
+    if (joinCodeInput->placeholder != nullptr) {
+        const bool english = localization != nullptr && localization->GetLangCode() == "en";
+        joinCodeInput->placeholder->setText(Text("join code") + (english ? "..." : ""));
+    }
+    if (platform::SceneObject* label = difficulty->findChild("Label")) {
+        if (auto* text = label->getComponent<platform::Text>()) text->setText(Text("difficulty"));
+    }
+    AudioButtonPressed(false);
+
+    // The length is kept by the filter, after dropping what is not a code character.
+    joinCodeInput->characterLimit = 0;
+    joinCodeInput->onValueChanged.add([this](const std::string& text) { FilterJoinCode(text); });
+}
+
+std::string Menu::Text(const std::string& key) const {
+    return localization != nullptr ? localization->GetTextValue(key) : std::string();
+}
+
+// ---- controls ------------------------------------------------------------------------------
+
+// Option numbers: 0 one player, 1 the online sub-choice, 2 an open online match, 3 two
+// players on this device, 4 a private online match with a join code.
+void Menu::OptionButtonPressed(int option) {
+    isLan = false;
+    switch (option) {
+        case 0:
+            gameScript->gameMode = Game::GameMode::OnePlayer;
+            break;
+        case 1:
+            SetActive(backButton, true);
+            for (std::size_t i = 0; i < optionButtons.size(); ++i)
+                SetActive(optionButtons[i], i >= 3);
+            return;
+        case 2:
+            gameScript->gameMode = Game::GameMode::MultiPlayer;
+            break;
+        case 3:
+            gameScript->gameMode = Game::GameMode::TwoPlayer;
+            break;
+        case 4:
+            gameScript->gameMode = Game::GameMode::MultiPlayer;
+            isLan = true;
+            break;
+        default:
+            break;
+    }
+    ShowFirstOptions(false);
+}
+
+void Menu::DifficultyButtonPressed(int index) {
+    if (settings != nullptr) settings->setInt("Difficulty", index);
+    for (int i = 0; i < static_cast<int>(difficultyButtons.size()); ++i) {
+        if (auto* image = difficultyButtons[i]->getComponent<platform::Image>())
+            image->setEnabled(i <= index);
+    }
+}
+
+void Menu::AudioButtonPressed(bool toggle) {
+    const auto stored = [this] { return settings != nullptr ? settings->getInt("AudioOn", 1) : 1; };
+    if (toggle && settings != nullptr) settings->setInt("AudioOn", stored() == 0 ? 1 : 0);
+    const int value = stored() == 0 ? 0 : 1;
+    scene().audio().setMasterVolume(static_cast<float>(value));
+    audioButton->sprite = audioSprites[value];
+}
+
+void Menu::CodeButtonPressed(const std::string& s) {
+    joinCodeInput->setText(joinCodeInput->text() + s);
+}
+
+void Menu::ShowCodePanel(bool show) {
+    if (show) {
+        joinCodeInput->setText(std::string());
+        joinCodePanel->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+        return;
+    }
+    if (joinCodeInput->text().size() < kJoinCodeLength) {
+        joinCodeInput->setText(std::string());
+        SetPlayButtonSprite(0);
+    } else {
+        SetPlayButtonSprite(1);
+    }
+    joinCodePanel->transform().setLocalScale({0.0f, 0.0f, 0.0f});
+}
+
+void Menu::FilterJoinCode(const std::string& text) {
+    std::string code;
+    for (char c : text) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (kCodeAlphabet.find(upper) != std::string_view::npos && code.size() < kJoinCodeLength)
+            code.push_back(upper);
+    }
+    if (code != text) joinCodeInput->setText(code);
+    UpdateJoinHint();
+}
+
+void Menu::UpdateJoinHint() {
+    if (joinHint == nullptr) return;
+    const bool joining = joinCodeInput->text().size() == kJoinCodeLength;
+    joinHint->setText(Text(joining ? "join a match" : "host a match"));
+}
+
+void Menu::BackButtonPressed() {
+    waiting = false;
+    ShowFirstOptions(true);
+}
+
+// ---- screens -------------------------------------------------------------------------------
+
+void Menu::ShowFirstOptions(bool show) {
+    const Game::GameMode mode = gameScript->gameMode;
+    SetActive(privacyButton, true);
+    SetActive(backButton, !show);
+    for (std::size_t i = 0; i < optionButtons.size(); ++i)
+        SetActive(optionButtons[i], show && i < 3);
+    SetActive(playButton, !show);
+    SetActive(&nameInput1->object(), !show);
+    if (auto* rect = nameInput1->object().getComponent<platform::UiRect>()) {
+        float height = kNameHeightOnePlayer;
+        if (mode == Game::GameMode::TwoPlayer) height = kNameHeightTwoPlayer;
+        if (mode == Game::GameMode::MultiPlayer)
+            height = isLan ? kNameHeightPrivate : kNameHeightOpen;
+        rect->anchoredPosition = {0.0f, height};
+    }
+    SetActive(&nameInput2->object(), !show && mode == Game::GameMode::TwoPlayer);
+    SetActive(difficulty, !show && mode == Game::GameMode::OnePlayer);
+    SetPlayButtonSprite(0);
+    showJoinCode->setText(std::string());
+    joinCodeInput->setText(std::string());
+    UpdateJoinHint();
+    SetActive(&joinCodeInput->object(), !show && isLan);
+    SetActive(&showJoinCodeLabel->object(), false);
+    if (show) {
+        SetActive(&showJoinCode->object(), false);
+        SetActive(waitingBack, false);
+        return;
+    }
+    SetActive(&showJoinCode->object(), isLan);
+    nameInput1->setText(settings != nullptr ? settings->getText("Player1Name") : std::string());
+    nameInput2->setText(settings != nullptr ? settings->getText("Player2Name") : std::string());
+    if (mode == Game::GameMode::OnePlayer) {
+        DifficultyButtonPressed(settings != nullptr
+                                    ? settings->getInt("Difficulty", kDefaultDifficulty)
+                                    : kDefaultDifficulty);
+    }
+}
+
+void Menu::SetPlayButtonSprite(int index) {
+    if (auto* image = playButton->getComponent<platform::Image>())
+        image->sprite = playButtonSprites[index];
+}
+
+// ---- starting a match ----------------------------------------------------------------------
+
+void Menu::PlayButtonPressed() {
+    // A name is stored as typed (logical order); the text layer shapes it for display.
+    const auto storeName = [this](const char* key, const platform::InputField& field) {
+        if (settings == nullptr) return;
+        if (field.text().empty())
+            settings->remove(key);
+        else
+            settings->setText(key, field.text());
+    };
+    const auto storedName = [this](const char* key, const char* fallbackKey) {
+        const std::string name = settings != nullptr ? settings->getText(key) : std::string();
+        return name.empty() ? Text(fallbackKey) : name;
+    };
+    storeName("Player1Name", *nameInput1);
+    switch (gameScript->gameMode) {
+        case Game::GameMode::MultiPlayer:
+            StartOnlineSetUp();
+            return;
+        case Game::GameMode::TwoPlayer:
+            storeName("Player2Name", *nameInput2);
+            gameScript->playerNameStrings = {storedName("Player1Name", "player 1"),
+                                             storedName("Player2Name", "player 2")};
+            break;
+        case Game::GameMode::OnePlayer:
+            gameScript->playerNameStrings = {storedName("Player1Name", "player 1"),
+                                             Text("computer")};
+            break;
+    }
+    networkManager->ShowInterstitial(false);
+    SetActive(privacyButton, false);
+    object().setActive(false);
+}
+
+void Menu::StartOnlineSetUp() {
+    waitingLabel->setText(std::string());
+    waiting = true;
+    waitingIcon->sprite = waitingSprites[0];
+    waitingCounter = 0;
+    waitingTimer = 0;
+    SetActive(waitingBack, true);
+    SetActive(&nameInput1->object(), false);
+    SetActive(playButton, false);
+    SetActive(&joinCodeInput->object(), false);
+    const std::string code = isLan ? Trimmed(joinCodeInput->text()) : std::string();
+    const bool isPrivate = isLan;
+    if (!isLan) {
+        // An open match needs no test first: a missing connection shows up as a failed set-up.
+        networkManager->StartProcess(false, std::string(), false);
+        return;
+    }
+    // The test takes up to a few seconds; the panel animates meanwhile, and an answer that
+    // comes after the player has gone back is dropped.
+    const std::uint64_t attempt = ++onlineAttempt_;
+    scene().system().checkInternetReachable(
+        scene().workQueue(), [this, attempt, code, isPrivate](bool reachable) {
+            if (attempt != onlineAttempt_ || !waiting) return;
+            if (!reachable) {
+                ShowNoConnection();
+                return;
+            }
+            networkManager->StartProcess(isPrivate, code, false);
+        });
+}
+
+void Menu::StartMultiplayerGame() {
+    waiting = false;
+    gameScript->playerNameStrings = {networkManager->Player1NameString(),
+                                     networkManager->Player2NameString()};
+    gameScript->StartGame();
+    SetActive(privacyButton, false);
+    object().setActive(false);
+}
+
+// ---- the waiting panel ---------------------------------------------------------------------
+
+void Menu::SetMessage(const std::string& message) {
+    waitingLabel->setText(message);
+}
+
+void Menu::ShowMultiPlayerError(const std::string& s) {
+    waiting = false;
+    waitingLabel->setText(s);
+    waitingIcon->sprite = errorSprite;
+}
+
+void Menu::ShowNoConnection() {
+    ShowMultiPlayerError(Text("no internet connection"));
+}
+
+void Menu::ShowJoinCode(const std::string& joinCode) {
+    SetActive(&showJoinCodeLabel->object(), true);
+    SetActive(&showJoinCode->object(), true);
+    showJoinCode->setText(joinCode);
+}
+
+bool Menu::IsShowing() const {
+    return object().activeInHierarchy();
+}
+
+void Menu::onUpdate() {
+    if (!waiting) return;
+    waitingTimer += scene().clock().deltaTime();
+    if (waitingTimer > kWaitingFrameSeconds) {
+        waitingIcon->sprite = waitingSprites[waitingCounter];
+        waitingCounter = (waitingCounter + 1) % 8;
+        waitingTimer = 0;
+    }
+}
+
+}  // namespace varnel::game

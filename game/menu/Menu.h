@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/match/MatchLinks.h"
+#include "game/menu/MenuLinks.h"
+#include "platform/core/component.hpp"
+#include "platform/core/settings.hpp"
+#include "platform/core/ui.hpp"
+
+namespace varnel::game {
+
+class Game;
+class Localization;
+
+// The main menu before and between matches: the mode, the difficulty, the player names, the
+// join code of a private online match, the sound switch and the waiting panel of the online
+// set-up. It writes the mode and the names into the match controller and starts the match,
+// through the advert step for local matches. Scene references are set when the scene is built.
+class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
+  public:
+    using SpriteRef = std::shared_ptr<const platform::Sprite>;
+
+    // The characters of the lobby codes the online services hand out (no 0, O, 1 or I).
+    static constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    // Characters in a complete join code.
+    static constexpr std::size_t kJoinCodeLength = 6;
+
+    // `game` is the match controller, needed at creation.
+    explicit Menu(Game* game = nullptr) : gameScript(game) {}
+
+    Game* gameScript = nullptr;                             // the match controller
+    std::vector<platform::SceneObject*> optionButtons;      // [0..2] mode choice, [3..4] online
+    std::vector<platform::SceneObject*> difficultyButtons;  // four steps, each with an Image
+    platform::SceneObject* backButton = nullptr;
+    platform::SceneObject* playButton = nullptr;   // its Image shows playButtonSprites
+    platform::SceneObject* difficulty = nullptr;   // the difficulty bar; child "Label" its caption
+    platform::SceneObject* waitingBack = nullptr;  // the waiting panel of the online set-up
+    platform::SceneObject* privacyButton = nullptr;  // the privacy-policy button
+    platform::UiRect* joinCodePanel = nullptr;       // the code keypad, shown at scale 1
+    platform::Image* waitingIcon = nullptr;
+    platform::Image* audioButton = nullptr;
+    platform::Text* waitingLabel = nullptr;
+    platform::Text* showJoinCodeLabel = nullptr;    // caption above the code a host shows
+    platform::Text* showJoinCode = nullptr;         // the code a host shows
+    platform::InputField* nameInput1 = nullptr;     // player 1 (the local player)
+    platform::InputField* nameInput2 = nullptr;     // player 2 of a match on one device
+    platform::InputField* joinCodeInput = nullptr;  // the code typed to join a private match
+    Localization* localization = nullptr;
+    std::array<SpriteRef, 8> waitingSprites;     // frames of the waiting animation
+    SpriteRef errorSprite;                       // the waiting icon after a failure
+    MenuSession* networkManager = nullptr;       // online session and adverts
+    std::array<SpriteRef, 2> audioSprites;       // [0] sound off, [1] sound on
+    std::array<SpriteRef, 2> playButtonSprites;  // [0] normal, [1] a complete code is entered
+    platform::Settings* settings = nullptr;      // the device's settings store
+    platform::Text* joinHint = nullptr;          // under the join-code field: hosting or joining
+    bool isLan = false;                          // the online match is private (join code)
+    int waitingCounter = 0;                      // next frame of the waiting animation, 0..7
+    float waitingTimer = 0;                      // seconds since the last frame change
+    bool waiting = false;                        // the waiting animation runs
+
+    // A mode button: see the option numbers in Menu.cpp.
+    void OptionButtonPressed(int option);
+    // Stores the difficulty and fills the bar up to it.
+    void DifficultyButtonPressed(int index);
+    void PlayButtonPressed();
+    // Back to the mode choice (also after a match, and when the application is paused).
+    void BackButtonPressed() override;
+    // Applies the stored sound setting, after switching it when `toggle` is set.
+    void AudioButtonPressed(bool toggle);
+    // One key of the code keypad: appends `s` to the join code.
+    void CodeButtonPressed(const std::string& s);
+    // Opens the keypad (clearing the code) or closes it (dropping an incomplete code).
+    void ShowCodePanel(bool show);
+
+    // The online match starts: both names are known.
+    void StartMultiplayerGame();
+    // The waiting panel's message line.
+    void SetMessage(const std::string& message);
+    // The online set-up failed with `s`.
+    void ShowMultiPlayerError(const std::string& s);
+    // The online set-up found no connection.
+    void ShowNoConnection();
+    // A host shows the code its friend has to type.
+    void ShowJoinCode(const std::string& joinCode);
+
+    // Whether the menu is shown (its object is active).
+    bool IsShowing() const override;
+
+  protected:
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+  private:
+    void ShowFirstOptions(bool show);
+    void SetPlayButtonSprite(int index);
+    // The translation of `key`.
+    std::string Text(const std::string& key) const;
+    // Shows the waiting panel and starts the online set-up.
+    void StartOnlineSetUp();
+    // The join-code field after a change: upper case, code characters only, six at most.
+    void FilterJoinCode(const std::string& text);
+    // Says whether Play will host a private match (no code) or join one (a complete code).
+    void UpdateJoinHint();
+    std::uint64_t onlineAttempt_ = 0;  // the reachability answer of an older Play is dropped
+};
+
+}  // namespace varnel::game

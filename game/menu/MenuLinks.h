@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace varnel::game {
+
+// The online session and the advert step as the main menu uses them (MyNetworkManager).
+class MenuSession {
+  public:
+    virtual ~MenuSession() = default;
+    // Shows an advert if one is ready, then starts the match (go2Menu false) or shows the
+    // menu again (true).
+    virtual void ShowInterstitial(bool go2Menu) = 0;
+    // Starts setting up an online match: a private one through `joinCode` (empty: host one
+    // and show its code), or an open one found through the lobby list.
+    virtual void StartProcess(bool isPrivate, const std::string& joinCode,
+                              bool alreadyReauthenticated) = 0;
+    // The host's and the client's names once the two devices have exchanged them.
+    virtual const std::string& Player1NameString() const = 0;
+    virtual const std::string& Player2NameString() const = 0;
+};
+
+}  // namespace varnel::game

@@ -1,0 +1,72 @@
+// The menu from outside: whole flows through --script, and pictures of its screens compared
+// with golden images, in English and in languages with other scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/sdl/gl/picture.hpp"
+#include "tests/support/golden_image.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace varnel::app {
+namespace {
+
+using varnel::testing::ProgramRun;
+
+ProgramRun runScript(const std::string& script, const std::string& settings = {},
+                     const std::string& more = {}) {
+    return varnel::testing::runProgram(VARNEL_BINARY,
+                                       more + " --script " VARNEL_MENU_DATA "/" + script, settings);
+}
+
+void expectLikeGolden(const std::string& picture, const std::string& golden) {
+    EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng(picture),
+                                                 VARNEL_MENU_GOLDEN "/" + golden),
+              "")
+        << picture;
+}
+
+TEST(MenuFlow, FromTheModeChoiceToAOnePlayerMatchAndBack) {
+    const ProgramRun run = runScript("one_player_match.script", {}, "--headless");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("advert is null"), std::string::npos) << run.output;
+}
+
+TEST(MenuFlow, TwoPlayersNamesAreRememberedAtTheNextStart) {
+    const std::string settings = varnel::testing::freshSettingsFolder();
+    const ProgramRun first = runScript("two_player_first.script", settings, "--headless");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const ProgramRun again = runScript("two_player_again.script", settings, "--headless");
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
+TEST(MenuScreenshot, ModeChoiceSettingsKeypadWaitingPanelAndConsent) {
+    const ProgramRun run = runScript("menu_screens.script", {}, "--size 640x360 --fixed-step 0.05");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"consent_dialog.png", "mode_choice.png", "one_player_settings.png",
+                             "keypad.png", "waiting_error.png"})
+        expectLikeGolden(name, name);
+}
+
+TEST(MenuScreenshot, ATallPhoneShapedWindow) {
+    const ProgramRun run =
+        runScript("settings_screen.script", {}, "--size 360x640 --fixed-step 0.05");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    expectLikeGolden("settings.png", "settings_tall.png");
+}
+
+TEST(MenuScreenshot, TheSettingsScreenInOtherScripts) {
+    for (const char* code : {"ar", "hi", "th", "ja"}) {
+        const std::string picture = std::string("settings_") + code + ".png";
+        const ProgramRun run =
+            runScript("settings_screen.script", {},
+                      std::string("--size 640x360 --fixed-step 0.05 --lang ") + code);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_NE(run.output.find(std::string("language ") + code), std::string::npos)
+            << run.output;
+        expectLikeGolden("settings.png", picture);
+    }
+}
+
+}  // namespace
+}  // namespace varnel::app

@@ -1,0 +1,338 @@
+// The main menu, the consent dialog, the privacy button and the name-field clearer on the
+// game's own scene, headless: the screens, what is stored, and their edge cases.
+#include "game/menu/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/mesh_renderer.hpp"
+#include "tests/app/menu/menu_table.hpp"
+
+namespace varnel::app::testing {
+namespace {
+
+using game::Game;
+
+platform::InputField& field(MenuTable& t, const char* name) {
+    return *t.object(name).getComponent<platform::InputField>();
+}
+
+// How many steps of the difficulty bar are lit.
+int litSteps(MenuTable& t) {
+    int lit = 0;
+    for (platform::SceneObject* step : t.mainMenu().difficultyButtons)
+        lit += step->getComponent<platform::Image>()->enabled() ? 1 : 0;
+    return lit;
+}
+
+TEST(Menu, FirstStartDefaults) {
+    MenuTable t;
+    EXPECT_TRUE(t.shown("ConsentDialog"));
+    t.click("DialogButton2");
+    EXPECT_FALSE(t.shown("ConsentDialog"));
+    EXPECT_TRUE(t.shown("OptionButton0") && t.shown("OptionButton3") && t.shown("OptionButton1"));
+    EXPECT_FALSE(t.shown("OptionButton2") || t.shown("OptionButton4") || t.shown("BackButton"));
+    EXPECT_FLOAT_EQ(t.scene.audio().masterVolume(), 1.0f);
+    EXPECT_EQ(t.mainMenu().audioButton->sprite, t.mainMenu().audioSprites[1]);
+
+    t.click("OptionButton0");
+    EXPECT_EQ(litSteps(t), 3);  // difficulty 2
+    EXPECT_EQ(t.settings().getInt("Difficulty", -1), 2);
+    EXPECT_EQ(field(t, "NameInput1").text(), "");
+    EXPECT_EQ(t.textOf("Placeholder"), "Player 1...");
+    t.click("PlayButton");
+    EXPECT_EQ(t.game().playerNameStrings, (std::array<std::string, 2>{"Player 1", "Computer"}));
+    EXPECT_FALSE(t.game().gameFinished);
+    EXPECT_FALSE(t.shown("Menu"));
+    EXPECT_FALSE(t.shown("PrivacyButton"));
+}
+
+TEST(Menu, BlackPiecesGetTheirColourWhenTheMenuIsCreated) {
+    MenuTable t;
+    for (platform::SceneObject* piece : t.game().blackPieces) {
+        EXPECT_EQ(piece->getComponent<platform::MeshRenderer>()->material.color,
+                  (platform::Color{0.075f, 0.075f, 0.075f, 1.0f}));
+    }
+}
+
+TEST(Menu, TheSoundSwitchPressedTwiceComesBack) {
+    MenuTable t;
+    t.click("DialogButton2");
+    const int values[] = {0, 1, 0};
+    for (int value : values) {
+        t.click("AudioButton");
+        EXPECT_EQ(t.settings().getInt("AudioOn", -1), value);
+        EXPECT_FLOAT_EQ(t.scene.audio().masterVolume(), static_cast<float>(value));
+        EXPECT_EQ(t.mainMenu().audioButton->sprite, t.mainMenu().audioSprites[value]);
+    }
+    MenuTable again("en", t.settingsFolder);  // the stored setting applies at the next start
+    EXPECT_FLOAT_EQ(again.scene.audio().masterVolume(), 0.0f);
+}
+
+TEST(Menu, TheDifficultyBarFillsUpToTheChosenStep) {
+    MenuTable t;
+    t.click("DialogButton2");
+    t.click("OptionButton0");
+    for (int step : {0, 3, 1}) {
+        t.click("DifficultyButton" + std::to_string(step));
+        EXPECT_EQ(litSteps(t), step + 1);
+        EXPECT_EQ(t.settings().getInt("Difficulty", -1), step);
+    }
+}
+
+TEST(Menu, ANameIsStoredAndAnEmptyFieldDeletesIt) {
+    MenuTable t;
+    t.click("DialogButton2");
+    t.click("OptionButton0");
+    t.click("NameInput1");
+    t.runner.type("Ada");
+    t.click("PlayButton");
+    EXPECT_EQ(t.settings().getText("Player1Name"), "Ada");
+    EXPECT_EQ(t.game().playerNameStrings[0], "Ada");
+    t.click("MatchBackButton");
+    t.click("OptionButton0");
+    EXPECT_EQ(field(t, "NameInput1").text(), "Ada");
+    field(t, "NameInput1").setText("");
+    t.click("PlayButton");
+    EXPECT_FALSE(t.settings().has("Player1Name"));
+    EXPECT_EQ(t.game().playerNameStrings[0], "Player 1");
+}
+
+TEST(Menu, ATypedNameIsStoredAndUsedAsTyped) {
+    // Arabic and Persian names keep the letters in the order they were typed: the text layer
+    // joins and orders them for the screen, so shaping them here would spoil what is stored.
+    for (const char* name :
+         {"\u0633\u0627\u0631\u0629 \u0662", "\u0645\u0647\u0631\u0627\u0646", "Zoë"}) {
+        MenuTable t{"fa"};
+        t.click("DialogButton2");
+        t.click("OptionButton3");
+        t.click("NameInput2");
+        t.runner.type(name);
+        t.click("PlayButton");
+        EXPECT_EQ(t.settings().getText("Player2Name"), name);
+        EXPECT_EQ(t.game().playerNameStrings[1], name);
+    }
+}
+
+TEST(Menu, TheFirstNameFieldStandsWhereTheModeWantsIt) {
+    const std::pair<const char*, float> cases[] = {{"OptionButton0", 20},
+                                                   {"OptionButton3", 120},
+                                                   {"OptionButton2", 60},
+                                                   {"OptionButton4", 120}};
+    MenuTable t;
+    t.click("DialogButton2");
+    for (auto [button, height] : cases) {
+        t.mainMenu().BackButtonPressed();
+        if (button[12] == '2' || button[12] == '4') t.click("OptionButton1");
+        t.click(button);
+        EXPECT_EQ(t.object("NameInput1").getComponent<platform::UiRect>()->anchoredPosition,
+                  (platform::Vec2{0, height}))
+            << button;
+        EXPECT_EQ(t.shown("NameInput2"), std::string(button) == "OptionButton3") << button;
+        EXPECT_EQ(t.shown("Difficulty"), std::string(button) == "OptionButton0") << button;
+        EXPECT_EQ(t.shown("JoinCodeInput"), std::string(button) == "OptionButton4") << button;
+    }
+}
+
+TEST(Menu, TheKeypadKeepsOnlyACompleteCode) {
+    MenuTable t;
+    t.click("DialogButton2");
+    t.click("OptionButton1");
+    t.click("OptionButton4");
+    const auto& menu = t.mainMenu();
+    for (const char* code : {"ABC23", "ABC234"}) {
+        t.click("JoinCodeInput");
+        EXPECT_EQ(menu.joinCodePanel->transform().localScale(), (platform::Vec3{1, 1, 1}));
+        EXPECT_EQ(field(t, "JoinCodeInput").text(), "");  // opening clears the code
+        for (const char* c = code; *c != 0; ++c) t.click(std::string("CodeKey") + *c);
+        t.click("CodeKeyDone");
+        EXPECT_EQ(menu.joinCodePanel->transform().localScale(), (platform::Vec3{0, 0, 0}));
+        const bool complete = std::string(code).size() == 6;
+        EXPECT_EQ(field(t, "JoinCodeInput").text(), complete ? code : "") << code;
+        EXPECT_EQ(t.object("PlayButton").getComponent<platform::Image>()->sprite,
+                  menu.playButtonSprites[complete ? 1 : 0])
+            << code;
+        EXPECT_EQ(t.textOf("JoinHint"), complete ? "Join a match" : "Host a match") << code;
+    }
+    t.click("JoinCodeInput");
+    t.click("CodeKeyA");
+    t.click("CodeKeyB");
+    t.click("CodeKeyDelete");
+    EXPECT_EQ(field(t, "JoinCodeInput").text(), "A");
+    // A physical keyboard types into the field: upper-cased, only code characters, six.
+    t.click("JoinCodeInput");
+    t.runner.type("b1c-0 dO9xyz");
+    EXPECT_EQ(field(t, "JoinCodeInput").text(), "BCD9XY");
+}
+
+// Records what the menu asks of the online session.
+struct RecordingSession : game::MenuSession {
+    void ShowInterstitial(bool) override {}
+    void StartProcess(bool isPrivate, const std::string& joinCode, bool) override {
+        started.push_back((isPrivate ? "private " : "open ") + joinCode);
+    }
+    const std::string& Player1NameString() const override { return name; }
+    const std::string& Player2NameString() const override { return name; }
+    std::vector<std::string> started;
+    std::string name;
+};
+
+TEST(Menu, APrivateMatchWaitsForTheReachabilityAnswerWithoutHoldingAFrame) {
+    MenuTable t;
+    RecordingSession session;
+    t.mainMenu().networkManager = &session;
+    t.click("DialogButton2");
+    t.click("OptionButton1");
+    t.click("OptionButton4");
+    field(t, "JoinCodeInput").setText(" ABC234 ");  // blanks go as they are typed
+    t.click("PlayButton");
+    EXPECT_TRUE(t.shown("WaitingPanel"));  // at once, animating
+    EXPECT_TRUE(t.mainMenu().waiting);
+    EXPECT_TRUE(session.started.empty());
+    ASSERT_TRUE(t.device.answerReachability(true));
+    t.runner.step();
+    EXPECT_EQ(session.started, std::vector<std::string>{"private ABC234"});
+
+    // Offline: the panel shows the message with the error icon, and nothing starts.
+    t.click("BackButton");
+    t.click("OptionButton1");
+    t.click("OptionButton4");
+    t.click("PlayButton");
+    ASSERT_TRUE(t.device.answerReachability(false));
+    t.runner.step();
+    EXPECT_EQ(t.textOf("WaitingLabel"), "No internet connection");
+    EXPECT_EQ(t.mainMenu().waitingIcon->sprite, t.mainMenu().errorSprite);
+    EXPECT_FALSE(t.mainMenu().waiting);
+
+    // An answer that comes after the player went back is dropped.
+    t.click("BackButton");
+    t.click("OptionButton1");
+    t.click("OptionButton4");
+    t.click("PlayButton");
+    t.click("BackButton");
+    ASSERT_TRUE(t.device.answerReachability(true));
+    t.runner.step();
+    EXPECT_EQ(session.started.size(), 1u);
+    EXPECT_TRUE(t.shown("OptionButton0"));
+}
+
+TEST(Menu, OnlinePlayShowsTheErrorUntilTheSessionExists) {
+    MenuTable t;
+    t.click("DialogButton2");
+    t.click("OptionButton1");
+    t.click("OptionButton2");
+    t.click("PlayButton");
+    EXPECT_TRUE(t.shown("WaitingPanel"));
+    EXPECT_EQ(t.textOf("WaitingLabel"), "There was an error!");
+    EXPECT_EQ(t.mainMenu().waitingIcon->sprite, t.mainMenu().errorSprite);
+    t.click("BackButton");
+    EXPECT_FALSE(t.shown("WaitingPanel"));
+    EXPECT_TRUE(t.shown("OptionButton0"));
+}
+
+TEST(Menu, TheWaitingIconChangesOnlyOnceMoreThanAFrameTimeHasGathered) {
+    MenuTable t;
+    game::Menu& menu = t.mainMenu();
+    menu.waiting = true;
+    menu.waitingCounter = 3;
+    menu.waitingTimer = 0;
+    menu.waitingIcon->sprite = menu.waitingSprites[0];
+    t.scene.step(0.15);  // exactly 0.15 s gathered: no change yet
+    EXPECT_EQ(menu.waitingIcon->sprite, menu.waitingSprites[0]);
+    EXPECT_EQ(menu.waitingCounter, 3);
+    t.scene.step(0.1);  // 0.25 s: frame 3 shows, the 0.1 s beyond is dropped
+    EXPECT_EQ(menu.waitingIcon->sprite, menu.waitingSprites[3]);
+    EXPECT_EQ(menu.waitingCounter, 4);
+    EXPECT_EQ(menu.waitingTimer, 0.0f);
+    menu.waitingCounter = 7;
+    t.scene.step(0.2);
+    EXPECT_EQ(menu.waitingCounter, 0);  // wraps
+}
+
+TEST(Menu, PlaceholdersInEveryLanguage) {
+    for (std::string_view code : game::Localization::kSupportedCodes) {
+        MenuTable t{std::string(code)};
+        const auto& menu = t.mainMenu();
+        const auto& localization = *t.menu.localization;
+        ASSERT_EQ(localization.GetLangCode(), code);
+        EXPECT_EQ(menu.nameInput1->placeholder->text(),
+                  localization.GetTextValue("player 1") + "...");
+        EXPECT_EQ(menu.nameInput2->placeholder->text(),
+                  localization.GetTextValue("player 2") + "...");
+        EXPECT_EQ(menu.joinCodeInput->placeholder->text(),
+                  localization.GetTextValue("join code") + (code == "en" ? "..." : ""))
+            << code;
+        EXPECT_FALSE(localization.GetTextValue("join code").empty()) << code;
+    }
+}
+
+TEST(Menu, PausingGoesBackToTheModeChoiceOrLeavesTheMatch) {
+    MenuTable t;
+    t.click("DialogButton2");
+    t.click("OptionButton0");
+    t.scene.pauseApplication(true);
+    EXPECT_TRUE(t.shown("OptionButton0"));
+    EXPECT_FALSE(t.shown("PlayButton"));
+    t.click("OptionButton3");
+    t.click("PlayButton");
+    EXPECT_FALSE(t.game().gameFinished);
+    t.scene.pauseApplication(false);  // coming back changes nothing
+    EXPECT_FALSE(t.game().gameFinished);
+    t.scene.pauseApplication(true);
+    EXPECT_TRUE(t.game().gameFinished);
+    EXPECT_TRUE(t.shown("Menu"));
+    EXPECT_TRUE(t.shown("OptionButton0"));
+}
+
+TEST(Consent, ShownUntilAcceptedAndHiddenByAnyStoredValue) {
+    MenuTable t;
+    EXPECT_TRUE(t.shown("ConsentDialog"));
+    t.click("DialogButton1");  // reading the policy keeps the dialog
+    EXPECT_EQ(t.device.opened, std::vector<std::string>{"https://example.org/privacy"});
+    t.click("PrivacyMessage");  // no browser here: the address was shown instead
+    EXPECT_TRUE(t.shown("ConsentDialog"));
+    EXPECT_FALSE(t.settings().has("HasConsent"));
+    t.click("DialogButton2");
+    EXPECT_FALSE(t.shown("ConsentDialog"));
+    EXPECT_EQ(t.settings().getInt("HasConsent", 0), 1);
+    MenuTable next("en", t.settingsFolder);
+    EXPECT_FALSE(next.shown("ConsentDialog"));
+
+    MenuTable zero;
+    zero.settings().setInt("HasConsent", 0);
+    MenuTable afterZero("en", zero.settingsFolder);
+    EXPECT_FALSE(afterZero.shown("ConsentDialog"));
+}
+
+TEST(PrivacyButton, OpensThePolicyOrShowsItsAddress) {
+    MenuTable t;
+    t.click("DialogButton2");
+    t.device.browserWorks = true;
+    t.click("PrivacyButton");
+    EXPECT_EQ(t.device.opened.size(), 1u);
+    EXPECT_FALSE(t.shown("PrivacyMessage"));
+    t.device.browserWorks = false;
+    t.click("PrivacyButton");
+    EXPECT_TRUE(t.shown("PrivacyMessage"));
+    const auto* label =
+        t.object("PrivacyMessage").findChild("Label")->getComponent<platform::Text>();
+    EXPECT_EQ(label->text(), "The privacy policy is at:\nhttps://example.org/privacy");
+    t.click("PrivacyMessage");
+    EXPECT_FALSE(t.shown("PrivacyMessage"));
+}
+
+TEST(ClearInputField, ATouchEmptiesANameFieldOnlyInArabicScript) {
+    for (const char* code : {"en", "ar", "fa", "de"}) {
+        MenuTable t{code};
+        t.click("DialogButton2");
+        t.click("OptionButton0");
+        field(t, "NameInput1").setText("Ada");
+        t.click("NameInput1");
+        const bool arabic = std::string(code) == "ar" || std::string(code) == "fa";
+        EXPECT_EQ(field(t, "NameInput1").text(), arabic ? "" : "Ada") << code;
+    }
+}
+
+}  // namespace
+}  // namespace varnel::app::testing
