@@ -21,6 +21,8 @@ packages=(
   xvfb xauth
   # checking the installed desktop entry and software metadata
   desktop-file-utils appstream
+  # a game of the UCI engine through polyglot, the UCI-to-xboard adapter chess GUIs use
+  polyglot
 )
 
 missing=()

@@ -82,6 +82,21 @@ TEST(Adverts, BackFromAMatchShowsTheReadyAdvertBeforeTheMenu) {
     EXPECT_TRUE(t.shown("OptionButton0"));
 }
 
+TEST(Adverts, TheBackKeyDuringAnAdvertOnlySendsPlayBackToTheMenu) {
+    AdvertTable t;
+    std::shared_ptr<ScriptedInterstitial> advert = t.adverts.finishLoad(true);
+    t.playTwoPlayers();
+    advert->open();
+    t.runner.pressKey(platform::Key::Escape);  // the match has not started: back to the menu
+    EXPECT_TRUE(t.network().showingAd);
+    EXPECT_FALSE(t.shown("Menu"));
+    const std::size_t loads = t.adverts.unitIds.size();
+    advert->close();
+    EXPECT_EQ(t.adverts.unitIds.size(), loads + 1);  // one hand-over, one new load
+    EXPECT_FALSE(t.matchRunning());
+    EXPECT_TRUE(t.shown("OptionButton0"));
+}
+
 TEST(Adverts, ALoadedAdvertThatCannotBeShownIsSkipped) {
     AdvertTable t;
     std::shared_ptr<ScriptedInterstitial> advert = t.adverts.finishLoad(false);

@@ -99,6 +99,22 @@ TEST(Menu, ANameIsStoredAndAnEmptyFieldDeletesIt) {
     EXPECT_EQ(t.game().playerNameStrings[0], "Player 1");
 }
 
+TEST(Menu, ATypedNameIsStoredAndUsedAsTyped) {
+    // Arabic and Persian names keep the letters in the order they were typed: the text layer
+    // joins and orders them for the screen, so shaping them here would spoil what is stored.
+    for (const char* name :
+         {"\u0633\u0627\u0631\u0629 \u0662", "\u0645\u0647\u0631\u0627\u0646", "Zoë"}) {
+        MenuTable t{"fa"};
+        t.click("DialogButton2");
+        t.click("OptionButton3");
+        t.click("NameInput2");
+        t.runner.type(name);
+        t.click("PlayButton");
+        EXPECT_EQ(t.settings().getText("Player2Name"), name);
+        EXPECT_EQ(t.game().playerNameStrings[1], name);
+    }
+}
+
 TEST(Menu, TheFirstNameFieldStandsWhereTheModeWantsIt) {
     const std::pair<const char*, float> cases[] = {{"OptionButton0", 20},
                                                    {"OptionButton3", 120},
