@@ -191,8 +191,13 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
     r.add("GET", "/v1/adverts", false, [&parts](const Call& call) {
         const auto& req = call.request;
         const std::string unit = req.get_param_value("unit");
-        const std::string device = req.get_param_value("device");
-        const std::string tests = req.get_param_value("testDevices");
+        // Device identifiers are hex in either case; compared in lower case.
+        auto lower = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        const std::string device = lower(req.get_param_value("device"));
+        const std::string tests = lower(req.get_param_value("testDevices"));
         if (!isAdvertUnit(unit))
             fail(400, "parameter 'unit' must be 1 to 64 of A-Z a-z 0-9 / _ . -");
         if (!isDeviceId(device)) fail(400, "parameter 'device' must be 32 hex digits");
