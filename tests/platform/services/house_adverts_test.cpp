@@ -25,7 +25,7 @@ class HouseAdvertsTest : public ServicesFixture {
     }
 };
 
-TEST_F(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
+TEST_P(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
     startService();
     HeadlessRunner runner(scene, 1.0 / 60, {1280, 720});
     ServicesClient client(scene.workQueue(), address());
@@ -65,7 +65,7 @@ TEST_F(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
     EXPECT_FALSE(test.advert->canShow());
 }
 
-TEST_F(HouseAdvertsTest, ALoadWithoutTheServiceFailsWithItsReason) {
+TEST_P(HouseAdvertsTest, ALoadWithoutTheServiceFailsWithItsReason) {
     ServicesClient client(scene.workQueue(), "http://127.0.0.1:9");  // discard port: nothing there
     HouseAdverts source(scene, client);
     bool ready = false;
@@ -88,6 +88,8 @@ TEST(HouseAdvertPicture, OnlyWholeBinaryPpmPicturesAreRead) {
     EXPECT_EQ(advertDeviceId().size() == 32 || advertDeviceId().empty(), true);
     EXPECT_EQ(advertDeviceId(), advertDeviceId());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, HouseAdvertsTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace platform::services
