@@ -40,7 +40,7 @@ std::string usage() {
            "  --version            show the version\n"
            "  --headless           run without a window, in fixed steps (until the script or the\n"
            "                       game ends)\n"
-           "  --fixed-step SECONDS advance the game by this much each frame\n"
+           "  --fixed-step SECONDS advance the game by this much each frame (0.0001 to 1)\n"
            "  --screenshot FILE    render the table, save it as a PNG and quit\n"
            "  --script FILE        run the commands in FILE (wait, frames, sleep, touch, drag,\n"
            "                       click, type, key, expect, screenshot, log, quit; one per\n"

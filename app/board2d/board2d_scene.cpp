@@ -32,12 +32,21 @@ constexpr Color kButton{0.95f, 0.6f, 0.2f, 1.0f};
 constexpr Color kButtonText{0.1f, 0.06f, 0.02f, 1.0f};
 constexpr Color kText{0.95f, 0.93f, 0.88f, 1.0f};
 
-platform::Material Unlit(Color colour, std::shared_ptr<const platform::Sprite> texture = {}) {
+platform::Material Unlit(Color colour) {
     platform::Material m;
     m.color = colour;
     m.unlit = true;
-    m.texture = std::move(texture);
     return m;
+}
+
+// An object showing `sprite` on `mesh` (a flat rectangle).
+SceneObject& SpriteObject(platform::Scene& scene, std::string name, SceneObject& parent,
+                          std::shared_ptr<const platform::Mesh> mesh,
+                          std::shared_ptr<const platform::Sprite> sprite) {
+    SceneObject& object =
+        meshObject(scene, std::move(name), &parent, std::move(mesh), Unlit({1, 1, 1, 1}), false);
+    object.getComponent<platform::MeshRenderer>()->texture = std::move(sprite);
+    return object;
 }
 
 platform::Text& Label(platform::Scene& scene, SceneObject& parent, const char* name,
@@ -133,8 +142,8 @@ void AddPieces(platform::Scene& scene, SceneObject& picture) {
     const auto mesh =
         std::make_shared<platform::Mesh>(platform::meshes::sprite({kSquare, kSquare}));
     for (int i = 0; i < 32; ++i) {
-        SceneObject& piece = meshObject(scene, "Piece" + std::to_string(i), &picture, mesh,
-                                        Unlit({1, 1, 1, 1}, pieceSprites().front()), false);
+        SceneObject& piece =
+            SpriteObject(scene, "Piece" + std::to_string(i), picture, mesh, pieceSprites().front());
         piece.addComponent<platform::Collider>().size = {kSquare * 0.9f, kSquare * 0.9f, 0.01f};
         piece.addComponent<ktChessPieceScript>().sprites = pieceSprites();
     }
@@ -218,10 +227,10 @@ platform::SceneObject& buildMenu(platform::Scene& scene) {
 platform::SceneObject& buildBoard(platform::Scene& scene) {
     SceneObject& board = scene.createObject("ChessBoard");
     SceneObject& picture = scene.createObject("BoardPicture", &board);
-    SceneObject& frame = meshObject(
-        scene, "Border", &picture,
+    SceneObject& frame = SpriteObject(
+        scene, "Border", picture,
         std::make_shared<platform::Mesh>(platform::meshes::sprite({kBorderSide, kBorderSide})),
-        Unlit({1, 1, 1, 1}, borderSprite(false)), false);
+        borderSprite(false));
     frame.transform().setLocalPosition({0, 0, 0.1f});
     AddSquares(scene, picture);
     AddPieces(scene, picture);
@@ -236,7 +245,7 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
         b.checkSound = sounds::checkChime();
         b.winSound = sounds::win();
         b.loseSound = sounds::lose();
-        b.borderUnflipped = frame.getComponent<platform::MeshRenderer>()->material.texture;
+        b.borderUnflipped = frame.getComponent<platform::MeshRenderer>()->texture;
         b.borderFlipped = borderSprite(true);
         b.flipTarget = &picture;
         b.border = frame.getComponent<platform::MeshRenderer>();
@@ -254,6 +263,7 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
     bind("FlipButton", &ktChessBoardScript::FlipBoard);
     bind("SuggestButton", &ktChessBoardScript::SuggestMove);
     bind("BackButton", &ktChessBoardScript::MainMenu);
+    view.fit();  // so that the squares are where they will be drawn from the first frame on
     return board;
 }
 

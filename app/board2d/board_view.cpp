@@ -13,8 +13,11 @@ constexpr float kBoardHalf = 2.55f;      // half the framed board's height, with
 constexpr float kWideAspect = 1.45f;     // from here on the captured pieces fit beside it
 constexpr float kTallHalfWidth = 2.98f;  // board and captured columns, half their width
 constexpr float kTallCentreX = 0.53f;    // their middle
-constexpr float kTallTop = 2.62f;        // the top of the view in a tall window
-constexpr float kControlStep = 64.0f;    // canvas units between two controls
+constexpr float kTallLift = 0.7f;        // the board's centre above the window's, tall
+constexpr float kBoardBottom = -2.4f;    // the border's lower edge
+constexpr float kPanelGap = 44.0f;       // pixels from the board down to the buttons' middle
+constexpr float kControlStep = 64.0f;    // canvas units between two controls in a column
+constexpr float kRowStep = 150.0f;       // the same in a row
 
 }  // namespace
 
@@ -25,24 +28,34 @@ void BoardView::fit() {
     if (camera != nullptr) {
         float size = kBoardHalf, x = 0.0f, y = 0.0f;
         if (!wide) {
-            // The board at the top, the rest of the height below it for the buttons.
-            size = std::max(kBoardHalf + 0.55f, kTallHalfWidth / aspect);
+            // Wide enough for the captured pieces, a little above the middle.
+            size = std::max(kBoardHalf + 0.8f, kTallHalfWidth / aspect);
             x = kTallCentreX;
-            y = kTallTop - size;
+            y = -kTallLift;
         }
         camera->orthographicSize = size;
         camera->transform().setPosition({x, y, -10.0f});
     }
     if (panel == nullptr) return;
     panel->anchorMin = panel->anchorMax =
-        wide ? platform::Vec2{0.0f, 0.5f} : platform::Vec2{0.5f, 0.0f};
-    panel->anchoredPosition = wide ? platform::Vec2{120.0f, 0.0f} : platform::Vec2{0.0f, 110.0f};
+        wide ? platform::Vec2{0.0f, 0.5f} : platform::Vec2{0.5f, 0.5f};
+    panel->anchoredPosition = {120.0f, 0.0f};
+    if (!wide && camera != nullptr) {
+        // The buttons right below the board: its lower edge in pixels below the middle, in
+        // canvas units.
+        const float pixelsPerUnit = screen.y / (2.0f * camera->orthographicSize);
+        const float below = (camera->transform().position().y - kBoardBottom) * pixelsPerUnit;
+        const platform::SceneObject* parent = panel->object().parent();
+        const auto* canvas = parent != nullptr ? parent->getComponent<platform::Canvas>() : nullptr;
+        const float scale = canvas != nullptr ? canvas->scaleFactor(screen) : 1.0f;
+        panel->anchoredPosition = {0.0f, -(below + kPanelGap) / scale - kControlStep};
+    }
     const float count = static_cast<float>(controls.size());
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const float offset = (static_cast<float>(i) - (count - 1.0f) * 0.5f);
-        // A column reads from the top; a row from the left, the bar above it.
+        const float offset = static_cast<float>(i) - (count - 1.0f) * 0.5f;
+        // A column reads from the top; a row from the left, with the bar above it.
         controls[i]->anchoredPosition = wide ? platform::Vec2{0.0f, -offset * kControlStep}
-                                             : platform::Vec2{offset * 150.0f, 0.0f};
+                                             : platform::Vec2{offset * kRowStep, 0.0f};
     }
     if (bar != nullptr) {
         bar->anchoredPosition = wide ? platform::Vec2{0.0f, (count + 1.0f) * 0.5f * kControlStep}

@@ -22,12 +22,12 @@ class BoardView : public platform::ComponentOf<BoardView> {
     std::vector<platform::UiRect*> controls;
     platform::UiRect* bar = nullptr;  // the computer's progress: above the column or the row
 
+    // Fits the camera and the panel to the window now (also done every frame).
+    void fit();
+
   protected:
     void onStart() override { fit(); }
     void onUpdate() override { fit(); }
-
-  private:
-    void fit();
 };
 
 }  // namespace varnel::app::board2d

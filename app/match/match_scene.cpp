@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "app/match/emoji_scene.hpp"
 #include "app/models/arm_model.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "chess/ai/engine/ktEngine.h"
@@ -138,6 +139,7 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
     text(scene, "Label", box, 26);
     box.setActive(false);
     game.messageBox = &box;
+    wireEmoji(scene, canvas, game);
 
     SceneObject& back = scene.createObject("MatchBackButton", &canvas);
     anchoredRect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});

@@ -227,7 +227,6 @@ void ktChessBoardScript::FlipBoard() {
         for (ktChessPieceScript* piece : pieces) piece->transform().rotate({0, 0, 180});
     }
     if (border != nullptr) {
-        border->material.texture =
-            border->material.texture == borderUnflipped ? borderFlipped : borderUnflipped;
+        border->texture = border->texture == borderUnflipped ? borderFlipped : borderUnflipped;
     }
 }

@@ -10,6 +10,7 @@
 #include "chess/board2d/ktSquareScript.h"
 #include "chess/logic/ktGlobal.h"
 #include "chess/notation/ktNotation.h"
+#include "common/quote.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/ui.hpp"
 
@@ -17,19 +18,6 @@ namespace {
 
 constexpr platform::Color kSuggestionColor{0.0f, 0.5f, 0.0f, 1.0f};
 constexpr double kMessageSeconds = 4.0;
-
-bool ControlHeld(const platform::Input& input) {
-    return input.keyHeld(platform::Key::LeftControl) || input.keyHeld(platform::Key::RightControl);
-}
-bool ControlPressed(const platform::Input& input) {
-    return input.keyPressed(platform::Key::LeftControl) ||
-           input.keyPressed(platform::Key::RightControl);
-}
-// Control with the key, counted in the frame in which either of the two goes down.
-bool Chord(const platform::Input& input, platform::Key key) {
-    return (input.keyPressed(key) && ControlHeld(input)) ||
-           (ControlPressed(input) && input.keyHeld(key));
-}
 
 }  // namespace
 
@@ -89,8 +77,8 @@ void ktChessBoardScript::onUpdate() {
         std::erase(_livePieces, *it);
     const platform::Input& input = scene().input();
     if (_downPiece != nullptr) _followPointer(*_downPiece, input.pointerPosition());
-    if (Chord(input, platform::Key::C)) _copyGameToClipboard();
-    if (Chord(input, platform::Key::V)) _pasteGameFromClipboard();
+    if (input.controlChordPressed(platform::Key::C)) _copyGameToClipboard();
+    if (input.controlChordPressed(platform::Key::V)) _pasteGameFromClipboard();
 }
 
 // --- The computer ---
@@ -241,7 +229,7 @@ void ktChessBoardScript::_copyGameToClipboard() {
 
 void ktChessBoardScript::_pasteGameFromClipboard() {
     const std::string text = scene().system().clipboardText();
-    scene().log().write("Pasted game from clipboard: " + text);
+    scene().log().write("Pasted game from clipboard: " + varnel::common::quotedInput(text));
     ktNotation notation;
     notation.Read(text);
     if (notation.moves.empty()) {

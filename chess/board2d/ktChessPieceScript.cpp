@@ -19,7 +19,7 @@ void ktChessPieceScript::SetType(int toType) {
     const int index = white ? toType + 5 : toType + 6;
     auto* drawer = object().getComponent<platform::MeshRenderer>();
     if (drawer == nullptr || index < 0 || index >= static_cast<int>(sprites.size())) return;
-    drawer->material.texture = sprites[static_cast<std::size_t>(index)];
+    drawer->texture = sprites[static_cast<std::size_t>(index)];
 }
 
 void ktChessPieceScript::StartAtSquare(ktSquareScript* startSquare) {

@@ -5,6 +5,7 @@
 #include "chess/logic/ktDebugLog.h"
 #include "chess/logic/ktGlobal.h"
 #include "chess/notation/ktNotation.h"
+#include "common/quote.hpp"
 
 // Reading game text as players paste it: PGN with tag lines, comments, variations, NAGs, move
 // numbers glued to their moves or not, check and mate marks, both castling spellings and a
@@ -211,7 +212,7 @@ void ktNotation::Read(std::string_view curgame) {
         MoveRef move;
         const Found found =
             ParseMove(std::string(token), parsed) ? FindMove(board, parsed, move) : Found::None;
-        const std::string quoted = "\"" + std::string(token) + "\"";
+        const std::string quoted = varnel::common::quotedInput(token);
         if (found == Found::None) return stop("Stopped at " + quoted + ": not a move here");
         if (found == Found::Several) {
             return stop("Stopped at " + quoted + ": more than one piece can make it");

@@ -57,24 +57,32 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     std::array<std::array<Square*, 8>, 8> squares{};   // built at start-up from allSquares
     std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
     std::shared_ptr<ktBoard> abstractBoard;                    // rules board of the running match
-    ktBoard::MoveList legalMoves;                              // legal moves of the side to move
-    ktBoard::MoveList selectedMoves;                           // legal moves of the selected piece
-    std::shared_ptr<ktSimpleMove> currentMove;                 // the move being played
-    std::vector<platform::SceneObject*> currentWhitePieces;    // white models in play
-    std::vector<platform::SceneObject*> currentBlackPieces;    // black models in play
-    Square* selectedSquare = nullptr;                          // square of the selected piece
-    Square* checkmateSquare = nullptr;                         // king square showing the check mark
-    float circleTimer = 0.0f;                                  // phase of the ring pulse, radians
-    bool animateCircle = false;                                // the ring pulse runs
-    bool animateOptions = false;                               // the promotion buttons pulse
-    float optionTimer = 0.0f;                                  // phase of the button pulse
-    platform::SoundSource* checkmateSound = nullptr;           // check or mate
-    platform::SoundSource* applauseSound = nullptr;            // end of a match
-    float camRotFrom = 0.0f;                                   // camera turn start, degrees
-    float camRotTo = 0.0f;                                     // camera turn end, degrees
-    float camTimer = 1.0f;                                     // camera turn progress; 1 when none
-    platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};           // movable pieces, selected piece
-    platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};              // target squares
+    std::vector<std::int8_t> promotionChoices;  // per move of the match: the kind a pawn became
+                                                // (3 knight, 5 queen), 0 for other moves
+    ktBoard::MoveList legalMoves;               // legal moves of the side to move
+    ktBoard::MoveList selectedMoves;            // legal moves of the selected piece
+    std::shared_ptr<ktSimpleMove> currentMove;  // the move being played
+    std::vector<platform::SceneObject*> currentWhitePieces;  // white models in play
+    std::vector<platform::SceneObject*> currentBlackPieces;  // black models in play
+    Square* selectedSquare = nullptr;                        // square of the selected piece
+    Square* checkmateSquare = nullptr;                       // king square showing the check mark
+    float circleTimer = 0.0f;                                // phase of the ring pulse, radians
+    bool animateCircle = false;                              // the ring pulse runs
+    bool animateOptions = false;                             // the promotion buttons pulse
+    float optionTimer = 0.0f;                                // phase of the button pulse
+    platform::SoundSource* checkmateSound = nullptr;         // check or mate
+    platform::SoundSource* applauseSound = nullptr;          // end of a match
+    platform::SoundSource* emojiSound = nullptr;             // an emoji bubble pops up
+    std::vector<std::shared_ptr<const platform::Sprite>> emojiSprites;  // picture of emoji k
+    std::vector<platform::SceneObject*> emojiButtons;  // [0] the toggle; [i] sends emoji i - 1
+    std::array<platform::UiRect*, 2> emoji{};          // bubbles: [0] this device's, [1] opponent's
+    std::array<std::int32_t, 2> emojiState{2, 2};      // 0 growing, 1 holding, 2 shrinking or gone
+    std::array<float, 2> emojiTimer{1.0f, 1.0f};       // progress of the phase, 0..1
+    float camRotFrom = 0.0f;                           // camera turn start, degrees
+    float camRotTo = 0.0f;                             // camera turn end, degrees
+    float camTimer = 1.0f;                             // camera turn progress; 1 when none
+    platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};   // movable pieces, selected piece
+    platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};      // target squares
 
     // Starts a match in gameMode with playerNameStrings.
     void StartGame();
@@ -93,6 +101,17 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     bool IsMultiplayerAndNotPlayersTurn() const;
     // The back control: leaves the match and resets the table.
     void BackButtonPressed();
+    // Shows the emoji toggle with the row closed and both bubbles, or hides all of them.
+    void EnableEmojis(bool enable);
+    // Opens or closes the row of emoji buttons.
+    void ShowEmojiOptions(bool show);
+    // Every emoji button: 0 the toggle, i sends emoji i - 1.
+    void EmojiButtonPressed(int index);
+    // Pops up bubble `player` (0 this device, 1 the opponent) with picture `emojiIndex`; a number
+    // without a picture is dropped with a log line.
+    void ShowEmoji(int player, int emojiIndex);
+    // Whether emoji `emojiIndex` has a picture.
+    bool HasEmoji(int emojiIndex) const;
     // Ends the match and shows `message` (the opponent has gone).
     void LeaveGame(const std::string& message);
     // Puts every piece back and makes a new rules board.
@@ -115,6 +134,9 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void ShowPromotionOption() override;
     // The promotion choice: 0 a knight, 1 a queen.
     void OptionChosen(int option);
+    // The match so far as standard PGN: the players' names, today's date, the pieces chosen on
+    // promotion, check and mate marks, the result.
+    std::string MatchAsPgn() const;
 
     // After a move: shows check, or ends the match; true when it goes on.
     bool CheckForCheckMate();
@@ -148,6 +170,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void ApplyRemoteText(const MoveText& text);
     // Hides the promotion buttons and ends the wait for a choice: a later press does nothing.
     void EndPromotionChoice();
+    // One frame of the two bubbles' pop-up, hold and shrink.
+    void AnimateEmojis(float dt);
     void Log(const std::string& line);
 
     bool moveUnderWay_ = false;      // a move has been handed to an arm this turn

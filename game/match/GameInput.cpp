@@ -1,6 +1,8 @@
 // Touch selection, the promotion choice and the move text of online play.
 #include <algorithm>
+#include <ctime>
 
+#include "chess/notation/ktPgn.h"
 #include "game/arm/Arm.h"
 #include "game/match/Game.h"
 #include "game/match/MatchColors.h"
@@ -169,12 +171,25 @@ void Game::OptionChosen(int option) {
 
     if (option == 0)
         abstractBoard->squares[currentMove->to] = abstractBoard->whiteTurnToMove() ? -3 : 3;
+    // The move is the last one made; its choice goes beside it for the PGN.
+    promotionChoices.resize(abstractBoard->moves().size(), 0);
+    promotionChoices.back() = option == 0 ? 3 : 5;
     const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
     arm[currentPlayer]->OptionChosen(*pieces.at(option + kFirstOptionModel),
                                      GetSquare(currentMove->to));
     if (gameMode == GameMode::MultiPlayer && IsLocalPlayer(currentPlayer)) {
         networkManager->SendMove(BuildPromotionText(GetIsServer(), option));
     }
+}
+
+std::string Game::MatchAsPgn() const {
+    ktPgnGame pgn;
+    pgn.date = ktPgnDate(std::time(nullptr));
+    pgn.white = playerNameStrings[0];
+    pgn.black = playerNameStrings[1];
+    pgn.moves = abstractBoard->moves();
+    pgn.promotions = promotionChoices;
+    return ktWritePgn(pgn);
 }
 
 }  // namespace varnel::game

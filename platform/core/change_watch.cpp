@@ -42,7 +42,7 @@ void putMaterial(std::vector<std::uint32_t>& out, const MeshRenderer& r) {
     put(out, r.mesh.get());
     put(out, r.material.color);
     put(out, r.material.smoothness);
-    put(out, r.material.texture.get());
+    put(out, r.texture.get());
     out.push_back((r.material.unlit ? 1u : 0u) | (r.castShadows ? 2u : 0u));
 }
 

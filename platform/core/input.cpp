@@ -2,6 +2,12 @@
 
 namespace platform {
 
+bool Input::controlChordPressed(Key key) const {
+    const bool controlHeld = keyHeld(Key::LeftControl) || keyHeld(Key::RightControl);
+    const bool controlPressed = keyPressed(Key::LeftControl) || keyPressed(Key::RightControl);
+    return (keyPressed(key) && controlHeld) || (controlPressed && keyHeld(key));
+}
+
 void Input::pointerDown(Vec2 position) {
     queued_.push_back({Event::Kind::Down, position, {}, Key::Count, true});
 }

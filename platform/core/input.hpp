@@ -39,6 +39,9 @@ class Input {
     bool keyHeld(Key key) const { return held_[index(key)]; }
     // Whether the key went down in this frame.
     bool keyPressed(Key key) const { return pressedFrame_[index(key)] == frame_ && frame_ != 0; }
+    // Control (left or right) together with `key`, in the frame in which either of the two went
+    // down while the other was held: the copy and paste shortcuts.
+    bool controlChordPressed(Key key) const;
 
     // A queued event (for the scene's dispatch).
     struct Event {

@@ -15,9 +15,6 @@ struct Material {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // base colour; alpha below 1 blends
     float smoothness = 0.5f;              // 0 matte .. 1 glossy
     bool unlit = false;                   // drawn in its colour without lighting
-    // Unlit only: the colour is multiplied by this picture over the mesh's uv (the flat board's
-    // sprites); a textured surface is blended, so its transparent parts show what lies behind.
-    std::shared_ptr<const Sprite> texture{};  // an initialiser, so colour-only materials may leave it out
 };
 
 // Draws `mesh` with `material` at the object's world matrix.
@@ -25,6 +22,9 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   public:
     std::shared_ptr<const Mesh> mesh;  // shared between renderers; never changed once made
     Material material;
+    // With an unlit material, the colour is multiplied by this picture over the mesh's uv (the
+    // flat board's sprites); a textured surface is blended, so its clear parts show what is behind.
+    std::shared_ptr<const Sprite> texture;
     bool castShadows = true;
     // What changes of its pose and material ask of the screen (a slight pulse can be Ambient).
     Motion motion = Motion::Full;

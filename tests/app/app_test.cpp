@@ -135,6 +135,8 @@ TEST(Script, MistakesNameTheirLine) {
         {"jump a1\n", "line 1: unknown command \"jump\""},
         {"type Field\n", "line 1: type needs"},
         {"key Space\n", "line 1: key needs"},
+        {"drag e2\n", "line 1: drag needs two square names"},
+        {"drag e2 e4 e5\n", "line 1: drag needs two square names"},
         {"quit now\n", "line 1: quit takes"},
         {"sleep -1\n", "line 1: sleep needs"},
         {"expect PlayButton\n", "line 1: expect needs"},

@@ -424,10 +424,10 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         glUniform4f(color, c.r, c.g, c.b, c.a);
         glUniform1f(smooth, r.material.smoothness);
         glUniform1i(unlit, r.material.unlit ? 1 : 0);
-        glUniform1i(textured, r.material.texture ? 1 : 0);
-        if (r.material.texture) {
+        glUniform1i(textured, r.texture ? 1 : 0);
+        if (r.texture) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.material.texture));
+            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.texture));
             glActiveTexture(GL_TEXTURE0);
         }
         glBindVertexArray(m.vao);
@@ -449,7 +449,7 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         if (!r->visible()) continue;
         const Vec3 offset = r->transform().position() - cameraPosition;
         const float distance = parallel ? glm::dot(offset, forward) : glm::length(offset);
-        const bool seeThrough = r->material.color.a < 1.0f || r->material.texture != nullptr;
+        const bool seeThrough = r->material.color.a < 1.0f || r->texture != nullptr;
         (seeThrough ? blended_ : opaque_).push_back({r, distance});
     }
     // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.

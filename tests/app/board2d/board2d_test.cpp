@@ -51,6 +51,7 @@ class FlatBoard : public ::testing::Test {
         for (auto depth : {&ktEngine::SearchDepthWeak, &ktEngine::SearchDepthStrong,
                            &ktEngine::SearchDepthEndGame})
             engine()->*depth = 1;
+        engine()->SearchThreads = 2;
     }
     Vec2 ScreenOf(Vec3 world) const {
         const Vec3 p = scene.mainCamera()->worldToScreenPoint(world, scene.screenSize());
@@ -203,20 +204,21 @@ TEST_F(FlatBoard, DropsLandOnTheNearestSquareOnlyWhenLegal) {
     Drag(ScreenOf("g1"), ScreenOf(Vec3{4.3f, -0.75f, 0.0f}));
     EXPECT_EQ(knight->square->uniqueName, "h3");
     ASSERT_TRUE(ComputerDone());
-    // Between two squares, nearer to f3 than to e3; and while the computer is to move, a drop
-    // does nothing.
+    // Between two squares, nearer to f3 than to e3; and while the computer is to move (a
+    // deep search, so that it still runs), a drop does nothing.
     board()->StartGame(Mode::PlayerVsEngine);
+    for (auto depth :
+         {&ktEngine::SearchDepthWeak, &ktEngine::SearchDepthStrong, &ktEngine::SearchDepthEndGame})
+        engine()->*depth = 7;
     knight = board()->_getPieceOn("g1");
     Drag(ScreenOf("g1"), ScreenOf(Vec3{0.55f, -0.75f, 0.0f}));
     EXPECT_EQ(knight->square->uniqueName, "f3");
-    ASSERT_TRUE(engine()->searching() || board()->board().moves().size() == 2);
-    const std::string before = Placement(board()->board());
-    if (engine()->searching()) {
-        Drag("e7", "e5");
-        EXPECT_EQ(board()->_getPieceOn("e7")->square->uniqueName, "e7");
-    }
-    ASSERT_TRUE(ComputerDone());
-    EXPECT_EQ(board()->board().moves().size(), 2u);
+    ASSERT_TRUE(engine()->searching());
+    Drag("e7", "e5");
+    EXPECT_EQ(board()->_getPieceOn("e7")->square->uniqueName, "e7");
+    EXPECT_EQ(board()->board().moves().size(), 1u);
+    board()->ResetBoard();  // stops the search
+    EXPECT_FALSE(engine()->searching());
 }
 
 TEST_F(FlatBoard, CapturesCastlingEnPassantAndPromotionAreShown) {
@@ -279,7 +281,7 @@ TEST_F(FlatBoard, FlipTwiceRestoresEverything) {
     Drag("e4", "d5");
     runner.step();
     const auto* border = board()->border;
-    const auto* face = border->material.texture.get();
+    const auto* face = border->texture.get();
     const auto* picture = board()->flipTarget;
     std::vector<std::pair<Vec3, Vec3>> poses;
     auto all = [&] {
@@ -291,14 +293,14 @@ TEST_F(FlatBoard, FlipTwiceRestoresEverything) {
     for (const auto* p : all())
         poses.emplace_back(p->transform().position(), p->transform().eulerAngles());
     ASSERT_TRUE(runner.click("FlipButton"));
-    EXPECT_NE(border->material.texture.get(), face);
+    EXPECT_NE(border->texture.get(), face);
     // Turned round: a1's piece stands where h8's did, still upright.
     EXPECT_NEAR(board()->_getSquare("a1")->transform().position().x, 1.75f, 1e-4f);
     const auto* rook = board()->_getPieceOn("a1");
     EXPECT_NEAR(rook->transform().position().y, 1.75f, 1e-4f);
     EXPECT_NEAR(std::abs(std::remainder(rook->transform().eulerAngles().z, 360.0f)), 0.0f, 1e-3f);
     ASSERT_TRUE(runner.click("FlipButton"));
-    EXPECT_EQ(border->material.texture.get(), face);
+    EXPECT_EQ(border->texture.get(), face);
     EXPECT_NEAR(std::abs(std::remainder(picture->transform().eulerAngles().z, 360.0f)), 0.0f,
                 1e-3f);
     std::size_t i = 0;

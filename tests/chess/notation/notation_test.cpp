@@ -147,6 +147,7 @@ TEST(NotationRead, SaysWhyItStopped) {
         {"1. e4 e5 2. Nf3 Nc6 1-0", 4, ""},
         {"1. e4 e5 2. Nf9", 2, "Stopped at \"Nf9\": not a move here"},
         {"Hello there", 0, "Stopped at \"Hello\": not a move here"},
+        {"Hello\x07\x08there", 0, "Stopped at \"Hello\\x07\\x08there\": not a move here"},
         {"1. e4 {open", 1, "Stopped at a \"{\" that is never closed"},
         {"1. e4 (1. d4", 1, "Stopped at a \"(\" that is never closed"},
         // b7 to c8 with a capture after the pawn's march; the knight cannot be replayed.

@@ -213,3 +213,32 @@ TEST(Match, BackControlWhileThePawnWaitsOnThePromotionSquareLetsGoOfIt) {
 
 }  // namespace
 }  // namespace varnel::game::testing
+
+namespace varnel::game::testing {
+
+// Ctrl+C copies the match as standard PGN: the names as typed, the knight chosen on promotion
+// and its later move as a knight's, with the check it gives.
+TEST(Match, ControlCCopiesTheMatchAsPgn) {
+    TestTable t;
+    t.game->gameMode = Game::GameMode::TwoPlayer;
+    t.game->playerNameStrings = {"Ada \"Fox\"", "Bo"};
+    t.game->StartGame();
+    ASSERT_TRUE(t.runUntilIdle());
+    t.playByTouch(
+        {"b2b4", "a7a5", "b4a5", "b8c6", "a5a6", "a8b8", "a6b7", "g8f6", "b7c8n", "e7e6", "c8d6"});
+    ASSERT_TRUE(t.runUntilIdle());
+    t.scene.input().key(platform::Key::LeftControl, true);
+    t.runner.step();
+    t.runner.pressKey(platform::Key::C);
+    t.scene.input().key(platform::Key::LeftControl, false);
+    t.runner.step();
+    const std::string pgn = t.scene.system().clipboardText();
+    EXPECT_EQ(pgn.rfind("[Event \"Varnel\"]\n[Site \"?\"]\n[Date \"", 0), 0u) << pgn;
+    EXPECT_NE(pgn.find("\"]\n[Round \"-\"]\n[White \"Ada \\\"Fox\\\"\"]\n[Black \"Bo\"]\n"
+                       "[Result \"*\"]\n\n1. b4 a5 2. bxa5 Nc6 3. a6 Rb8 4. axb7 Nf6 5. bxc8=N e6 "
+                       "6. Nd6+ *\n"),
+              std::string::npos)
+        << pgn;
+}
+
+}  // namespace varnel::game::testing

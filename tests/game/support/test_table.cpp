@@ -163,6 +163,33 @@ TestTable::TestTable() {
     UiObject(scene, "Label", &messageBox.object()).object().addComponent<platform::Text>();
     messageBox.object().setActive(false);
     game->messageBox = &messageBox.object();
+    for (int i = 0; i < 5; ++i) {
+        auto& button =
+            UiObject(scene, i == 0 ? "EmojiToggle" : "Emoji" + std::to_string(i - 1), &canvas);
+        // Along the bottom right corner, clear of the board.
+        button.anchorMin = button.anchorMax = {1.0f, 0.0f};
+        button.anchoredPosition = {-40.0f - 70.0f * i, 40.0f};
+        button.sizeDelta = {60.0f, 60.0f};
+        button.object().addComponent<platform::Image>();
+        button.object().addComponent<platform::Button>().onClick.add(
+            [this, i] { game->EmojiButtonPressed(i); });
+        button.object().setActive(false);
+        game->emojiButtons.push_back(&button.object());
+        if (i > 0) {
+            auto sprite = std::make_shared<platform::Sprite>();
+            sprite->name = "emoji" + std::to_string(i - 1);
+            game->emojiSprites.push_back(sprite);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto& bubble = UiObject(scene, i == 0 ? "OwnEmoji" : "OpponentEmoji", &canvas);
+        bubble.anchorMin = bubble.anchorMax = {i == 0 ? 0.0f : 1.0f, 0.5f};
+        bubble.anchoredPosition = {i == 0 ? 80.0f : -80.0f, 0.0f};
+        bubble.object().addComponent<platform::Image>().raycastTarget = false;
+        bubble.transform().setLocalScale({0.0f, 0.0f, 1.0f});
+        bubble.object().setActive(false);
+        game->emoji[i] = &bubble;
+    }
 
     // Props and the progress bar.
     auto& trophy = scene.createObject("Trophy");

@@ -114,7 +114,7 @@ TEST_F(ChangeWatchTest, EveryKindOfVisibleChangeIsReported) {
          }},
         {"texture",
          [](ChangeWatchTest& t) {
-             t.piece.getComponent<MeshRenderer>()->material.texture = std::make_shared<Sprite>();
+             t.piece.getComponent<MeshRenderer>()->texture = std::make_shared<Sprite>();
          }},
         {"text", [](ChangeWatchTest& t) { t.label.getComponent<Text>()->setText("Check"); }},
         {"image colour",
