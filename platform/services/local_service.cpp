@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -101,24 +101,16 @@ std::unique_ptr<LocalService> LocalService::start(const std::string& program,
         return nullptr;
     }
     const std::string line = FirstLine(out[0], std::chrono::steady_clock::now() + wait);
-    // "HTTP on HOST:PORT", as varnel-services announces itself (read by hand: std::regex draws
-    // a false maybe-uninitialized warning from this compiler at -O2).
-    const std::string marker = "HTTP on ";
-    const auto at = line.find(marker);
-    const auto colon = at == std::string::npos ? at : line.find(':', at + marker.size());
-    std::size_t digits = 0;
-    while (colon != std::string::npos && colon + 1 + digits < line.size() &&
-           std::isdigit(static_cast<unsigned char>(line[colon + 1 + digits])) != 0)
-        ++digits;
-    if (digits > 0) {
+    static const std::regex Serving(R"(HTTP on ([^ ,]+):([0-9]+))");
+    std::smatch m;
+    if (std::regex_search(line, m, Serving)) {
         close(out[0]);
         close(err[0]);
         outcome = Started::Running;
         message = line.substr(0, line.find('\n'));
-        const std::string servingHost = line.substr(at + marker.size(), colon - at - marker.size());
-        const std::string servingPort = line.substr(colon + 1, digits);
-        return std::unique_ptr<LocalService>(new LocalService(
-            pid, "http://" + servingHost + ":" + servingPort, std::stoi(servingPort)));
+        const int httpPort = std::stoi(m[2]);
+        return std::unique_ptr<LocalService>(
+            new LocalService(pid, "http://" + std::string(m[1]) + ":" + m[2].str(), httpPort));
     }
     // No line: it ended (a port already taken) or is silent; it goes either way.
     kill(pid, SIGTERM);
