@@ -26,6 +26,7 @@
 #include "platform/sdl/input/event_pump.hpp"
 #include "platform/sdl/system/sdl_system.hpp"
 #include "platform/sdl/text/font_set.hpp"
+#include "platform/services/house_adverts.hpp"
 
 namespace varnel::app {
 namespace {
@@ -267,9 +268,15 @@ int runGame(const Options& options) {
     platform::sdl::SystemSettings systemSettings;
     systemSettings.launchAddress = options.launchAddress;
     systemSettings.pageFolder = dataFolder;
+    if (const auto services = servicesHostOf(options.config.servicesAddress))
+        systemSettings.services = {services->first, services->second};
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     systemSettings);
     scene.setSystem(&system);
+    // House adverts from the configured services (a load that cannot reach them just fails).
+    platform::services::ServicesClient services(scene.workQueue(), options.config.servicesAddress);
+    platform::services::HouseAdverts adverts(scene, services);
+    scene.setAdverts(&adverts);
     std::string language =
         options.config.language.empty() ? system.deviceLanguage() : options.config.language;
     std::function<std::string()> boardPlacement;
@@ -311,6 +318,7 @@ int runGame(const Options& options) {
         options.headless
             ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
             : runWindowed(options, scene, std::move(boardPlacement), language, std::move(commands));
+    scene.setAdverts(nullptr);
     scene.setSystem(nullptr);  // the services go before the scene
     return code;
 }
