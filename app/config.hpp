@@ -15,10 +15,18 @@ struct Configuration {
     std::string advertUnitId;                      // publisher number / unit number
     std::array<std::string, 2> advertTestDevices;  // 32 hexadecimal digits each
     std::string language;                          // a language code, or empty for the device's
+    std::string servicesAddress;                   // http://HOST:PORT of varnel-services
 };
 
 // The settings, one per value of the configuration.
-enum class Setting { PrivacyAddress, AdvertUnitId, AdvertTestDevice1, AdvertTestDevice2, Language };
+enum class Setting {
+    PrivacyAddress,
+    AdvertUnitId,
+    AdvertTestDevice1,
+    AdvertTestDevice2,
+    Language,
+    ServicesAddress
+};
 
 // One setting: its flag, its environment variable and what it holds.
 struct ConfigSetting {
@@ -28,6 +36,9 @@ struct ConfigSetting {
     const char* argument;     // "ADDRESS", as --help shows it
     const char* help;         // for --help
 };
+
+// The host and port of a services address http://HOST:PORT; nothing when it is not one.
+std::optional<std::pair<std::string, int>> servicesHostOf(const std::string& address);
 
 // Every setting, in --help order.
 const std::vector<ConfigSetting>& configSettings();

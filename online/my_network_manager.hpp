@@ -7,8 +7,10 @@
 
 #include "game/match/MatchLinks.h"
 #include "game/menu/MenuLinks.h"
+#include "online/my_network_manager_base.hpp"
 #include "platform/core/adverts.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/settings.hpp"
 
 namespace varnel::game {
 class Game;
@@ -18,10 +20,15 @@ class Menu;
 
 namespace varnel::online {
 
-// The online session's game side and the interstitial adverts between the menu and the match.
-// This build has no online session yet: setting one up fails at once with "There was an
-// error!" on the waiting panel. The advert part is complete.
-class MyNetworkManager : public platform::ComponentOf<MyNetworkManager>,
+// The online session's game side and the interstitial adverts between the menu and the match:
+// the four messages of a match (the host's name, the client's name, a move, an emoji), the
+// name exchange that starts the match on both devices, the network events shown on the menu's
+// waiting panel, the end of the match when the opponent is lost, pausing and quitting.
+//
+// Whatever arrives from the other device is checked before it is used: "1" only on the client
+// and "2" only on the host, each once per attempt and only before the match; moves and emoji
+// only from the opponent during the match; names without control or direction characters.
+class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetworkManagerBase>,
                          public game::MatchSession,
                          public game::MenuSession {
   public:
@@ -33,6 +40,11 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager>,
     game::Menu* menuScript = nullptr;
     game::Game* gameScript = nullptr;
     game::Localization* localization = nullptr;
+    platform::Settings* settings = nullptr;      // this player's stored "Player1Name"
+    std::string playGameMsgId = "1";             // the host's name: start of play
+    std::string playerNameMsgId = "2";           // the client's name
+    std::string moveMsgId = "3";                 // a move text
+    std::string emojiMsgId = "4";                // an emoji number
     std::string advertUnitId;                    // the interstitial unit (configuration)
     std::vector<std::string> advertTestDevices;  // devices served test adverts (configuration)
     bool go2Menu = false;    // after the advert: back to the menu (true) or start the match
@@ -54,16 +66,21 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager>,
     // Whether the menu is shown.
     bool IsMenu() const;
 
-    // The online session (none in this build).
     void StartProcess(bool isPrivate, const std::string& joinCode,
                       bool alreadyReauthenticated) override;
+    void EndOnlineAttempt() override;
     const std::string& Player1NameString() const override { return player1NameString; }
     const std::string& Player2NameString() const override { return player2NameString; }
-    bool IsServer() const override { return false; }
+    bool IsServer() const override;
     void SendMove(const std::string& text) override;
-    void OnLobbyLeft() override {}
+    void SendEmoji(int emojiIndex) override;
+    // Closes the session and leaves the lobby; the emoji controls go with it.
+    void OnLobbyLeft() override;
 
   protected:
+    void NetworkEvent(NetworkEvents n) override;
+    void OnClientDisconnect(ClientId clientId) override;
+    void ShowJoinCode(const std::string& joinCode) override;
     void onStart() override;
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
@@ -73,9 +90,22 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager>,
     platform::Routine OpenTimeout(std::uint64_t use);
     // Ends advert use `use` unless it has ended already.
     void EndUse(std::uint64_t use);
-    void Log(const std::string& line);
-
+    void OnRecievePlayGame(ClientId sender, const std::string& payload);
+    void OnRecieveClientName(ClientId sender, const std::string& payload);
+    void OnRecieveMove(ClientId sender, const std::string& payload);
+    void OnRecieveEmoji(ClientId sender, const std::string& payload);
+    // Whether a message from `sender` may be used now; logs the reason when not.
+    bool Accepted(const std::string& msgId, ClientId sender, bool asHost, bool inMatch);
+    void SetPlayerNames(const std::string& first, const std::string& second);
+    // This player's stored name, or the empty text.
+    std::string OwnName() const;
+    void BeginMatch();
+    void LeaveGame();
     void ShowErrorMessage(const std::string& s);
+    std::string Text(const std::string& key) const;
+
+    std::uint64_t namesAttempt_ = 0;  // the attempt whose names have been exchanged
+    bool hostedMatch_ = false;        // this device hosted the match that runs or ran
 
     bool initialised_ = false;   // the advert service is ready for loads
     std::uint64_t request_ = 0;  // the latest load asked for; older answers are dropped

@@ -7,13 +7,22 @@
 namespace varnel::online {
 
 void MyNetworkManager::onStart() {
-    // Set-up steps of the session come here once the online session exists.
     scene().adverts().initialise([this, alive = alive_] {
         if (!*alive) return;
         initialised_ = true;
         scene().adverts().setTestDevices(advertTestDevices);
         RequestInterstitial();
     });
+    const auto handler = [this](void (MyNetworkManager::*receive)(ClientId, const std::string&)) {
+        return [this, receive](ClientId sender, const std::string& payload) {
+            (this->*receive)(sender, payload);
+        };
+    };
+    messageHandlers = {{playGameMsgId, handler(&MyNetworkManager::OnRecievePlayGame)},
+                       {playerNameMsgId, handler(&MyNetworkManager::OnRecieveClientName)},
+                       {moveMsgId, handler(&MyNetworkManager::OnRecieveMove)},
+                       {emojiMsgId, handler(&MyNetworkManager::OnRecieveEmoji)}};
+    Setup();
 }
 
 void MyNetworkManager::RequestInterstitial() {

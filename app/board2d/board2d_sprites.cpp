@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/board2d/board2d_geometry.hpp"
-#include "app/board2d/sprite_painter.hpp"
+#include "app/scene/sprite_painter.hpp"
 
 namespace varnel::app::board2d {
 namespace {

@@ -244,6 +244,7 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     auto& network = scene.createObject("NetworkManager").addComponent<online::MyNetworkManager>();
     network.gameScript = &game;
     network.localization = &localization;
+    network.settings = settings;
     network.advertUnitId = menuSettings.advertUnitId;
     network.advertTestDevices = {menuSettings.advertTestDevices.begin(),
                                  menuSettings.advertTestDevices.end()};
@@ -308,7 +309,7 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     menu.showJoinCodeLabel->object().setActive(false);
     menu.showJoinCode->object().setActive(false);
     menu.backButton = &b.button("BackButton", panel, {0.5f, 0.5f}, {-190, 258}, {130, 52}, "back",
-                                [&menu] { menu.BackButtonPressed(); });
+                                [&menu] { menu.BackControlPressed(); });
     menu.backButton->setActive(false);
     menu.joinCodePanel = &keypad(b, panel, menu);
 

@@ -40,6 +40,7 @@ void Game::onStart() {
     }
     checkmateSound = sources.size() > 0 ? sources[0] : nullptr;
     applauseSound = sources.size() > 1 ? sources[1] : nullptr;
+    emojiSound = sources.size() > 2 ? sources[2] : nullptr;
 
     for (int i = 0; i < 8; ++i) {
         for (int j = 0; j < 8; ++j) {
@@ -94,6 +95,7 @@ void Game::StartGame() {
             } else {
                 SetPlayerName(kWhite, kBlack, playerNameStrings[0], 1);
             }
+            EnableEmojis(true);
             break;
         case GameMode::TwoPlayer:
             break;
@@ -259,6 +261,7 @@ void Game::BackButtonPressed() {
         moveUnderWay_ = false;
         heldBackText_.reset();
         ResetBoard();
+        EnableEmojis(false);
         if (networkManager != nullptr) networkManager->ShowInterstitial(true);
     }
     if (gameMode == GameMode::MultiPlayer && networkManager != nullptr)
@@ -267,6 +270,7 @@ void Game::BackButtonPressed() {
 
 void Game::LeaveGame(const std::string& message) {
     gameFinished = true;
+    EnableEmojis(false);
     if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
     HighlightPieces(false);
     ClearSelectedMoves();
@@ -309,6 +313,7 @@ void Game::onUpdate() {
         camParent->transform().setRotation(
             platform::angleAxis(camRotFrom + (camRotTo - camRotFrom) * turn, kUp));
     }
+    if (gameMode == GameMode::MultiPlayer) AnimateEmojis(dt);
 }
 
 void Game::Log(const std::string& line) {

@@ -72,11 +72,17 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     float optionTimer = 0.0f;                                // phase of the button pulse
     platform::SoundSource* checkmateSound = nullptr;         // check or mate
     platform::SoundSource* applauseSound = nullptr;          // end of a match
-    float camRotFrom = 0.0f;                                 // camera turn start, degrees
-    float camRotTo = 0.0f;                                   // camera turn end, degrees
-    float camTimer = 1.0f;                                   // camera turn progress; 1 when none
-    platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};         // movable pieces, selected piece
-    platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};            // target squares
+    platform::SoundSource* emojiSound = nullptr;             // an emoji bubble pops up
+    std::vector<std::shared_ptr<const platform::Sprite>> emojiSprites;  // picture of emoji k
+    std::vector<platform::SceneObject*> emojiButtons;  // [0] the toggle; [i] sends emoji i - 1
+    std::array<platform::UiRect*, 2> emoji{};          // bubbles: [0] this device's, [1] opponent's
+    std::array<std::int32_t, 2> emojiState{2, 2};      // 0 growing, 1 holding, 2 shrinking or gone
+    std::array<float, 2> emojiTimer{1.0f, 1.0f};       // progress of the phase, 0..1
+    float camRotFrom = 0.0f;                           // camera turn start, degrees
+    float camRotTo = 0.0f;                             // camera turn end, degrees
+    float camTimer = 1.0f;                             // camera turn progress; 1 when none
+    platform::Color orange{1.0f, 0.75f, 0.0f, 1.0f};   // movable pieces, selected piece
+    platform::Color red{1.0f, 0.45f, 0.0f, 1.0f};      // target squares
 
     // Starts a match in gameMode with playerNameStrings.
     void StartGame();
@@ -95,6 +101,17 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     bool IsMultiplayerAndNotPlayersTurn() const;
     // The back control: leaves the match and resets the table.
     void BackButtonPressed();
+    // Shows the emoji toggle with the row closed and both bubbles, or hides all of them.
+    void EnableEmojis(bool enable);
+    // Opens or closes the row of emoji buttons.
+    void ShowEmojiOptions(bool show);
+    // Every emoji button: 0 the toggle, i sends emoji i - 1.
+    void EmojiButtonPressed(int index);
+    // Pops up bubble `player` (0 this device, 1 the opponent) with picture `emojiIndex`; a number
+    // without a picture is dropped with a log line.
+    void ShowEmoji(int player, int emojiIndex);
+    // Whether emoji `emojiIndex` has a picture.
+    bool HasEmoji(int emojiIndex) const;
     // Ends the match and shows `message` (the opponent has gone).
     void LeaveGame(const std::string& message);
     // Puts every piece back and makes a new rules board.
@@ -153,6 +170,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void ApplyRemoteText(const MoveText& text);
     // Hides the promotion buttons and ends the wait for a choice: a later press does nothing.
     void EndPromotionChoice();
+    // One frame of the two bubbles' pop-up, hold and shrink.
+    void AnimateEmojis(float dt);
     void Log(const std::string& line);
 
     bool moveUnderWay_ = false;      // a move has been handed to an arm this turn

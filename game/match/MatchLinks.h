@@ -36,6 +36,8 @@ class MatchSession {
     virtual bool IsServer() const = 0;
     // Delivers a move text to the other device.
     virtual void SendMove(const std::string& text) = 0;
+    // Delivers emoji `emojiIndex` to the other device and shows it in this device's bubble.
+    virtual void SendEmoji(int emojiIndex) = 0;
     // Shows an advert if one is ready; afterwards returns to the menu when go2Menu is set.
     virtual void ShowInterstitial(bool go2Menu) = 0;
     // Leaves the lobby and closes the session.

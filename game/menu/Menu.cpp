@@ -154,6 +154,11 @@ void Menu::UpdateJoinHint() {
     joinHint->setText(Text(joining ? "join a match" : "host a match"));
 }
 
+void Menu::BackControlPressed() {
+    if (networkManager != nullptr) networkManager->EndOnlineAttempt();
+    BackButtonPressed();
+}
+
 void Menu::BackButtonPressed() {
     waiting = false;
     ShowFirstOptions(true);

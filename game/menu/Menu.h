@@ -70,6 +70,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     void PlayButtonPressed();
     // Back to the mode choice (also after a match, and when the application is paused).
     void BackButtonPressed() override;
+    // The menu's back control: an online set-up under way ends, then back to the mode choice.
+    void BackControlPressed();
     // Applies the stored sound setting, after switching it when `toggle` is set.
     void AudioButtonPressed(bool toggle);
     // One key of the code keypad: appends `s` to the join code.

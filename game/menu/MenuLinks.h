@@ -15,6 +15,8 @@ class MenuSession {
     // and show its code), or an open one found through the lobby list.
     virtual void StartProcess(bool isPrivate, const std::string& joinCode,
                               bool alreadyReauthenticated) = 0;
+    // Ends the online attempt under way, if any: its lobby is left and nothing more is reported.
+    virtual void EndOnlineAttempt() = 0;
     // The host's and the client's names once the two devices have exchanged them.
     virtual const std::string& Player1NameString() const = 0;
     virtual const std::string& Player2NameString() const = 0;

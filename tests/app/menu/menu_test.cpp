@@ -172,9 +172,11 @@ struct RecordingSession : game::MenuSession {
     void StartProcess(bool isPrivate, const std::string& joinCode, bool) override {
         started.push_back((isPrivate ? "private " : "open ") + joinCode);
     }
+    void EndOnlineAttempt() override { ++ended; }
     const std::string& Player1NameString() const override { return name; }
     const std::string& Player2NameString() const override { return name; }
     std::vector<std::string> started;
+    int ended = 0;  // the back control ends an attempt under way
     std::string name;
 };
 

@@ -46,11 +46,13 @@ class RecordingSession : public MatchSession {
   public:
     bool IsServer() const override { return server; }
     void SendMove(const std::string& text) override { sent.push_back(text); }
+    void SendEmoji(int emojiIndex) override { emojiSent.push_back(emojiIndex); }
     void ShowInterstitial(bool go2Menu) override { interstitials.push_back(go2Menu); }
     void OnLobbyLeft() override { ++lobbyLeft; }
 
     bool server = true;
     std::vector<std::string> sent;
+    std::vector<int> emojiSent;
     std::vector<bool> interstitials;
     int lobbyLeft = 0;
 };
@@ -87,7 +89,8 @@ class ArmHostSpy : public ArmHost {
 std::string modelMismatch(const Game& game);
 
 // The 3D table built in code for tests: 64 squares, 32 named piece models, two rigged arms,
-// banners, promotion buttons, plate, props, camera and the match controller, all wired.
+// banners, promotion buttons, plate, props, camera, four emoji with their toggle, row and
+// bubbles, and the match controller, all wired.
 struct TestTable {
     TestTable();
 

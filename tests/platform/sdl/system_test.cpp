@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "platform/core/scene.hpp"
 #include "platform/sdl/system/browser.hpp"
 #include "platform/sdl/system/clipboard.hpp"
 #include "platform/sdl/system/locale.hpp"
 #include "platform/sdl/system/reachability.hpp"
+#include "platform/sdl/system/sdl_system.hpp"
 #include "tests/support/golden_image.hpp"
 
 namespace platform::sdl {
@@ -147,6 +150,43 @@ TEST(Reachability, ConnectsToAListeningPortOnly) {
     EXPECT_FALSE(canReach("127.0.0.1", port, 1000));
     EXPECT_FALSE(canReach("", 80, 100));
     EXPECT_FALSE(canReach("127.0.0.1", 70000, 100));
+}
+
+// Asks the SDL system services whether `host`:`port` can be reached and waits (at most five
+// seconds of real time) for the answer, which must come through the scene's work queue.
+std::optional<bool> askReachable(const std::string& host, int port) {
+    Log log{nullptr};
+    Scene scene{&log};
+    SystemSettings settings;
+    settings.services = {host, port};
+    SdlSystem system([](const std::string&) {}, settings);
+    std::optional<bool> answer;
+    system.checkInternetReachable(scene.workQueue(),
+                                  [&answer](bool reachable) { answer = reachable; });
+    EXPECT_FALSE(answer.has_value());  // never inside the call
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answer && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        scene.step(0.0);
+    }
+    return answer;
+}
+
+TEST(Reachability, TheSystemServicesAnswerLaterOnTheMainThread) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    EXPECT_EQ(askReachable("127.0.0.1", port), std::optional<bool>(true));
+    close(listener);
+    EXPECT_EQ(askReachable("127.0.0.1", port), std::optional<bool>(false));
+    // No services configured: nothing to test against, the online set-up reports for itself.
+    EXPECT_EQ(askReachable("", 443), std::optional<bool>(true));
 }
 
 TEST(Clipboard, TextRoundTripsUnderTheOffscreenDriver) {

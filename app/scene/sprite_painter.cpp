@@ -1,4 +1,4 @@
-#include "app/board2d/sprite_painter.hpp"
+#include "app/scene/sprite_painter.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,284 @@
+#include "online/my_network_manager_base.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "online/payload.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/version.hpp"
+
+namespace varnel::online {
+
+namespace {
+
+// What a failure's message says, read as the session control reads it.
+bool Says(const std::string& message, std::string_view what) {
+    std::string lower = message;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find(what) != std::string::npos;
+}
+
+constexpr std::string_view kNoHost = "destination host";
+constexpr std::string_view kUnauthorized = "unauthorized";
+constexpr std::string_view kAuthentication = "authentication";
+
+// An open match searches again at most this often when the lobby it found was taken.
+constexpr int kMaxSearches = 2;
+
+}  // namespace
+
+void MyNetworkManagerBase::Setup() {
+    thisVersionNumber = std::string(platform::applicationVersion());
+    if (services == nullptr || network == nullptr) return;
+    authentication_ = std::make_shared<Authentication>(*services);
+    startRoutine(Login());
+    network->onClientConnected = [this](ClientId id) { OnClientConnected(id); };
+    network->onClientDisconnected = [this](ClientId id) { ClientDisconnected(id); };
+    network->onServerStarted = [this] { OnServerStarted(); };
+    subscribed_ = true;
+}
+
+platform::Routine MyNetworkManagerBase::Login() {
+    try {
+        co_await authentication_->Login();
+    } catch (const std::exception& e) {
+        Log(std::string("Sign-in failed: ") + e.what());
+    }
+}
+
+const MatchmakingService* MyNetworkManagerBase::Matchmaking() const {
+    return attempt_ != nullptr ? attempt_->matchmaking.get() : nullptr;
+}
+
+std::shared_ptr<MatchmakingService> MyNetworkManagerBase::NewMatchmaking() {
+    return std::make_shared<MatchmakingService>(*services, *authentication_, *network, *this,
+                                                [this](const std::string& l) { Log(l); });
+}
+
+void MyNetworkManagerBase::Raise(const AttemptRef& a, NetworkEvents n) {
+    if (Live(a)) NetworkEvent(n);
+}
+
+// ---- set-up -------------------------------------------------------------------------------
+
+void MyNetworkManagerBase::StartProcess(bool lan, const std::string& lobbyCode,
+                                        bool reauthenticated) {
+    if (AttemptLive()) OnLobbyLeft();  // a new attempt ends the one before
+    isLan = lan;
+    code = lobbyCode;
+    opponentId = 0;
+    attempt_ = std::make_shared<Attempt>();
+    attempt_->id = ++lastAttempt_;
+    attempt_->isLan = lan;
+    attempt_->code = lobbyCode;
+    if (authentication_ == nullptr) {
+        Log("No online services in this program");
+        Raise(attempt_, NetworkEvents::Error);
+        return;
+    }
+    attempt_->matchmaking = NewMatchmaking();
+    startRoutine(Process(attempt_, reauthenticated));
+}
+
+void MyNetworkManagerBase::RestartProcessAfterLogin() {
+    StartProcess(isLan, code, true);
+}
+
+platform::Routine MyNetworkManagerBase::Process(AttemptRef a, bool reauthenticated) {
+    if (a->isLan) {
+        Raise(a, NetworkEvents::ClearMessage);
+        if (a->code.empty())
+            co_await CreateLobby(a, true, reauthenticated);
+        else
+            co_await JoinLobby(a, true, "", a->code, reauthenticated);
+        co_return;
+    }
+    co_await Search(a, reauthenticated);
+}
+
+platform::Routine MyNetworkManagerBase::Search(AttemptRef a, bool reauthenticated) {
+    Raise(a, NetworkEvents::Searching);
+    ++a->searches;
+    std::vector<Lobby> lobbies;
+    std::string failure;
+    try {
+        co_await a->matchmaking->GetLobbies(thisVersionNumber, lobbies);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!Live(a)) co_return;
+    if (failure.empty()) {
+        if (lobbies.size() == 1)
+            co_await JoinLobby(a, false, lobbies.front().id, a->code, reauthenticated);
+        else
+            co_await CreateLobby(a, false, reauthenticated);
+        co_return;
+    }
+    Log(failure);
+    if (Says(failure, kNoHost)) {
+        Raise(a, NetworkEvents::NoConnection);
+    } else if (Says(failure, kUnauthorized) && !reauthenticated) {
+        co_await Reauthenticate(a);
+    } else {
+        Raise(a, NetworkEvents::Error);
+    }
+}
+
+platform::Routine MyNetworkManagerBase::CreateLobby(AttemptRef a, bool lan, bool reauthenticated) {
+    std::string lobbyCode;
+    std::string failure;
+    try {
+        co_await a->matchmaking->CreateLobbyWithAllocation(thisVersionNumber, lan, lobbyCode);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!Live(a)) co_return;
+    if (failure.empty() && !network->StartHost()) failure = "the networking layer did not start";
+    if (!failure.empty()) {
+        Log("Creating a lobby failed: " + failure);
+        if (Says(failure, kAuthentication) && !reauthenticated) {
+            co_await Reauthenticate(a);
+        } else {
+            Raise(a, Says(failure, kNoHost) ? NetworkEvents::NoConnection : NetworkEvents::Error);
+        }
+        co_return;
+    }
+    Raise(a, NetworkEvents::Waiting);
+    if (lan) ShowJoinCode(lobbyCode);
+}
+
+platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::string lobbyId,
+                                                  std::string lobbyCode, bool reauthenticated) {
+    std::string failure;
+    try {
+        co_await a->matchmaking->JoinLobbyWithAllocation(lan, lobbyId, lobbyCode);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!Live(a)) co_return;
+    if (!failure.empty()) {
+        Log("Joining a lobby failed: " + failure);
+        if (Says(failure, kUnauthorized) && !reauthenticated) {
+            co_await Reauthenticate(a);
+        } else if (Says(failure, kNoHost)) {
+            Raise(a, NetworkEvents::NoConnection);
+        } else if (!lan && a->searches < kMaxSearches) {
+            // Another device took the open lobby first: leave what was joined and look again.
+            auto old = std::exchange(a->matchmaking, NewMatchmaking());
+            startRoutine(LeaveLobby(old));
+            co_await Search(a, reauthenticated);
+        } else if (!lan) {
+            auto old = std::exchange(a->matchmaking, NewMatchmaking());
+            startRoutine(LeaveLobby(old));
+            co_await CreateLobby(a, false, reauthenticated);
+        } else {
+            Raise(a, NetworkEvents::WrongCode);
+        }
+        co_return;
+    }
+    if (!network->StartClient()) {
+        Log("Joining a lobby failed: the networking layer did not start");
+        Raise(a, NetworkEvents::Error);
+        co_return;
+    }
+    Raise(a, NetworkEvents::ClientConnected);
+    OnServerStarted();
+}
+
+platform::Routine MyNetworkManagerBase::Reauthenticate(AttemptRef a) {
+    std::string failure;
+    try {
+        co_await authentication_->Login();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!Live(a)) co_return;
+    if (!failure.empty()) {
+        Log("Repeated sign-in failed: " + failure);
+        Raise(a, Says(failure, kNoHost) ? NetworkEvents::NoConnection : NetworkEvents::Error);
+        co_return;
+    }
+    RestartProcessAfterLogin();
+}
+
+// ---- connections --------------------------------------------------------------------------
+
+void MyNetworkManagerBase::OnServerStarted() {
+    for (const auto& [name, handler] : messageHandlers)
+        network->RegisterNamedMessageHandler(name, handler);
+}
+
+void MyNetworkManagerBase::OnClientConnected(ClientId clientId) {
+    if (!network->IsServer() || network->ConnectedClientsIds().size() != 2) return;
+    if (!AttemptLive() || attempt_->connected) return;
+    attempt_->connected = true;
+    opponentId = clientId;
+    startRoutine(LockLobby(attempt_));
+}
+
+platform::Routine MyNetworkManagerBase::LockLobby(AttemptRef a) {
+    co_await a->matchmaking->LockLobby();
+    Raise(a, NetworkEvents::ServerConnected);
+}
+
+void MyNetworkManagerBase::ClientDisconnected(ClientId clientId) {
+    // On the host only the opponent's going counts; a refused third device is no loss.
+    if (network->IsServer() && clientId != opponentId) {
+        Log("Client " + std::to_string(clientId) + " left; not the opponent");
+        return;
+    }
+    OnClientDisconnect(clientId);
+}
+
+// ---- ending -------------------------------------------------------------------------------
+
+void MyNetworkManagerBase::OnLobbyLeft() {
+    AttemptRef a = std::exchange(attempt_, nullptr);
+    if (network != nullptr && network->IsListening()) network->Shutdown();
+    if (a == nullptr || a->ended) return;
+    a->ended = true;
+    if (a->matchmaking != nullptr) startRoutine(LeaveLobby(a->matchmaking));
+}
+
+platform::Routine MyNetworkManagerBase::LeaveLobby(
+    std::shared_ptr<MatchmakingService> matchmaking) {
+    co_await matchmaking->LeaveLobby();
+    matchmaking->ResetStatics();
+}
+
+// ---- messages -----------------------------------------------------------------------------
+
+bool MyNetworkManagerBase::SendNetworkMessage(const std::string& msgId, const std::string& msg) {
+    if (network == nullptr || !network->IsListening() || !AttemptLive()) {
+        Log("No online session: message " + msgId + " not sent");
+        return false;
+    }
+    if (!network->SendNamedMessage(msgId, opponentId, EncodePayload(msg))) {
+        Log("Message " + msgId + " could not be sent");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> MyNetworkManagerBase::GetMsgString(const std::string& payload) {
+    std::string error;
+    std::optional<std::string> text = DecodePayload(payload, error);
+    if (!text) Log("Dropped a message: " + error);
+    return text;
+}
+
+void MyNetworkManagerBase::onDestroy() {
+    if (!subscribed_ || network == nullptr) return;
+    network->onClientConnected = nullptr;
+    network->onClientDisconnected = nullptr;
+    network->onServerStarted = nullptr;
+    for (const auto& entry : messageHandlers) network->UnregisterNamedMessageHandler(entry.first);
+}
+
+void MyNetworkManagerBase::Log(const std::string& line) {
+    scene().log().write(line);
+}
+
+}  // namespace varnel::online

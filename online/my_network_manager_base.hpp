@@ -1,0 +1,124 @@
+// The online session between two devices: decides whether this device hosts a lobby or joins
+// one, starts the networking layer as host or client, tracks the opponent, locks the lobby once
+// both players are there, reports every step as a network event, and carries text messages
+// between the devices as named messages. It knows nothing of chess or of the menu: the derived
+// component gives the events and messages their meaning.
+//
+// Every online attempt (one Play, or its repeat after a fresh sign-in) has an identity. When an
+// attempt ends or a new one begins, the answers and events of the old one are dropped and its
+// lobby is left, so two attempts never mix.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "online/authentication.hpp"
+#include "online/matchmaking_service.hpp"
+#include "online/service_ports.hpp"
+#include "platform/core/component.hpp"
+
+namespace varnel::online {
+
+class MyNetworkManagerBase : public platform::Component {
+  public:
+    enum class NetworkEvents : std::int32_t {
+        ServerConnected = 0,  // host: the opponent has connected and the lobby is locked
+        WrongCode = 1,        // joining the lobby failed
+        ClientConnected = 2,  // this device has joined and started as client
+        Waiting = 3,          // this device hosts a lobby and waits
+        ClearMessage = 4,     // private match: clear the progress message
+        Searching = 5,        // open match: the lobby search has begun
+        NoConnection = 6,     // the services cannot be reached
+        Error = 7,            // the set-up failed otherwise
+    };
+    using ClientId = NetworkLayer::ClientId;
+    // A named-message handler: the sender and the raw payload.
+    using MessageHandler = std::function<void(ClientId sender, const std::string& payload)>;
+
+    std::string thisVersionNumber;  // written into hosted lobbies, filters the search
+    bool isLan = false;             // the current attempt is a private match
+    std::string code;               // the lobby code typed by a joining player, or empty
+    ClientId opponentId = 0;        // the peer messages go to; the host is 0
+    std::vector<std::pair<std::string, MessageHandler>> messageHandlers;  // in registration order
+
+    // The services and the networking layer; set before Setup, outlive this component.
+    OnlineServices* services = nullptr;
+    NetworkLayer* network = nullptr;
+
+    // Reads the version, starts the first sign-in and subscribes to the networking layer. Without
+    // services (a program built or started without them) every attempt fails with Error.
+    void Setup();
+    // Begins an online attempt, ending the one before: a private match hosts (empty `code`) or
+    // joins by `code`; an open match joins the lobby the search finds or hosts one.
+    void StartProcess(bool isLan, const std::string& code, bool reauthenticated);
+    // Repeats the current attempt after a fresh sign-in.
+    void RestartProcessAfterLogin();
+    // Ends the attempt: the networking layer shuts down and the lobby is left.
+    virtual void OnLobbyLeft();
+    // Sends `msg` as the named message `msgId` to the opponent. With no live session nothing is
+    // sent and the log says so; false then.
+    bool SendNetworkMessage(const std::string& msgId, const std::string& msg);
+    // The text of a received payload; nothing (logged) when it is malformed.
+    std::optional<std::string> GetMsgString(const std::string& payload);
+
+    // Whether an attempt is under way (from StartProcess to OnLobbyLeft).
+    bool AttemptLive() const { return attempt_ != nullptr && !attempt_->ended; }
+    // The identity of the attempt under way; 0 when none is.
+    std::uint64_t AttemptId() const { return AttemptLive() ? attempt_->id : 0; }
+    // Whether the host's opponent has connected in the attempt under way.
+    bool OpponentConnected() const { return AttemptLive() && attempt_->connected; }
+    const Authentication* Auth() const { return authentication_.get(); }
+    // The lobby matchmaking of the current attempt, if any.
+    const MatchmakingService* Matchmaking() const;
+
+  protected:
+    MyNetworkManagerBase() = default;
+    MyNetworkManagerBase(const MyNetworkManagerBase&) = default;
+
+    virtual void NetworkEvent(NetworkEvents) {}
+    virtual void OnClientDisconnect(ClientId) {}
+    virtual void ShowJoinCode(const std::string&) {}
+    void onDestroy() override;
+    void Log(const std::string& line);
+
+  private:
+    struct Attempt {
+        std::uint64_t id = 0;
+        bool isLan = false;
+        std::string code;
+        std::shared_ptr<MatchmakingService> matchmaking;
+        int searches = 0;        // lobby searches made by this open match
+        bool connected = false;  // host: the opponent has connected
+        bool ended = false;
+    };
+    using AttemptRef = std::shared_ptr<Attempt>;
+
+    bool Live(const AttemptRef& a) const { return a == attempt_ && !a->ended; }
+    void Raise(const AttemptRef& a, NetworkEvents n);
+    std::shared_ptr<MatchmakingService> NewMatchmaking();
+
+    platform::Routine Login();
+    platform::Routine Process(AttemptRef a, bool reauthenticated);
+    platform::Routine Search(AttemptRef a, bool reauthenticated);
+    platform::Routine CreateLobby(AttemptRef a, bool isLan, bool reauthenticated);
+    platform::Routine JoinLobby(AttemptRef a, bool isLan, std::string lobbyId,
+                                std::string lobbyCode, bool reauthenticated);
+    platform::Routine Reauthenticate(AttemptRef a);
+    platform::Routine LockLobby(AttemptRef a);
+    static platform::Routine LeaveLobby(std::shared_ptr<MatchmakingService> matchmaking);
+    void OnServerStarted();
+    void OnClientConnected(ClientId clientId);
+    void ClientDisconnected(ClientId clientId);
+
+    std::shared_ptr<Authentication> authentication_;
+    AttemptRef attempt_;
+    std::uint64_t lastAttempt_ = 0;
+    bool subscribed_ = false;
+};
+
+}  // namespace varnel::online

@@ -1,0 +1,165 @@
+// The session control end to end over the platform's services client and networking layer,
+// against a varnel-services program that the test starts on free loopback ports. Two devices,
+// each with its own scene and client, are stepped together until what the test waits for has
+// happened, bounded in wall-clock time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "online/service_adapters.hpp"
+#include "platform/services/local_service.hpp"
+#include "tests/online/session_fixture.hpp"
+
+namespace varnel::online::testing {
+namespace {
+
+namespace ps = platform::services;
+
+struct LiveDevice {
+    explicit LiveDevice(const std::string& address)
+        : client(scene.workQueue(), address, {1, 3}),
+          services(client),
+          manager(scene.workQueue(), transport, {}, &log),
+          network(manager, transport) {
+        session = &scene.createObject("NetworkManager").addComponent<RecordingSession>();
+        session->services = &services;
+        session->network = &network;
+        session->RecordMessages();
+        scene.step(0.01);
+        session->Setup();
+    }
+    ~LiveDevice() {
+        scene.destroy(session->object());
+        scene.step(0.01);
+    }
+    Event lastEvent() const {
+        return session->events.empty() ? static_cast<Event>(-1) : session->events.back();
+    }
+    bool saw(Event e) const {
+        return std::find(session->events.begin(), session->events.end(), e) !=
+               session->events.end();
+    }
+
+    platform::Log log{nullptr};
+    platform::Scene scene{&log};
+    ps::ServicesClient client;
+    ClientServices services;
+    ps::RelayTransport transport;
+    ps::NetworkManager manager;
+    RelayNetwork network;
+    RecordingSession* session = nullptr;
+};
+
+class LiveSession : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ps::LocalService::Started outcome;
+        std::string message;
+        service_ = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", 0,
+                                           std::chrono::seconds(10), outcome, message)
+                       .release();
+        ASSERT_NE(service_, nullptr) << message;
+    }
+    static void TearDownTestSuite() {
+        delete service_;
+        service_ = nullptr;
+    }
+
+    // Steps both devices until `done` holds; false after `limit` of real time.
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            for (auto* d : {a.get(), b.get()})
+                if (d != nullptr) d->scene.step(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void connect(bool isPrivate) {
+        a->session->StartProcess(isPrivate, "", false);
+        ASSERT_TRUE(runUntil([&] { return a->saw(Event::Waiting); })) << a->log.lines().size();
+        const std::string code = isPrivate ? a->session->joinCodes.at(0) : "";
+        b->session->StartProcess(isPrivate, code, false);
+        ASSERT_TRUE(runUntil([&] { return a->saw(Event::ServerConnected); }));
+        EXPECT_TRUE(b->saw(Event::ClientConnected));
+    }
+
+    static ps::LocalService* service_;
+    std::unique_ptr<LiveDevice> a = std::make_unique<LiveDevice>(service_->address());
+    std::unique_ptr<LiveDevice> b = std::make_unique<LiveDevice>(service_->address());
+};
+ps::LocalService* LiveSession::service_ = nullptr;
+
+using Received = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(LiveSession, AnOpenMatchIsFoundBySearchAndMessagesTravelBothWays) {
+    connect(false);
+    EXPECT_TRUE(a->network.IsServer());
+    EXPECT_FALSE(b->network.IsServer());
+    ASSERT_TRUE(a->session->SendNetworkMessage("1", "Lena"));
+    ASSERT_TRUE(runUntil([&] { return !b->session->received.empty(); }));
+    ASSERT_TRUE(b->session->SendNetworkMessage("2", "Zoë"));
+    ASSERT_TRUE(b->session->SendNetworkMessage("4", "3"));
+    ASSERT_TRUE(runUntil([&] { return a->session->received.size() == 2; }));
+    EXPECT_EQ(b->session->received, (Received{{"1", "Lena"}}));
+    EXPECT_EQ(a->session->received, (Received{{"2", "Zoë"}, {"4", "3"}}));
+}
+
+TEST_F(LiveSession, APrivateMatchIsJoinedByItsCodeAndAWrongCodeIsRefused) {
+    a->session->StartProcess(true, "", false);
+    ASSERT_TRUE(runUntil([&] { return !a->session->joinCodes.empty(); }));
+    const std::string code = a->session->joinCodes[0];
+    EXPECT_EQ(code.size(), 6u);
+    b->session->StartProcess(true, code == "ABCDEF" ? "ABCDEG" : "ABCDEF", false);
+    ASSERT_TRUE(runUntil([&] { return b->saw(Event::WrongCode); }));
+    b->session->StartProcess(true, code, false);
+    ASSERT_TRUE(runUntil([&] { return a->saw(Event::ServerConnected); }));
+    EXPECT_TRUE(b->saw(Event::ClientConnected));
+}
+
+TEST_F(LiveSession, TheOpponentLeavingIsReportedAsADisconnect) {
+    connect(true);
+    b->session->OnLobbyLeft();
+    ASSERT_TRUE(runUntil([&] { return !a->session->disconnects.empty(); }));
+    EXPECT_EQ(a->session->disconnects[0], a->session->opponentId);
+}
+
+TEST_F(LiveSession, ADroppedConnectionThatComesBackLosesNothing) {
+    connect(true);
+    b->manager.cutConnectionForTest();
+    ASSERT_TRUE(a->session->SendNetworkMessage("3", "0,12"));
+    ASSERT_TRUE(b->session->SendNetworkMessage("4", "1"));
+    ASSERT_TRUE(
+        runUntil([&] { return !a->session->received.empty() && !b->session->received.empty(); }));
+    EXPECT_EQ(b->session->received, (Received{{"3", "0,12"}}));
+    EXPECT_EQ(a->session->received, (Received{{"4", "1"}}));
+    EXPECT_TRUE(a->session->disconnects.empty());
+    EXPECT_TRUE(b->session->disconnects.empty());
+}
+
+TEST(LiveSessionUnreachable, NoServiceMeansNoConnection) {
+    // A port that was free a moment ago: nothing answers there.
+    ps::LocalService::Started outcome;
+    std::string message;
+    auto gone = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", 0,
+                                        std::chrono::seconds(10), outcome, message);
+    ASSERT_NE(gone, nullptr) << message;
+    const std::string address = gone->address();
+    gone.reset();
+    LiveDevice d(address);
+    d.session->StartProcess(false, "", false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!d.saw(Event::NoConnection) && std::chrono::steady_clock::now() < end) {
+        d.scene.step(0.01);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(d.lastEvent(), Event::NoConnection);
+}
+
+}  // namespace
+}  // namespace varnel::online::testing
