@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/models/contact_shadow.hpp"
 #include "platform/core/mesh.hpp"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
@@ -18,6 +17,7 @@ using platform::Vec3;
 namespace meshes = platform::meshes;
 
 constexpr float kRoomRadius = 2.3f;
+constexpr float kUnderTable = 0.9f;  // the floor within this radius is hidden by the table
 
 // The same surface seen from the other side: the room's walls face inward.
 Mesh insideOut(Mesh mesh) {
@@ -27,9 +27,10 @@ Mesh insideOut(Mesh mesh) {
     return mesh;
 }
 
-// A disc of `radius` facing up at height `y`.
-Mesh disc(float radius, float y) {
-    const Vec2 profile[] = {{radius, y}, {0, y}};
+// A flat ring from `inner` to `outer` facing up at height `y`. What lies under the table is left
+// out: it would never be seen, and a software GPU pays for every covered pixel.
+Mesh ring(float inner, float outer, float y) {
+    const Vec2 profile[] = {{outer, y}, {inner, y}};
     return meshes::lathe(profile, 64);
 }
 
@@ -46,6 +47,7 @@ void add(platform::Scene& scene, platform::SceneObject& room, const char* name, 
     r.mesh = std::make_shared<const Mesh>(std::move(mesh));
     r.material = material;
     r.castShadows = false;
+    r.background = true;
 }
 
 platform::Material wood(platform::Color color, float smoothness, float grain, float density) {
@@ -60,10 +62,10 @@ platform::Material wood(platform::Color color, float smoothness, float grain, fl
 void buildRoom(platform::Scene& scene) {
     platform::SceneObject& room = scene.createObject("Room");
     // Oak planks: wide boards, their seams the darkest lines of the grain.
-    add(scene, room, "Floor", disc(kRoomRadius, kFloorY),
+    add(scene, room, "Floor", ring(1.2f, kRoomRadius, kFloorY),
         wood({0.46f, 0.31f, 0.19f, 1}, 0.35f, 0.45f, 9.0f));
-    Mesh rug = disc(1.25f, kFloorY + 0.003f);
-    add(scene, room, "Rug", std::move(rug), {{0.36f, 0.12f, 0.10f, 1}, 0.05f, false});
+    add(scene, room, "Rug", ring(kUnderTable, 1.22f, kFloorY + 0.003f),
+        {{0.36f, 0.12f, 0.10f, 1}, 0.05f, false});
     Mesh border = meshes::torus(1.18f, 0.03f, 64, 4);
     for (auto& v : border.vertices) v.position.y = kFloorY + 0.004f + v.position.y * 0.05f;
     add(scene, room, "RugBorder", std::move(border), {{0.72f, 0.55f, 0.30f, 1}, 0.05f, false});
@@ -79,24 +81,6 @@ void buildRoom(platform::Scene& scene) {
     add(scene, room, "Skirting", std::move(skirting), {{0.20f, 0.12f, 0.07f, 1}, 0.4f, false});
     add(scene, room, "Wall", wall(kRoomRadius, kFloorY + 0.95f, kFloorY + 3.0f),
         {{0.55f, 0.58f, 0.50f, 1}, 0.05f, false});
-
-    // The table's pedestal and foot, and its shadow spread on the floor.
-    const Vec2 pedestal[] = {{0.0f, kFloorY},
-                             {0.42f, kFloorY},
-                             {0.40f, kFloorY + 0.05f},
-                             {0.12f, kFloorY + 0.12f},
-                             {0.09f, -0.40f},
-                             {0.14f, -0.07f},
-                             {0.0f, -0.07f}};
-    add(scene, room, "Pedestal", meshes::lathe(pedestal, 32),
-        wood({0.22f, 0.13f, 0.08f, 1}, 0.45f, 0.3f, 30.0f));
-    platform::SceneObject& shadow = scene.createObject("TableShadow", &room);
-    auto& r = shadow.addComponent<platform::MeshRenderer>();
-    r.mesh = shadowPatchMesh(2.6f);
-    r.texture = softDisc();
-    r.material = {{0.02f, 0.01f, 0.0f, 0.7f}, 0.0f, true};
-    r.castShadows = false;
-    shadow.transform().setPosition(Vec3(0.1f, kFloorY + 0.006f, 0.12f));
 }
 
 }  // namespace varnel::app

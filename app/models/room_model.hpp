@@ -1,6 +1,5 @@
 // The room the table stands in, so that the table is seen in a place rather than a void: a
-// plank floor with a rug, panelled walls, the table's pedestal, and a soft shadow of the table
-// on the floor. Everything lies outside both cameras' lines of sight to the board.
+// plank floor with a rug and panelled walls, all below and beyond the table.
 #pragma once
 
 namespace platform {

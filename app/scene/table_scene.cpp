@@ -5,7 +5,6 @@
 
 #include "app/models/arm_model.hpp"
 #include "app/models/board_model.hpp"
-#include "app/models/contact_shadow.hpp"
 #include "app/models/piece_models.hpp"
 #include "app/models/room_model.hpp"
 #include "app/scene/camera_framing.hpp"
@@ -99,7 +98,6 @@ void buildPieces(platform::Scene& scene, TableScene& table) {
             SceneObject& piece = meshObject(scene, name, &group, pieceMesh(name), material);
             piece.transform().setPosition(game::SquareCentre(file, rank));
             piece.transform().setRotation(platform::angleAxis(yaw, Vec3(0, 1, 0)));
-            addContactShadow(scene, piece, 0.058f);
             pieces[element] = &piece;
         };
         for (int file = 0; file < 8; ++file) place(file, "Pawn", file, white ? 1 : 6);

@@ -27,10 +27,13 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   public:
     std::shared_ptr<const Mesh> mesh;  // shared between renderers; never changed once made
     Material material;
-    // The colour is multiplied by this picture over the mesh's uv (the flat board's sprites, soft
-    // shadows); a textured surface is blended, so its clear parts show what is behind.
+    // With an unlit material, the colour is multiplied by this picture over the mesh's uv (the
+    // flat board's sprites); a textured surface is blended, so its clear parts show what is behind.
     std::shared_ptr<const Sprite> texture;
     bool castShadows = true;
+    // A backdrop mostly hidden behind the rest of the scene (a room's floor and walls): drawn
+    // after every other opaque surface, so that its hidden pixels fail the depth test unshaded.
+    bool background = false;
     // What changes of its pose and material ask of the screen (a slight pulse can be Ambient).
     Motion motion = Motion::Full;
 

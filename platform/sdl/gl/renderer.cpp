@@ -455,9 +455,12 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         const bool seeThrough = r->material.color.a < 1.0f || r->texture != nullptr;
         (seeThrough ? blended_ : opaque_).push_back({r, distance});
     }
-    // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading.
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+    // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading; the
+    // backdrop after them for the same reason.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.renderer->background != b.renderer->background) return b.renderer->background;
+        return a.distance < b.distance;
+    });
     for (const Sorted& s : opaque_) drawOne(*s.renderer);
     // See-through surfaces last, farthest first, without writing depth.
     // Ties keep the scene's order, so sprites in one plane do not swap from frame to frame.

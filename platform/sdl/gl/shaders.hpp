@@ -74,13 +74,20 @@ float litFraction(vec3 normal) {
   return 0.5 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)));
 }
 
-// Growth rings cut by the surface: bands bent by two slow waves and a finer figure, sharpened
-// so that the late wood shows as thin dark lines.
+// 0 at whole numbers, 1 halfway between: a smooth wave for a fraction of the price of sin on a
+// software GPU.
+float wave(float x) {
+  float t = fract(x);
+  return 4.0 * t * (1.0 - t);
+}
+
+// Growth rings cut by the surface: bands bent by a slow wave and a finer figure, sharpened so
+// that the late wood shows as thin dark lines.
 float woodGrain(vec3 world) {
   vec2 p = uGrain.z > 0.5 ? world.zx : world.xz;
-  float across = (p.y + world.y) * uGrain.y * 6.2831853;
-  float bend = sin(p.x * 23.0 + p.y * 7.0) * 2.2 + sin(p.x * 71.0 + across * 0.15) * 0.5;
-  float band = 0.5 + 0.5 * sin(across + bend);
+  float across = (p.y + world.y) * uGrain.y;
+  float bend = wave(p.x * 3.7 + p.y * 1.3) * 1.4 + wave(p.x * 11.3 + across * 0.03) * 0.3;
+  float band = wave(across + bend);
   return band * band * band;
 }
 
