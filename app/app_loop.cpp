@@ -8,6 +8,7 @@
 #include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
 #include "app/menu/menu_scene.hpp"
+#include "app/online/online_stack.hpp"
 #include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
@@ -260,6 +261,7 @@ int runGame(const Options& options) {
     std::string language =
         options.config.language.empty() ? system.deviceLanguage() : options.config.language;
     std::function<std::string()> boardPlacement;
+    std::optional<OnlineStack> online;
     std::optional<MatchScene> match;
     std::optional<MenuScene> menu;
     if (options.board2d) {
@@ -277,6 +279,11 @@ int runGame(const Options& options) {
         menuSettings.privacyAddress = privacyAddressOf(options.config, dataFolder);
         menuSettings.advertUnitId = options.config.advertUnitId;
         menuSettings.advertTestDevices = options.config.advertTestDevices;
+        online.emplace(scene.workQueue(), scene.log(), options.config.servicesAddress,
+                       platform::services::LocalService::besideThisProgram());
+        menuSettings.services = &online->services();
+        menuSettings.network = &online->network();
+        menuSettings.prepareServices = [&online] { return online->EnsureService(); };
         menu = wireMenu(scene, *match->game, match->settings.get(), menuSettings);
         language = menu->localization->GetLangCode();
     }
@@ -299,6 +306,7 @@ int runGame(const Options& options) {
             ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
             : runWindowed(options, scene, std::move(boardPlacement), language, std::move(commands));
     scene.setSystem(nullptr);  // the services go before the scene
+    if (menu) menu->networkManager->ReleaseServices();
     return code;
 }
 

@@ -31,6 +31,8 @@ std::string& fieldOf(Configuration& config, Setting setting) {
             return config.advertTestDevices[0];
         case Setting::AdvertTestDevice2:
             return config.advertTestDevices[1];
+        case Setting::ServicesAddress:
+            return config.servicesAddress;
         case Setting::Language:
             break;
     }
@@ -55,6 +57,10 @@ std::string mistakeIn(Setting setting, const std::string& value) {
         case Setting::AdvertTestDevice2:
             return value.size() == 32 && allOf(value, isxdigit) ? ""
                                                                 : "needs 32 hexadecimal digits";
+        case Setting::ServicesAddress:
+            return value.rfind("http://", 0) == 0 && value.size() > 7
+                       ? ""
+                       : "needs an http://HOST:PORT address";
         case Setting::Language:
             return !value.empty() && value.size() <= 16 && allOf(value, isLanguageCharacter)
                        ? ""
@@ -77,6 +83,8 @@ const std::vector<ConfigSetting>& configSettings() {
          "HEX32", "first device served test adverts"},
         {Setting::AdvertTestDevice2, "--advert-test-device-2", "VARNEL_ADVERT_TEST_DEVICE_2",
          "HEX32", "second device served test adverts"},
+        {Setting::ServicesAddress, "--services", "VARNEL_SERVICES", "URL",
+         "varnel-services for online play (default: this machine's, started when needed)"},
     };
     return settings;
 }
@@ -97,6 +105,7 @@ std::optional<Configuration> configurationFromEnvironment(std::string& error) {
     config.advertTestDevices = {std::string(defaults::kAdvertTestDevice1),
                                 std::string(defaults::kAdvertTestDevice2)};
     config.language = defaults::kLanguage;
+    config.servicesAddress = defaults::kServicesAddress;
     for (const ConfigSetting& setting : configSettings()) {
         const char* value = std::getenv(setting.environment);
         if (value == nullptr) continue;

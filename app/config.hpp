@@ -1,5 +1,5 @@
 // The program's configuration: the privacy-policy address, the advert unit and its test
-// devices, and a forced interface language. Defaults come from config_defaults.hpp;
+// devices, a forced interface language and the address of the online services. Defaults come from config_defaults.hpp;
 // an environment variable VARNEL_... overrides a default and a command-line flag overrides both.
 #pragma once
 
@@ -15,10 +15,18 @@ struct Configuration {
     std::string advertUnitId;                      // publisher number / unit number
     std::array<std::string, 2> advertTestDevices;  // 32 hexadecimal digits each
     std::string language;                          // a language code, or empty for the device's
+    std::string servicesAddress;                   // varnel-services as http://HOST:PORT
 };
 
 // The settings, one per value of the configuration.
-enum class Setting { PrivacyAddress, AdvertUnitId, AdvertTestDevice1, AdvertTestDevice2, Language };
+enum class Setting {
+    PrivacyAddress,
+    AdvertUnitId,
+    AdvertTestDevice1,
+    AdvertTestDevice2,
+    Language,
+    ServicesAddress
+};
 
 // One setting: its flag, its environment variable and what it holds.
 struct ConfigSetting {

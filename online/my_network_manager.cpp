@@ -33,10 +33,25 @@ std::string MyNetworkManager::OwnName() const {
 
 void MyNetworkManager::StartProcess(bool isPrivate, const std::string& joinCode,
                                     bool alreadyReauthenticated) {
+    const std::uint64_t start = ++pendingStart_;
+    if (!prepareServices) {
+        MyNetworkManagerBase::StartProcess(isPrivate, joinCode, alreadyReauthenticated);
+        return;
+    }
+    startRoutine(PrepareAndStart(start, isPrivate, joinCode, alreadyReauthenticated));
+}
+
+platform::Routine MyNetworkManager::PrepareAndStart(std::uint64_t start, bool isPrivate,
+                                                    std::string joinCode,
+                                                    bool alreadyReauthenticated) {
+    co_await prepareServices();
+    // The player went back, or pressed Play again, while the services were being prepared.
+    if (start != pendingStart_) co_return;
     MyNetworkManagerBase::StartProcess(isPrivate, joinCode, alreadyReauthenticated);
 }
 
 void MyNetworkManager::EndOnlineAttempt() {
+    ++pendingStart_;
     if (AttemptLive()) OnLobbyLeft();
 }
 

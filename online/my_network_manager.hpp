@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     std::string playerNameMsgId = "2";           // the client's name
     std::string moveMsgId = "3";                 // a move text
     std::string emojiMsgId = "4";                // an emoji number
+    // Run before each online attempt, to make sure the services answer (may be empty).
+    std::function<platform::Routine()> prepareServices;
     std::string advertUnitId;                    // the interstitial unit (configuration)
     std::vector<std::string> advertTestDevices;  // devices served test adverts (configuration)
     bool go2Menu = false;    // after the advert: back to the menu (true) or start the match
@@ -104,6 +107,10 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     void ShowErrorMessage(const std::string& s);
     std::string Text(const std::string& key) const;
 
+    platform::Routine PrepareAndStart(std::uint64_t start, bool isPrivate, std::string joinCode,
+                                      bool alreadyReauthenticated);
+
+    std::uint64_t pendingStart_ = 0;  // the latest Play; an earlier one's preparation is dropped
     std::uint64_t namesAttempt_ = 0;  // the attempt whose names have been exchanged
     bool hostedMatch_ = false;        // this device hosted the match that runs or ran
 

@@ -269,12 +269,24 @@ std::optional<std::string> MyNetworkManagerBase::GetMsgString(const std::string&
     return text;
 }
 
+void MyNetworkManagerBase::ReleaseServices() {
+    stopAllRoutines();
+    if (subscribed_ && network != nullptr) {
+        network->onClientConnected = nullptr;
+        network->onClientDisconnected = nullptr;
+        network->onServerStarted = nullptr;
+        for (const auto& entry : messageHandlers)
+            network->UnregisterNamedMessageHandler(entry.first);
+    }
+    subscribed_ = false;
+    attempt_.reset();
+    authentication_.reset();
+    services = nullptr;
+    network = nullptr;
+}
+
 void MyNetworkManagerBase::onDestroy() {
-    if (!subscribed_ || network == nullptr) return;
-    network->onClientConnected = nullptr;
-    network->onClientDisconnected = nullptr;
-    network->onServerStarted = nullptr;
-    for (const auto& entry : messageHandlers) network->UnregisterNamedMessageHandler(entry.first);
+    ReleaseServices();
 }
 
 void MyNetworkManagerBase::Log(const std::string& line) {

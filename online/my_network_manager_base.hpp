@@ -66,6 +66,10 @@ class MyNetworkManagerBase : public platform::Component {
     // The text of a received payload; nothing (logged) when it is malformed.
     std::optional<std::string> GetMsgString(const std::string& payload);
 
+    // Lets go of the services and the networking layer before they go (the program's end):
+    // the routines stop, the layer's callbacks and the message handlers are removed.
+    void ReleaseServices();
+
     // Whether an attempt is under way (from StartProcess to OnLobbyLeft).
     bool AttemptLive() const { return attempt_ != nullptr && !attempt_->ended; }
     // The identity of the attempt under way; 0 when none is.

@@ -245,6 +245,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     network.gameScript = &game;
     network.localization = &localization;
     network.settings = settings;
+    network.services = menuSettings.services;
+    network.network = menuSettings.network;
+    network.prepareServices = menuSettings.prepareServices;
     network.advertUnitId = menuSettings.advertUnitId;
     network.advertTestDevices = {menuSettings.advertTestDevices.begin(),
                                  menuSettings.advertTestDevices.end()};

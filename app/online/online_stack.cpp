@@ -1,0 +1,67 @@
+#include "app/online/online_stack.hpp"
+
+#include <chrono>
+#include <regex>
+
+#include "platform/core/async.hpp"
+
+namespace varnel::app {
+
+namespace {
+// How long a started child may take to say that it serves.
+constexpr std::chrono::seconds kStartWait{10};
+}  // namespace
+
+OnlineStack::OnlineStack(platform::WorkQueue& queue, platform::Log& log, std::string address,
+                         std::string program)
+    : queue_(queue),
+      log_(log),
+      address_(std::move(address)),
+      client_(queue, address_),
+      manager_(queue, transport_, {}, &log) {
+    // Only this machine's default address is ours to serve.
+    const std::string normal = address_.ends_with('/') ? address_.substr(0, address_.size() - 1)
+                                                       : address_;
+    if (normal == platform::services::DefaultServicesAddress) program_ = std::move(program);
+}
+
+OnlineStack::~OnlineStack() {
+    if (starter_.joinable()) starter_.join();
+}
+
+platform::Routine OnlineStack::EnsureService() {
+    if (program_.empty() || child_ != nullptr || starter_.joinable()) co_return;
+    try {
+        if (client_.state() == platform::services::ServicesClient::State::Uninitialized)
+            co_await client_.initialize();
+    } catch (const std::exception& e) {
+        log_.write(std::string("online services: ") + e.what());
+        co_return;
+    }
+    if (co_await client_.probe()) co_return;
+
+    static const std::regex HostPort(R"(http://([0-9.]+):([0-9]+))");
+    std::smatch m;
+    if (!std::regex_match(address_, m, HostPort)) co_return;
+    log_.write("online services: nothing answers at " + address_ + "; starting " + program_);
+    platform::Completion<Start> done(queue_);
+    starter_ = std::thread([done, program = program_, host = m[1].str(), port = std::stoi(m[2])] {
+        Start start;
+        start.service = platform::services::LocalService::start(program, host, port, kStartWait,
+                                                                start.outcome, start.message);
+        done.resolve(std::move(start));
+    });
+    Start start = co_await done.async();
+    starter_.join();
+    using Started = platform::services::LocalService::Started;
+    if (start.outcome == Started::Running) {
+        child_ = std::move(start.service);
+        log_.write("online services: " + start.message);
+    } else if (start.outcome == Started::PortTaken) {
+        log_.write("online services: the port is taken; using the service that holds it");
+    } else {
+        log_.write("online services: could not start varnel-services: " + start.message);
+    }
+}
+
+}  // namespace varnel::app
