@@ -1,6 +1,7 @@
 // The program's configuration: the privacy-policy address, the advert unit and its test
-// devices, a forced interface language and the address of the online services. Defaults come from config_defaults.hpp;
-// an environment variable VARNEL_... overrides a default and a command-line flag overrides both.
+// devices, a forced interface language and the address of the online services. Defaults come from
+// config_defaults.hpp; an environment variable VARNEL_... overrides a default and a command-line
+// flag overrides both.
 #pragma once
 
 #include <array>

@@ -41,11 +41,11 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     game::Menu* menuScript = nullptr;
     game::Game* gameScript = nullptr;
     game::Localization* localization = nullptr;
-    platform::Settings* settings = nullptr;      // this player's stored "Player1Name"
-    std::string playGameMsgId = "1";             // the host's name: start of play
-    std::string playerNameMsgId = "2";           // the client's name
-    std::string moveMsgId = "3";                 // a move text
-    std::string emojiMsgId = "4";                // an emoji number
+    platform::Settings* settings = nullptr;  // this player's stored "Player1Name"
+    std::string playGameMsgId = "1";         // the host's name: start of play
+    std::string playerNameMsgId = "2";       // the client's name
+    std::string moveMsgId = "3";             // a move text
+    std::string emojiMsgId = "4";            // an emoji number
     // Run before each online attempt, to make sure the services answer (may be empty).
     std::function<platform::Routine()> prepareServices;
     std::string advertUnitId;                    // the interstitial unit (configuration)

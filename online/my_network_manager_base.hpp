@@ -114,6 +114,9 @@ class MyNetworkManagerBase : public platform::Component {
                                 std::string lobbyCode, bool reauthenticated);
     platform::Routine Reauthenticate(AttemptRef a);
     platform::Routine LockLobby(AttemptRef a);
+    // Notices a networking layer that stopped by itself (a relay connection lost for good while
+    // no peer was there to report it) and treats it as a disconnect.
+    platform::Routine WatchLayer(AttemptRef a);
     static platform::Routine LeaveLobby(std::shared_ptr<MatchmakingService> matchmaking);
     void OnServerStarted();
     void OnClientConnected(ClientId clientId);

@@ -13,15 +13,15 @@ constexpr std::chrono::seconds kStartWait{10};
 }  // namespace
 
 OnlineStack::OnlineStack(platform::WorkQueue& queue, platform::Log& log, std::string address,
-                         std::string program)
+                         std::string program, platform::services::RelayTiming timing)
     : queue_(queue),
       log_(log),
       address_(std::move(address)),
       client_(queue, address_),
-      manager_(queue, transport_, {}, &log) {
+      manager_(queue, transport_, timing, &log) {
     // Only this machine's default address is ours to serve.
-    const std::string normal = address_.ends_with('/') ? address_.substr(0, address_.size() - 1)
-                                                       : address_;
+    const std::string normal =
+        address_.ends_with('/') ? address_.substr(0, address_.size() - 1) : address_;
     if (normal == platform::services::DefaultServicesAddress) program_ = std::move(program);
 }
 

@@ -22,7 +22,7 @@ class OnlineStack {
   public:
     // `program` is the varnel-services to start when needed ("" never starts one).
     OnlineStack(platform::WorkQueue& queue, platform::Log& log, std::string address,
-                std::string program);
+                std::string program, platform::services::RelayTiming timing = {});
     ~OnlineStack();
     OnlineStack(const OnlineStack&) = delete;
     OnlineStack& operator=(const OnlineStack&) = delete;
@@ -34,6 +34,8 @@ class OnlineStack {
     // child when the address is the default one and nothing answers. Never fails; what it did
     // goes to the log.
     platform::Routine EnsureService();
+    // Drops the relay connection as a lost network would (it resumes on its own).
+    void cutConnectionForTest() { manager_.cutConnectionForTest(); }
     // The child's process, or null when the game started none.
     const platform::services::LocalService* child() const { return child_.get(); }
 
