@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -94,12 +95,18 @@ int runHeadless(const Options& options, platform::Scene& scene,
 }
 
 // Whether a real-time frame is worth drawing: something on screen changed, the window needs its
-// picture again, or only ambient motion ran and its lower frame rate allows a frame.
-bool shouldDraw(platform::SceneChange change, bool exposed,
-                std::chrono::steady_clock::duration sinceDrawn) {
-    constexpr std::chrono::milliseconds kAmbientPeriod{1000 / 6};
+// picture again, or only ambient motion ran and its own, lower frame rate allows a frame.
+bool shouldDraw(platform::SceneChange change, bool exposed, double sinceDrawn,
+                double ambientPeriod) {
     return exposed || change == platform::SceneChange::Visible ||
-           (change == platform::SceneChange::Ambient && sinceDrawn >= kAmbientPeriod);
+           (change == platform::SceneChange::Ambient && sinceDrawn >= ambientPeriod);
+}
+
+// Seconds between frames of ambient motion: as often as the display allows while a frame is
+// cheap (a GPU), else so that ambient motion alone keeps to a tenth of one core.
+double ambientPeriod(double framePeriod, double drawProcessorSeconds) {
+    constexpr double kAmbientShareOfACore = 0.1;
+    return std::max(framePeriod, drawProcessorSeconds / kAmbientShareOfACore);
 }
 
 int runWindowed(const Options& options, platform::Scene& scene,
@@ -159,7 +166,7 @@ int runWindowed(const Options& options, platform::Scene& scene,
     auto last = std::chrono::steady_clock::now();
     auto lastDrawn = last;
     long frames = 0, drawn = 0;
-    double drawSeconds = 0, lastDrawSeconds = 0;
+    double drawSeconds = 0, lastDrawSeconds = 0, lastDrawProcessorSeconds = 0;
     bool finished = false;
     while (!finished) {
         const auto now = std::chrono::steady_clock::now();
@@ -177,16 +184,20 @@ int runWindowed(const Options& options, platform::Scene& scene,
         ++frames;
         const bool exposed = events.takeExposed();
         if (realTime && pendingShots.empty() &&
-            !shouldDraw(watch.look(scene, scene.clock().time()), exposed, now - lastDrawn)) {
+            !shouldDraw(watch.look(scene, scene.clock().time()), exposed,
+                        std::chrono::duration<double>(now - lastDrawn).count(),
+                        ambientPeriod(pacer.period(), lastDrawProcessorSeconds))) {
             pacer.wait();
             continue;
         }
         if (realTime) {
-            renderer.setRenderScale(governor.frame(lastDrawSeconds));
+            renderer.setRenderScale(governor.frame(lastDrawSeconds, lastDrawProcessorSeconds));
             renderer.setAntiAliasing(governor.multisample()
                                          ? platform::sdl::AntiAliasing::Multisample
                                          : platform::sdl::AntiAliasing::EdgeFilter);
         }
+        // Processor time of every thread while drawing: a software GPU's cost.
+        const std::clock_t drawStart = std::clock();
         int width = 0, height = 0;
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
@@ -212,6 +223,8 @@ int runWindowed(const Options& options, platform::Scene& scene,
         lastDrawn = now;
         lastDrawSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+        lastDrawProcessorSeconds =
+            static_cast<double>(std::clock() - drawStart) / static_cast<double>(CLOCKS_PER_SEC);
         drawSeconds += lastDrawSeconds;
         ++drawn;
         if (realTime) pacer.wait();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <thread>
 
 #include "app/match/emoji_scene.hpp"
@@ -10,21 +9,15 @@
 #include "app/scene/scene_parts.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
-#include "game/arm/Arm.h"
-#include "game/arm/TableGeometry.h"
 #include "game/match/EngineOpponent.h"
+#include "game/match/MatchWiring.h"
 #include "game/match/PlayerName.h"
 #include "game/match/Props.h"
-#include "game/match/Square.h"
-#include "platform/core/animator.hpp"
-#include "platform/core/collider.hpp"
 #include "platform/core/mesh.hpp"
-#include "platform/core/mesh_renderer.hpp"
 #include "platform/core/ui.hpp"
 
 namespace varnel::app {
 
-using game::kArmLift;
 namespace {
 
 using platform::Color;
@@ -37,58 +30,6 @@ constexpr Color kSkin{0.86f, 0.66f, 0.50f, 1.0f};
 
 platform::Text& text(platform::Scene& scene, const char* name, SceneObject& parent, float size) {
     return fillingText(scene, name, parent, size, 16);
-}
-
-// The square a piece model stands on at start-up: the nearest square centre.
-game::Square* squareUnder(const std::vector<game::Square*>& squares, const SceneObject& piece) {
-    game::Square* nearest = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (game::Square* s : squares) {
-        const Vec3 d = s->Position() - piece.transform().position();
-        const float distance = d.x * d.x + d.z * d.z;
-        if (distance < best) {
-            best = distance;
-            nearest = s;
-        }
-    }
-    return nearest;
-}
-
-void wireSquares(game::Game& game, const TableScene& table) {
-    platform::Material checkmate;
-    checkmate.color = {1, 0, 0, 1};
-    checkmate.unlit = true;
-    for (SceneObject* o : table.squares) {
-        auto& square = o->addComponent<game::Square>();
-        square.col = o->getComponent<platform::Collider>();
-        square.col->setEnabled(false);
-        square.circle = o->findChild("Circle");
-        square.meshRenderer = square.circle->getComponent<platform::MeshRenderer>();
-        square.circleMat = square.meshRenderer->material;
-        square.checkmateMat = checkmate;
-        square.gameScript = &game;
-        game.allSquares.push_back(&square);
-    }
-    for (const auto* pieces : {&table.whitePieces, &table.blackPieces}) {
-        for (SceneObject* piece : *pieces)
-            squareUnder(game.allSquares, *piece)->defaultPiece = piece;
-    }
-}
-
-void wireArms(game::Game& game, const TableScene& table) {
-    for (int player = 0; player < 2; ++player) {
-        SceneObject& root = *table.arms[player];
-        auto& arm = root.addComponent<game::Arm>();
-        arm.anim = root.getComponent<platform::Animator>();
-        arm.isPlayer1 = player == 0;
-        arm.hand = root.findDescendant("Hand");
-        arm.foreArm = root.findDescendant("ForeArm");
-        // The hand hangs kArmLift below the forearm's level, which the root carries.
-        arm.handOffset = {0.0f, kArmLift, 0.0f};
-        arm.gameScript = &game;
-        game.arm[player] = &arm;
-        followWithBoom(root);
-    }
 }
 
 // A name banner at the top of the screen, sliding down to `on`.
@@ -221,12 +162,9 @@ MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
     SceneObject* gameObject = scene.find("Game");
     match.game = &gameObject->addComponent<game::Game>();
     game::Game& game = *match.game;
-    game.whitePieces.assign(table.whitePieces.begin(), table.whitePieces.end());
-    game.blackPieces.assign(table.blackPieces.begin(), table.blackPieces.end());
-    game.cam = table.camera;
-    game.camParent = table.camParent;
-    wireSquares(game, table);
-    wireArms(game, table);
+    game::WireTable(game, {table.squares, table.whitePieces, table.blackPieces, table.arms,
+                           table.camera, table.camParent});
+    for (SceneObject* arm : table.arms) followWithBoom(*arm);
     wireScreen(scene, game);
     wireProps(scene, game);
     match.settings = std::move(settings);

@@ -55,15 +55,18 @@ int main(int argc, char** argv) {
     bool carry = false;
     auto antiAliasing = platform::sdl::AntiAliasing::Multisample;
     for (int i = 1; i < argc; ++i) {
-        carry = carry || std::strcmp(argv[i], "--carry") == 0;
-        if (std::strcmp(argv[i], "--edge-filter") == 0)
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(argv[i], "--carry") == 0) {
+            carry = true;
+        } else if (std::strcmp(argv[i], "--edge-filter") == 0) {
             antiAliasing = platform::sdl::AntiAliasing::EdgeFilter;
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
-        if (std::strcmp(argv[i], "--scale") == 0)
-            scale = static_cast<float>(std::atof(argv[i + 1]));
+        } else if (value != nullptr && std::strcmp(argv[i], "--frames") == 0) {
+            frames = std::max(1, std::atoi(argv[++i]));
+        } else if (value != nullptr && std::strcmp(argv[i], "--size") == 0) {
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        } else if (value != nullptr && std::strcmp(argv[i], "--scale") == 0) {
+            scale = static_cast<float>(std::atof(argv[++i]));
+        }
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     platform::sdl::GlWindow window(

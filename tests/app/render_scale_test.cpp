@@ -1,5 +1,6 @@
-// The table drawn at half the 3D resolution still fills the window and looks like the full one
-// (it is scaled up, not cropped), while the interface stays at full resolution.
+// The cheaper ways of drawing the table for a slow GPU: half the 3D resolution still fills the
+// window and looks like the full one, the edge filter looks like multisampling, and the shadow
+// map is drawn only as far as casters move.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,16 +29,25 @@ double shareOff(const platform::sdl::Picture& a, const platform::sdl::Picture& b
     return static_cast<double>(off) / static_cast<double>(a.pixels.size());
 }
 
-TEST(RenderScale, HalfResolutionIsScaledUpToTheWindow) {
-    varnel::testing::useOffscreenDrivers();
-    platform::sdl::GlWindow window(
-        platform::sdl::WindowOptions{"scale", 640, 360, false, true, false});
+// The game's table in a hidden window of the given size, one frame run.
+struct Table {
+    Table(int width, int height)
+        : window((varnel::testing::useOffscreenDrivers(),
+                  platform::sdl::WindowOptions{"table", width, height, false, true, false})),
+          renderer(window, fonts) {
+        scene.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+        buildGameScene(scene);
+        scene.step(1.0 / 60);
+    }
+    platform::sdl::GlWindow window;
     platform::sdl::FontSet fonts;
-    platform::sdl::Renderer renderer(window, fonts);
+    platform::sdl::Renderer renderer;
     platform::Scene scene;
-    scene.setScreenSize({640, 360});
-    buildGameScene(scene);
-    scene.step(1.0 / 60);
+};
+
+TEST(RenderScale, HalfResolutionIsScaledUpToTheWindow) {
+    Table table(640, 360);
+    auto& [window, fonts, renderer, scene] = table;
 
     renderer.draw(scene, 640, 360, 0);
     const auto full = platform::sdl::readFramebuffer(640, 360);
@@ -56,15 +66,8 @@ TEST(RenderScale, HalfResolutionIsScaledUpToTheWindow) {
 // picture, at full and at half resolution; the shadow map is drawn again only when a caster
 // moved, and then only the casters that move.
 TEST(RenderScale, TheEdgeFilterLooksLikeMultisamplingAndStillShadowsAreKept) {
-    varnel::testing::useOffscreenDrivers();
-    platform::sdl::GlWindow window(
-        platform::sdl::WindowOptions{"filter", 1280, 720, false, true, false});
-    platform::sdl::FontSet fonts;
-    platform::sdl::Renderer renderer(window, fonts);
-    platform::Scene scene;
-    scene.setScreenSize({1280, 720});
-    buildGameScene(scene);
-    scene.step(1.0 / 60);
+    Table table(1280, 720);
+    auto& [window, fonts, renderer, scene] = table;
 
     renderer.draw(scene, 1280, 720, 0);
     EXPECT_TRUE(renderer.stats().shadowsDrawn);

@@ -65,10 +65,14 @@ void ktEngine::MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback) {
 
     // 3. The worker.
     _stop = false;
-    t = std::thread(&ktEngine::StartAnalysis, this, ++_searchId);
+    // The worker gets the depths and the thread count as they are now: a change during the
+    // search is for the next one.
+    t = std::thread(&ktEngine::StartAnalysis, this, ++_searchId,
+                    ktSearchDepths{SearchDepthWeak, SearchDepthStrong, SearchDepthEndGame},
+                    ThreadsToUse(SearchThreads));
 }
 
-void ktEngine::StartAnalysis(std::uint64_t searchId) {
+void ktEngine::StartAnalysis(std::uint64_t searchId, ktSearchDepths depths, int threads) {
     const std::weak_ptr<ktEngine*> self = _self;
     auto post = [&](auto makeRoutine) {
         _queue->postRoutine([self, makeRoutine]() -> platform::Routine {
@@ -86,10 +90,8 @@ void ktEngine::StartAnalysis(std::uint64_t searchId) {
     // 2. With a choice to make, search every root move and order them best first.
     if (n >= 2) {
         postProgress(n, n);
-        const ktSearchDepths depths{SearchDepthWeak, SearchDepthStrong, SearchDepthEndGame};
-        const ktRootSearchStats stats =
-            ktSearchRootMoves(*_searchBoard, Moves, MoveAsWhite, depths,
-                              ThreadsToUse(SearchThreads), _stop, postProgress);
+        const ktRootSearchStats stats = ktSearchRootMoves(*_searchBoard, Moves, MoveAsWhite, depths,
+                                                          threads, _stop, postProgress);
         if (stats.stopped) return;
         ktSortMovesOnBoardValue(Moves, MoveAsWhite);
     }

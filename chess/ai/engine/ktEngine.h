@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "chess/ai/search/ktSearchDepths.h"
 #include "chess/logic/ktBoard.h"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
@@ -67,7 +68,7 @@ class ktEngine : public platform::ComponentOf<ktEngine> {
     void onDestroy() override;
 
   private:
-    void StartAnalysis(std::uint64_t searchId);
+    void StartAnalysis(std::uint64_t searchId, ktSearchDepths depths, int threads);
     platform::Routine UpdateBar(std::uint64_t searchId, int movesLeft, int totalMoves);
     platform::Routine CompleteAnalysis(std::uint64_t searchId);
     void _analysisComplete();

@@ -5,16 +5,17 @@
 
 namespace platform::sdl {
 
-// Feeds on frame times. From the best step down: multisampling at full resolution, then the edge
-// filter at full resolution, then the edge filter with the scale in steps of 0.125 down to 0.5.
-// Plain arithmetic.
+// Feeds on frame times and processor times. From the best step down: multisampling at full
+// resolution, then the edge filter at full resolution, then the edge filter with the scale in steps
+// of 0.125 down to 0.5. Plain arithmetic.
 class ResolutionGovernor {
   public:
     // `targetSeconds` is the frame time to stay under (1/30 s by default).
     explicit ResolutionGovernor(double targetSeconds = 1.0 / 30.0) : target_(targetSeconds) {}
 
-    // Takes one frame's duration; returns the scale to draw the next frame at.
-    float frame(double seconds);
+    // Takes one frame's duration and the processor time it took (all threads); returns the
+    // scale to draw the next frame at.
+    float frame(double seconds, double processorSeconds = 0);
     // The current scale.
     float scale() const { return 1.0f - 0.125f * static_cast<float>(step_ > 0 ? step_ - 1 : 0); }
     // Whether to smooth edges by multisampling (else with the edge filter).
@@ -23,9 +24,10 @@ class ResolutionGovernor {
   private:
     static constexpr int kLowestStep = 5;  // the edge filter at half resolution
     double target_;
-    double average_ = 0;  // running average of recent frame times
-    int frames_ = 0;      // frames since the last change
-    int step_ = 0;        // 0: the best picture; each step down is cheaper
+    double average_ = 0;           // running average of recent frame times
+    double processorAverage_ = 0;  // and of their processor times
+    int frames_ = 0;               // frames since the last change
+    int step_ = 0;                 // 0: the best picture; each step down is cheaper
 };
 
 }  // namespace platform::sdl

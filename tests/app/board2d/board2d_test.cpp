@@ -403,4 +403,26 @@ TEST_F(FlatBoard, MarksComeAndGoWithEitherFlag) {
         EXPECT_EQ(board()->_getSquare(name)->color(), board()->_getSquare(name)->startColor);
 }
 
+// A board whose stored mode has the computer play White starts thinking as soon as it exists.
+TEST(FlatBoardCreation, EngineVsPlayerStartsTheComputerAtOnce) {
+    platform::Log log;
+    platform::Scene scene(&log);
+    platform::HeadlessRunner runner(scene);
+    platform::SceneObject& object = scene.createObject("ChessBoard");
+    auto& engine = object.addComponent<ktEngine>();
+    engine.SearchDepthWeak = engine.SearchDepthStrong = 1;
+    engine.SearchThreads = 2;
+    object.addComponent<ktChessBoardScript>(
+        [](ktChessBoardScript& b) { b.Mode = Mode::EngineVsPlayer; });
+    EXPECT_TRUE(engine.searching());
+    const auto* board = object.getComponent<ktChessBoardScript>();
+    EXPECT_TRUE(runner.runUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return board->board().moves().size() == 1;
+        },
+        60000));
+    EXPECT_FALSE(board->whiteTurnToMove);
+}
+
 }  // namespace varnel::app::board2d

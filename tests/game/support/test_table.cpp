@@ -6,6 +6,7 @@
 
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/TableGeometry.h"
+#include "game/match/MatchWiring.h"
 #include "game/match/Props.h"
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
@@ -69,47 +70,38 @@ TestTable::TestTable() {
     cam.addComponent<platform::Camera>();
     cam.transform().setLocalPosition({0.0f, 0.55f, -0.45f});
     cam.transform().setLocalRotation(platform::fromEuler({50.7f, 0.0f, 0.0f}));
-    game->cam = &cam;
-    game->camParent = &camParent;
 
-    // Squares a8..h1 and the pieces on them.
+    // Squares a8..h1, each with its touch area and hidden ring, and the pieces on them.
     auto& board = scene.createObject("Board");
+    std::array<platform::SceneObject*, 64> squares{};
     for (int index = 0; index < 64; ++index) {
         auto& o = scene.createObject(std::string(ktGlobal::SquareNames[index]), &board);
         o.transform().setPosition(SquareCentre(index % 8, 7 - index / 8));
-        auto& col = o.addComponent<platform::Collider>();
-        col.size = {kSquare, 0.004f, kSquare};
-        col.setEnabled(false);
+        o.addComponent<platform::Collider>().size = {kSquare, 0.004f, kSquare};
         auto& circle = scene.createObject("Circle", &o);
-        auto& ring = circle.addComponent<platform::MeshRenderer>();
+        circle.addComponent<platform::MeshRenderer>();
         circle.setActive(false);
-        auto& square = o.addComponent<Square>();
-        square.col = &col;
-        square.circle = &circle;
-        square.meshRenderer = &ring;
-        square.gameScript = game;
-        square.checkmateMat.unlit = true;
-        game->allSquares.push_back(&square);
+        squares[index] = &o;
     }
-    game->whitePieces.assign(16, nullptr);
-    game->blackPieces.assign(16, nullptr);
+    std::array<platform::SceneObject*, 16> whitePieces{};
+    std::array<platform::SceneObject*, 16> blackPieces{};
     for (int index = 0; index < 64; ++index) {
         const int code = ktBoard::defaultStartPosition[index];
         if (code == 0) continue;
         auto& piece = scene.createObject(kKindNames[std::abs(code)]);
-        (code > 0 ? game->whitePieces
-                  : game->blackPieces)[PieceSlot(index % 8, std::abs(code) == 1)] = &piece;
-        game->allSquares[index]->defaultPiece = &piece;
+        piece.transform().setPosition(squares[index]->transform().position());
+        (code > 0 ? whitePieces : blackPieces)[PieceSlot(index % 8, std::abs(code) == 1)] = &piece;
     }
 
     // The arms: root, forearm, hand; the states the component plays.
+    std::array<platform::SceneObject*, 2> armRoots{};
     for (int player = 0; player < 2; ++player) {
         auto& root = scene.createObject(player == 0 ? "WhiteArm" : "BlackArm");
         root.transform().setPosition(player == 0 ? platform::Vec3{0.42f, 0.12f, -0.30f}
                                                  : platform::Vec3{-0.42f, 0.12f, 0.30f});
         auto& foreArm = scene.createObject("ForeArm", &root);
         auto& hand = scene.createObject("Hand", &foreArm);
-        hand.transform().setLocalPosition({0.0f, -0.1f, 0.2f});
+        hand.transform().setLocalPosition({0.0f, -kArmLift, kReach});
         auto& anim = root.addComponent<platform::Animator>();
         for (std::string state : {"Idle", "Tap", "Wrist", "Win"})
             anim.addState({state, 1.0f, true, {}});
@@ -117,15 +109,15 @@ TestTable::TestTable() {
             anim.addState({std::string("Hold") + piece, 1.0f, false, {}});
         }
         root.addComponent<platform::SoundSource>().clip = Clip("drop");
-        auto& arm = root.addComponent<Arm>();
-        arm.anim = &anim;
-        arm.isPlayer1 = player == 0;
-        arm.handOffset = {0.0f, 0.1f, 0.0f};
-        arm.hand = &hand;
-        arm.foreArm = &foreArm;
-        arm.gameScript = &armHost;
-        arms[player] = &arm;
-        game->arm[player] = &arm;
+        armRoots[player] = &root;
+    }
+
+    // The match goes onto these objects by the game's own wiring; only the arms' host is the
+    // test's spy, which passes every call on to the controller.
+    WireTable(*game, {squares, whitePieces, blackPieces, armRoots, &cam, &camParent});
+    for (int player = 0; player < 2; ++player) {
+        arms[player] = game->arm[player];
+        arms[player]->gameScript = &armHost;
     }
 
     // The user interface: banners, promotion buttons, winner's plate, message box.

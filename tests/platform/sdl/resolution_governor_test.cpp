@@ -7,9 +7,9 @@
 namespace platform::sdl {
 namespace {
 
-float after(ResolutionGovernor& governor, int frames, double seconds) {
+float after(ResolutionGovernor& governor, int frames, double seconds, double processor = 0) {
     float scale = governor.scale();
-    for (int i = 0; i < frames; ++i) scale = governor.frame(seconds);
+    for (int i = 0; i < frames; ++i) scale = governor.frame(seconds, processor);
     return scale;
 }
 
@@ -24,6 +24,16 @@ TEST(ResolutionGovernor, StepsDownToHalfAndBackUp) {
     EXPECT_EQ(after(governor, 200, 0.1), 0.5f);    // never below half
     EXPECT_EQ(after(governor, 100, 0.025), 0.5f);  // under the target but without margin: stays
     EXPECT_EQ(after(governor, 200, 0.005), 1.0f);  // fast frames bring it back to full
+    EXPECT_TRUE(governor.multisample());
+}
+
+TEST(ResolutionGovernor, AFrameOnTimeThatBurnsTheProcessorGivesUpMultisamplingOnly) {
+    ResolutionGovernor governor(1.0 / 30.0);
+    EXPECT_EQ(after(governor, 20, 0.015, 0.09), 1.0f);  // many cores: on time, costly
+    EXPECT_FALSE(governor.multisample());
+    EXPECT_EQ(after(governor, 200, 0.01, 0.05), 1.0f);  // the filter's cost keeps it there
+    EXPECT_FALSE(governor.multisample());
+    EXPECT_EQ(after(governor, 40, 0.005, 0.005), 1.0f);  // a GPU: multisampling again
     EXPECT_TRUE(governor.multisample());
 }
 
