@@ -27,6 +27,7 @@
 #include "platform/sdl/input/event_pump.hpp"
 #include "platform/sdl/system/sdl_system.hpp"
 #include "platform/sdl/text/font_set.hpp"
+#include "platform/services/house_adverts.hpp"
 
 namespace varnel::app {
 namespace {
@@ -268,13 +269,19 @@ int runGame(const Options& options) {
     platform::sdl::SystemSettings systemSettings;
     systemSettings.launchAddress = options.launchAddress;
     systemSettings.pageFolder = dataFolder;
+    if (const auto services = servicesHostOf(options.config.servicesAddress))
+        systemSettings.services = {services->first, services->second};
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     systemSettings);
     scene.setSystem(&system);
+    // The online services; house adverts from them (a load that cannot reach them just fails).
+    OnlineStack online(scene.workQueue(), scene.log(), options.config.servicesAddress,
+                       platform::services::LocalService::besideThisProgram());
+    platform::services::HouseAdverts adverts(scene, online.client());
+    scene.setAdverts(&adverts);
     std::string language =
         options.config.language.empty() ? system.deviceLanguage() : options.config.language;
     std::function<std::string()> boardPlacement;
-    std::optional<OnlineStack> online;
     std::optional<MatchScene> match;
     std::optional<MenuScene> menu;
     if (options.board2d) {
@@ -292,11 +299,9 @@ int runGame(const Options& options) {
         menuSettings.privacyAddress = privacyAddressOf(options.config, dataFolder);
         menuSettings.advertUnitId = options.config.advertUnitId;
         menuSettings.advertTestDevices = options.config.advertTestDevices;
-        online.emplace(scene.workQueue(), scene.log(), options.config.servicesAddress,
-                       platform::services::LocalService::besideThisProgram());
-        menuSettings.services = &online->services();
-        menuSettings.network = &online->network();
-        menuSettings.prepareServices = [&online] { return online->EnsureService(); };
+        menuSettings.services = &online.services();
+        menuSettings.network = &online.network();
+        menuSettings.prepareServices = [&online] { return online.EnsureService(); };
         menu = wireMenu(scene, *match->game, match->settings.get(), menuSettings);
         language = menu->localization->GetLangCode();
     }
@@ -318,6 +323,7 @@ int runGame(const Options& options) {
         options.headless
             ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
             : runWindowed(options, scene, std::move(boardPlacement), language, std::move(commands));
+    scene.setAdverts(nullptr);
     scene.setSystem(nullptr);  // the services go before the scene
     if (menu) menu->networkManager->ReleaseServices();
     return code;

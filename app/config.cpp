@@ -58,9 +58,7 @@ std::string mistakeIn(Setting setting, const std::string& value) {
             return value.size() == 32 && allOf(value, isxdigit) ? ""
                                                                 : "needs 32 hexadecimal digits";
         case Setting::ServicesAddress:
-            return value.rfind("http://", 0) == 0 && value.size() > 7
-                       ? ""
-                       : "needs an http://HOST:PORT address";
+            return servicesHostOf(value) ? "" : "needs an address such as http://127.0.0.1:8470";
         case Setting::Language:
             return !value.empty() && value.size() <= 16 && allOf(value, isLanguageCharacter)
                        ? ""
@@ -71,10 +69,29 @@ std::string mistakeIn(Setting setting, const std::string& value) {
 
 }  // namespace
 
+std::optional<std::pair<std::string, int>> servicesHostOf(const std::string& address) {
+    constexpr std::string_view Scheme = "http://";
+    if (address.rfind(Scheme, 0) != 0) return std::nullopt;
+    std::string rest = address.substr(Scheme.size());
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    const auto colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size() ||
+        rest.size() - colon > 6)
+        return std::nullopt;
+    const std::string host = rest.substr(0, colon), port = rest.substr(colon + 1);
+    if (!allOf(port, isdigit) || host.find_first_of("/?#@ ") != std::string::npos)
+        return std::nullopt;
+    const int number = std::stoi(port);
+    if (number < 1 || number > 65535) return std::nullopt;
+    return std::make_pair(host, number);
+}
+
 const std::vector<ConfigSetting>& configSettings() {
     static const std::vector<ConfigSetting> settings{
         {Setting::Language, "--lang", "VARNEL_LANG", "CODE",
          "show the game in this language (de, ar, ja, ...), not the device's"},
+        {Setting::ServicesAddress, "--services", "VARNEL_SERVICES", "URL",
+         "the online services, http://HOST:PORT (default: this machine's varnel-services)"},
         {Setting::PrivacyAddress, "--privacy-url", "VARNEL_PRIVACY_URL", "ADDRESS",
          "the privacy policy (default: the page in the data folder)"},
         {Setting::AdvertUnitId, "--advert-unit", "VARNEL_ADVERT_UNIT", "PUBLISHER/UNIT",
@@ -83,8 +100,6 @@ const std::vector<ConfigSetting>& configSettings() {
          "HEX32", "first device served test adverts"},
         {Setting::AdvertTestDevice2, "--advert-test-device-2", "VARNEL_ADVERT_TEST_DEVICE_2",
          "HEX32", "second device served test adverts"},
-        {Setting::ServicesAddress, "--services", "VARNEL_SERVICES", "URL",
-         "varnel-services for online play (default: this machine's, started when needed)"},
     };
     return settings;
 }

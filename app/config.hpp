@@ -1,7 +1,6 @@
 // The program's configuration: the privacy-policy address, the advert unit and its test
-// devices, a forced interface language and the address of the online services. Defaults come from
-// config_defaults.hpp; an environment variable VARNEL_... overrides a default and a command-line
-// flag overrides both.
+// devices, and a forced interface language. Defaults come from config_defaults.hpp;
+// an environment variable VARNEL_... overrides a default and a command-line flag overrides both.
 #pragma once
 
 #include <array>
@@ -16,7 +15,7 @@ struct Configuration {
     std::string advertUnitId;                      // publisher number / unit number
     std::array<std::string, 2> advertTestDevices;  // 32 hexadecimal digits each
     std::string language;                          // a language code, or empty for the device's
-    std::string servicesAddress;                   // varnel-services as http://HOST:PORT
+    std::string servicesAddress;                   // http://HOST:PORT of varnel-services
 };
 
 // The settings, one per value of the configuration.
@@ -37,6 +36,9 @@ struct ConfigSetting {
     const char* argument;     // "ADDRESS", as --help shows it
     const char* help;         // for --help
 };
+
+// The host and port of a services address http://HOST:PORT; nothing when it is not one.
+std::optional<std::pair<std::string, int>> servicesHostOf(const std::string& address);
 
 // Every setting, in --help order.
 const std::vector<ConfigSetting>& configSettings();

@@ -18,11 +18,11 @@ inline constexpr std::string_view kAdvertUnitId = "4571203398641052/7730914862";
 inline constexpr std::string_view kAdvertTestDevice1 = "3F2B8C0D5E7A41969C0B27D8E4A1F635";
 inline constexpr std::string_view kAdvertTestDevice2 = "A94E17C3B60D4F2881E5C9207D3B6AF4";
 
-// The online services: varnel-services on this machine's loopback address, which the game
-// starts itself when nothing answers there.
-inline constexpr std::string_view kServicesAddress = "http://127.0.0.1:8470";
-
 // The interface language: empty means the device's language decides.
 inline constexpr std::string_view kLanguage = "";
+
+// The online services: where varnel-services listens when started without options; the game
+// starts one there itself when nothing answers.
+inline constexpr std::string_view kServicesAddress = "http://127.0.0.1:8470";
 
 }  // namespace varnel::app::defaults

@@ -33,25 +33,23 @@ std::string MyNetworkManager::OwnName() const {
 
 void MyNetworkManager::StartProcess(bool isPrivate, const std::string& joinCode,
                                     bool alreadyReauthenticated) {
-    const std::uint64_t start = ++pendingStart_;
-    if (!prepareServices) {
-        MyNetworkManagerBase::StartProcess(isPrivate, joinCode, alreadyReauthenticated);
-        return;
-    }
-    startRoutine(PrepareAndStart(start, isPrivate, joinCode, alreadyReauthenticated));
-}
-
-platform::Routine MyNetworkManager::PrepareAndStart(std::uint64_t start, bool isPrivate,
-                                                    std::string joinCode,
-                                                    bool alreadyReauthenticated) {
-    co_await prepareServices();
-    // The player went back, or pressed Play again, while the services were being prepared.
-    if (start != pendingStart_) co_return;
     MyNetworkManagerBase::StartProcess(isPrivate, joinCode, alreadyReauthenticated);
 }
 
+void MyNetworkManager::PrepareOnline(std::function<void()> ready) {
+    if (!prepareServices) {
+        ready();
+        return;
+    }
+    startRoutine(Prepare(std::move(ready)));
+}
+
+platform::Routine MyNetworkManager::Prepare(std::function<void()> ready) {
+    co_await prepareServices();
+    ready();
+}
+
 void MyNetworkManager::EndOnlineAttempt() {
-    ++pendingStart_;
     if (AttemptLive()) OnLobbyLeft();
 }
 

@@ -71,6 +71,7 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
 
     void StartProcess(bool isPrivate, const std::string& joinCode,
                       bool alreadyReauthenticated) override;
+    void PrepareOnline(std::function<void()> ready) override;
     void EndOnlineAttempt() override;
     const std::string& Player1NameString() const override { return player1NameString; }
     const std::string& Player2NameString() const override { return player2NameString; }
@@ -107,10 +108,7 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     void ShowErrorMessage(const std::string& s);
     std::string Text(const std::string& key) const;
 
-    platform::Routine PrepareAndStart(std::uint64_t start, bool isPrivate, std::string joinCode,
-                                      bool alreadyReauthenticated);
-
-    std::uint64_t pendingStart_ = 0;  // the latest Play; an earlier one's preparation is dropped
+    platform::Routine Prepare(std::function<void()> ready);
     std::uint64_t namesAttempt_ = 0;  // the attempt whose names have been exchanged
     bool hostedMatch_ = false;        // this device hosted the match that runs or ran
 

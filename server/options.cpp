@@ -40,6 +40,8 @@ Usage: varnel-services [options]
   --secret-file FILE                signing secret; created with 32 random bytes (mode 0600)
                                     if absent; instances sharing one Redis need the same one
                                     (default: a random secret kept in memory only)
+  --advert-folder DIR               house adverts: NAME.json ({"title", "url"}) with NAME.ppm
+                                    (default: the built-in set showing Varnel's features)
   --token-lifetime SECONDS          access token lifetime (default 86400)
   --lobby-timeout SECONDS           a lobby without keep-alive is gone (default 30)
   --wrong-codes-per-minute N        wrong codes per player and per address (default 10)
@@ -78,6 +80,7 @@ Options parseOptions(int argc, const char* const* argv) {
         {"--public-relay-address", [&](auto& f, auto& v) { c.publicRelay = hostPort(f, v); }},
         {"--redis", [&](auto& f, auto& v) { o.redis = hostPort(f, v); }},
         {"--secret-file", [&](auto&, auto& v) { o.secretFile = v; }},
+        {"--advert-folder", [&](auto&, auto& v) { c.advertFolder = v; }},
         {"--token-lifetime",
          [&](auto& f, auto& v) {
              c.tokenLifetime = std::chrono::seconds(number(f, v, 1, 30 * 86400));

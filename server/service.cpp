@@ -29,7 +29,9 @@ Service::Service(ServiceConfig config, Store& store, const Clock& clock)
           secret_, config_.relay, [this](const std::string& room) { allocations_.release(room); })),
       allocations_(store, limiter_, *relay_, secret_,
                    withRelayAddress(config_.allocations, config_, relay_->port())),
-      parts_{limiter_, tokens_, lobbies_, allocations_, config_.http} {
+      adverts_(config_.advertFolder.empty() ? Adverts::builtIn()
+                                            : Adverts::fromFolder(config_.advertFolder)),
+      parts_{limiter_, tokens_, lobbies_, allocations_, adverts_, config_.http} {
     http_.new_task_queue = [n = config_.httpThreads] { return new httplib::ThreadPool(n); };
     http_.set_keep_alive_timeout(config_.idleTimeout.count());
     http_.set_read_timeout(config_.idleTimeout.count());

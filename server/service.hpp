@@ -30,6 +30,7 @@ struct ServiceConfig {
     HostPort relayListen{"127.0.0.1", 8471};
     HostPort publicRelay;  // empty host: the relay's own address
     std::string secret;    // empty: a random one for this run
+    std::string advertFolder;  // empty: the built-in creatives
     std::chrono::seconds tokenLifetime{24 * 3600};
     std::chrono::seconds idleTimeout{10};
     int httpThreads = 8;
@@ -60,6 +61,7 @@ class Service {
     asio::io_context io_;
     std::unique_ptr<Relay> relay_;
     AllocationService allocations_;
+    Adverts adverts_;
     ServiceParts parts_;  // what the routes use, for as long as the server runs
     httplib::Server http_;
     int httpPort_ = 0;

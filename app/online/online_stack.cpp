@@ -1,8 +1,9 @@
 #include "app/online/online_stack.hpp"
 
 #include <chrono>
-#include <regex>
 
+#include "app/config.hpp"
+#include "app/config_defaults.hpp"
 #include "platform/core/async.hpp"
 
 namespace varnel::app {
@@ -22,7 +23,7 @@ OnlineStack::OnlineStack(platform::WorkQueue& queue, platform::Log& log, std::st
     // Only this machine's default address is ours to serve.
     const std::string normal =
         address_.ends_with('/') ? address_.substr(0, address_.size() - 1) : address_;
-    if (normal == platform::services::DefaultServicesAddress) program_ = std::move(program);
+    if (normal == defaults::kServicesAddress) program_ = std::move(program);
 }
 
 OnlineStack::~OnlineStack() {
@@ -40,17 +41,17 @@ platform::Routine OnlineStack::EnsureService() {
     }
     if (co_await client_.probe()) co_return;
 
-    static const std::regex HostPort(R"(http://([0-9.]+):([0-9]+))");
-    std::smatch m;
-    if (!std::regex_match(address_, m, HostPort)) co_return;
+    const auto hostPort = servicesHostOf(address_);
+    if (!hostPort) co_return;
     log_.write("online services: nothing answers at " + address_ + "; starting " + program_);
     platform::Completion<Start> done(queue_);
-    starter_ = std::thread([done, program = program_, host = m[1].str(), port = std::stoi(m[2])] {
-        Start start;
-        start.service = platform::services::LocalService::start(program, host, port, kStartWait,
-                                                                start.outcome, start.message);
-        done.resolve(std::move(start));
-    });
+    starter_ =
+        std::thread([done, program = program_, host = hostPort->first, port = hostPort->second] {
+            Start start;
+            start.service = platform::services::LocalService::start(program, host, port, kStartWait,
+                                                                    start.outcome, start.message);
+            done.resolve(std::move(start));
+        });
     Start start = co_await done.async();
     starter_.join();
     using Started = platform::services::LocalService::Started;

@@ -28,6 +28,8 @@ class OnlineStack {
     OnlineStack& operator=(const OnlineStack&) = delete;
 
     online::OnlineServices& services() { return services_; }
+    // The services client itself, for the other users of the services (house adverts).
+    platform::services::ServicesClient& client() { return client_; }
     online::NetworkLayer& network() { return network_; }
 
     // Before an online attempt: makes sure a service answers at the address, starting the

@@ -1,7 +1,6 @@
 // The flat board's pieces: laying them out from the rules board, picking up, dragging and
 // dropping, and showing a move.
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "chess/board2d/ktChessBoardScript.h"

@@ -53,4 +53,12 @@ struct RelayAllocation {
     int relayPort = 0;
 };
 
+// A house advert as the service offers it; its picture is fetched from `imagePath`.
+struct AdvertOffer {
+    std::string title;
+    std::string url;  // empty: none
+    bool test = false;
+    std::string imagePath;
+};
+
 }  // namespace platform::services

@@ -1,7 +1,8 @@
 #include "platform/services/services_client.hpp"
 
+#include <httplib.h>
+
 #include <algorithm>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace platform::services {
@@ -72,13 +73,6 @@ std::optional<std::string> Lobby::dataValue(const std::string& key) const {
     const auto it = data.find(key);
     if (it == data.end()) return std::nullopt;
     return it->second.value;
-}
-
-std::string servicesAddress(const std::string& fromCommandLine) {
-    if (!fromCommandLine.empty()) return fromCommandLine;
-    if (const char* env = std::getenv("VARNEL_SERVICES"); env != nullptr && *env != '\0')
-        return env;
-    return DefaultServicesAddress;
 }
 
 ServicesClient::ServicesClient(WorkQueue& queue, const std::string& address, HttpTimeouts timeouts)
@@ -165,6 +159,31 @@ Async<> ServicesClient::signInAnonymously() {
             s.playerId = j.at("playerId");
         },
         "authentication failed: ");
+}
+
+Async<AdvertOffer> ServicesClient::getAdvert(const std::string& unitId, const std::string& deviceId,
+                                             const std::vector<std::string>& testDevices) {
+    std::string tests;
+    for (const std::string& d : testDevices) tests += (tests.empty() ? "" : ",") + d;
+    const std::string query = "unit=" + httplib::detail::encode_query_param(unitId) +
+                              "&device=" + deviceId + "&testDevices=" + tests;
+    return call<AdvertOffer>("GET", "/v1/adverts?" + query, "", [](const json& j, Session&) {
+        return AdvertOffer{j.at("title"), j.value("url", ""), j.at("test"), j.at("image")};
+    });
+}
+
+Async<std::string> ServicesClient::fetchBytes(const std::string& path) {
+    Completion<std::string> done(queue_);
+    if (worker_ == nullptr) {
+        done.fail("the services are not initialised (destination host unknown)");
+        return done.async();
+    }
+    worker_->submit({"GET", path, "", ""}, [done](HttpResponse r) {
+        if (r.status == 200) return done.resolve(std::move(r.body));
+        done.fail(r.status == 0 ? r.error
+                                : "the services answered HTTP " + std::to_string(r.status));
+    });
+    return done.async();
 }
 
 Async<bool> ServicesClient::probe() {

@@ -22,11 +22,6 @@
 
 namespace platform::services {
 
-// Where the services are: `--services URL` wins, then the VARNEL_SERVICES environment
-// variable, then the loopback address that varnel-services listens on by default.
-std::string servicesAddress(const std::string& fromCommandLine);
-inline constexpr const char* DefaultServicesAddress = "http://127.0.0.1:8470";
-
 class ServicesClient {
   public:
     enum class State { Uninitialized, Initializing, Initialized };
@@ -57,6 +52,12 @@ class ServicesClient {
     Async<RelayAllocation> createAllocation(int clients);
     Async<std::string> getJoinCode(const std::string& allocationId);
     Async<RelayAllocation> joinAllocation(const std::string& joinCode);
+
+    // One house advert for the unit; no token needed.
+    Async<AdvertOffer> getAdvert(const std::string& unitId, const std::string& deviceId,
+                                 const std::vector<std::string>& testDevices);
+    // The bytes at a path of the service (an advert's picture).
+    Async<std::string> fetchBytes(const std::string& path);
 
     // Whether the services answer at all (true for any HTTP answer).
     Async<bool> probe();

@@ -1,5 +1,7 @@
 #include "server/http/api.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "server/core/codes.hpp"
@@ -103,6 +105,19 @@ json allocationJson(const Allocation& a) {
     return j;
 }
 
+bool isDeviceId(const std::string& id) {
+    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool isAdvertUnit(const std::string& unit) {
+    return !unit.empty() && unit.size() <= 64 && std::all_of(unit.begin(), unit.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '.' ||
+               c == '-';
+    });
+}
+
 }  // namespace
 
 void installRoutes(httplib::Server& server, const ServiceParts& parts) {
@@ -171,6 +186,52 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
     r.add("DELETE", "/v1/lobbies/" + Id + "/players/" + Id, true, [&lobbies](const Call& call) {
         lobbies.removePlayer(call.caller, call.match(1), call.match(2));
         return json::object();
+    });
+
+    r.add("GET", "/v1/adverts", false, [&parts](const Call& call) {
+        const auto& req = call.request;
+        const std::string unit = req.get_param_value("unit");
+        // Device identifiers are hex in either case; compared in lower case.
+        auto lower = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        const std::string device = lower(req.get_param_value("device"));
+        const std::string tests = lower(req.get_param_value("testDevices"));
+        if (!isAdvertUnit(unit))
+            fail(400, "parameter 'unit' must be 1 to 64 of A-Z a-z 0-9 / _ . -");
+        if (!isDeviceId(device)) fail(400, "parameter 'device' must be 32 hex digits");
+        std::vector<std::string> testDevices;
+        for (std::size_t at = 0; at < tests.size();) {
+            const std::size_t comma = std::min(tests.find(',', at), tests.size());
+            testDevices.push_back(tests.substr(at, comma - at));
+            at = comma + 1;
+        }
+        if (testDevices.size() > 8 ||
+            !std::all_of(testDevices.begin(), testDevices.end(), isDeviceId))
+            fail(400,
+                 "parameter 'testDevices' must be at most 8 comma-separated identifiers of 32 hex "
+                 "digits");
+        const Adverts::Served served = parts.adverts.serve(device, testDevices);
+        if (served.creative == nullptr) fail(404, "no advert to show");
+        json j = {{"creativeId", served.creative->id},
+                  {"title", (served.test ? "Test advert: " : "") + served.creative->title},
+                  {"test", served.test},
+                  {"image", "/v1/adverts/images/" + served.creative->id}};
+        if (!served.creative->url.empty()) j["url"] = served.creative->url;
+        return j;
+    });
+    // The picture itself is binary, so it bypasses the JSON router (with the same limit).
+    server.Get("/v1/adverts/images/([A-Za-z0-9_-]{1,64})", [&parts](const httplib::Request& req,
+                                                                    httplib::Response& res) {
+        try {
+            parts.limiter.hit("address:" + req.remote_addr, parts.limits.perAddressPerMinute);
+            const Creative* c = parts.adverts.find(req.matches[1].str());
+            if (c == nullptr) fail(404, "no such advert image");
+            res.set_content(c->image, "image/x-portable-pixmap");
+        } catch (const ServiceError& e) {
+            sendJson(res, e.status(), {{"error", e.what()}});
+        }
     });
 
     r.add("POST", "/v1/allocations", true, [&allocations](const Call& call) {

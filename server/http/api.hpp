@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include "server/core/adverts.hpp"
 #include "server/core/allocations.hpp"
 #include "server/core/lobbies.hpp"
 #include "server/core/tokens.hpp"
@@ -21,6 +22,7 @@ struct ServiceParts {
     Tokens& tokens;
     LobbyService& lobbies;
     AllocationService& allocations;
+    const Adverts& adverts;
     HttpLimits limits;
 };
 

@@ -172,6 +172,7 @@ struct RecordingSession : game::MenuSession {
     void StartProcess(bool isPrivate, const std::string& joinCode, bool) override {
         started.push_back((isPrivate ? "private " : "open ") + joinCode);
     }
+    void PrepareOnline(std::function<void()> ready) override { ready(); }
     void EndOnlineAttempt() override { ++ended; }
     const std::string& Player1NameString() const override { return name; }
     const std::string& Player2NameString() const override { return name; }

@@ -75,7 +75,7 @@ class NetworkManagerTest : public ServicesFixture {
     }
 };
 
-TEST_F(NetworkManagerTest, NamedMessagesGoBothWaysInOrderAndSurviveACutConnection) {
+TEST_P(NetworkManagerTest, NamedMessagesGoBothWaysInOrderAndSurviveACutConnection) {
     startService();
     Peer host(scene.workQueue(), timing), client(scene.workQueue(), timing);
     connect(host, client);
@@ -99,7 +99,7 @@ TEST_F(NetworkManagerTest, NamedMessagesGoBothWaysInOrderAndSurviveACutConnectio
     EXPECT_TRUE(client.disconnected.empty());
 }
 
-TEST_F(NetworkManagerTest, ShuttingDownSendsWhatIsQueuedAndTheOtherSideHearsAtOnce) {
+TEST_P(NetworkManagerTest, ShuttingDownSendsWhatIsQueuedAndTheOtherSideHearsAtOnce) {
     startService();
     Peer host(scene.workQueue(), timing), client(scene.workQueue(), timing);
     connect(host, client);
@@ -118,7 +118,7 @@ TEST_F(NetworkManagerTest, ShuttingDownSendsWhatIsQueuedAndTheOtherSideHearsAtOn
     EXPECT_FALSE(client2.manager.isRunning());
 }
 
-TEST_F(NetworkManagerTest, APeerThatStaysAwayPastTheGraceIsReportedGone) {
+TEST_P(NetworkManagerTest, APeerThatStaysAwayPastTheGraceIsReportedGone) {
     config.relay.resumeGrace = 300ms;
     config.relay.silenceLimit = 300ms;
     config.relay.pingInterval = 100ms;
@@ -132,6 +132,8 @@ TEST_F(NetworkManagerTest, APeerThatStaysAwayPastTheGraceIsReportedGone) {
     EXPECT_FALSE(host.manager.isRunning());
     EXPECT_FALSE(client.manager.isRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, NetworkManagerTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace platform::services

@@ -38,7 +38,7 @@ class ServicesClientTest : public ServicesFixture {
     }
 };
 
-TEST_F(ServicesClientTest, AHostAndAClientMeetThroughALobbyAndARelayJoinCode) {
+TEST_P(ServicesClientTest, AHostAndAClientMeetThroughALobbyAndARelayJoinCode) {
     startService();
     auto host = signedIn();
     EXPECT_TRUE(host->isSignedIn());
@@ -83,7 +83,7 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-TEST_F(ServicesClientTest, FailuresCarryTheTextsTheSessionControlLooksFor) {
+TEST_P(ServicesClientTest, FailuresCarryTheTextsTheSessionControlLooksFor) {
     // Nothing listens on a port that was free a moment ago.
     asio::io_context io;
     asio::ip::tcp::acceptor closed(io, {asio::ip::make_address("127.0.0.1"), 0});
@@ -132,6 +132,8 @@ TEST_F(ServicesClientTest, FailuresCarryTheTextsTheSessionControlLooksFor) {
     EXPECT_TRUE(player->isSignedIn());
     EXPECT_NE(player->playerId(), previous);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServicesClientTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace platform::services

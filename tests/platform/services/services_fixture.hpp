@@ -1,5 +1,6 @@
 // A scene whose frames the test steps until a condition holds (bounded in wall-clock time), and
-// a varnel-services instance on free loopback ports with a ManualClock.
+// a varnel-services instance on free loopback ports with a ManualClock, over the in-memory
+// store or a Redis that the test starts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,16 +13,29 @@
 #include "platform/core/scene.hpp"
 #include "server/core/memory_store.hpp"
 #include "server/service.hpp"
+#include "tests/server/service_fixture.hpp"
 
 namespace platform::services {
 
-class ServicesFixture : public ::testing::Test {
+using ::services::testing::AllStores;
+using ::services::testing::StoreKind;
+using ::services::testing::storeName;
+
+class ServicesFixture : public ::testing::TestWithParam<StoreKind> {
   protected:
     void SetUp() override {
         config.listen = {"127.0.0.1", 0};
         config.relayListen = {"127.0.0.1", 0};
+        if (GetParam() == StoreKind::Memory) {
+            store = std::make_unique<::services::MemoryStore>(clock);
+            return;
+        }
+        redis = ::services::testing::RedisProcess::start();
+        if (redis == nullptr)
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+        store = redis->connect();
     }
-    void startService() { service = std::make_unique<::services::Service>(config, store, clock); }
+    void startService() { service = std::make_unique<::services::Service>(config, *store, clock); }
     std::string address() const {
         return "http://127.0.0.1:" + std::to_string(service->httpPort());
     }
@@ -41,7 +55,8 @@ class ServicesFixture : public ::testing::Test {
     Log log{nullptr};
     Scene scene{&log};
     ::services::ManualClock clock;
-    ::services::MemoryStore store{clock};
+    std::unique_ptr<::services::testing::RedisProcess> redis;
+    std::unique_ptr<::services::Store> store;
     ::services::ServiceConfig config;
     std::unique_ptr<::services::Service> service;
 };

@@ -1,0 +1,175 @@
+#include "platform/services/house_adverts.hpp"
+
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/scene.hpp"
+#include "platform/core/ui.hpp"
+
+namespace platform::services {
+namespace {
+
+constexpr int CanvasOrder = 1000;  // above every screen of the game
+
+UiRect& stretched(SceneObject& object) {
+    auto& rect = object.addComponent<UiRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    return rect;
+}
+
+UiRect& placed(SceneObject& object, Vec2 position, Vec2 size) {
+    auto& rect = object.addComponent<UiRect>();
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+Routine load(ServicesClient& services, Scene& scene, std::string unit,
+             std::vector<std::string> tests, AdvertServices::Loaded done) {
+    try {
+        const AdvertOffer offer = co_await services.getAdvert(unit, advertDeviceId(), tests);
+        const std::string bytes = co_await services.fetchBytes(offer.imagePath);
+        auto picture = readPpm(bytes, "advert " + offer.title);
+        if (picture == nullptr) {
+            done(nullptr, "the advert's picture cannot be read");
+            co_return;
+        }
+        done(std::make_shared<HouseInterstitial>(
+                 scene, HouseCreative{offer.title, offer.url, offer.test, picture}),
+             "");
+    } catch (const std::exception& e) {
+        done(nullptr, e.what());
+    }
+}
+
+}  // namespace
+
+std::string advertDeviceId() {
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        std::ifstream in(path);
+        std::string id;
+        if (!(in >> id) || id.empty()) continue;
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_Digest(id.data(), id.size(), digest, &size, EVP_sha256(), nullptr);
+        static constexpr char Digits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned int i = 0; i < 16 && i < size; ++i) {
+            hex.push_back(Digits[digest[i] >> 4]);
+            hex.push_back(Digits[digest[i] & 15]);
+        }
+        return hex;
+    }
+    return {};
+}
+
+std::shared_ptr<const Sprite> readPpm(const std::string& bytes, const std::string& name) {
+    std::istringstream in(bytes);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    if (!(in >> magic >> width >> height >> maxValue) || magic != "P6" || maxValue != 255 ||
+        width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return nullptr;
+    in.get();  // the one whitespace before the pixels
+    const std::size_t start = static_cast<std::size_t>(in.tellg());
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    if (bytes.size() < start + pixels * 3) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->width = width;
+    sprite->height = height;
+    sprite->rgba.reserve(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < 3; ++c)
+            sprite->rgba.push_back(static_cast<std::uint8_t>(bytes[start + i * 3 + c]));
+        sprite->rgba.push_back(255);
+    }
+    return sprite;
+}
+
+HouseInterstitial::~HouseInterstitial() {
+    *alive_ = false;
+}
+
+void HouseInterstitial::show() {
+    if (!canShow()) {
+        scene_.workQueue().post([alive = alive_, this] {
+            if (*alive)
+                showFailed.emit(destroyed_ ? "the advert was destroyed"
+                                           : "the advert is already on screen");
+        });
+        return;
+    }
+    auto& panel = scene_.createObject(PanelName);
+    panel.addComponent<Canvas>().sortOrder = CanvasOrder;
+    stretched(panel);
+    auto& backdrop = scene_.createObject("HouseAdvertBackdrop", &panel);
+    stretched(backdrop);
+    backdrop.addComponent<Image>().color = {0.05f, 0.05f, 0.08f, 0.94f};  // also swallows touches
+
+    auto& picture = scene_.createObject("HouseAdvertPicture", &panel);
+    placed(picture, {0, 60}, {640, 360});
+    auto& image = picture.addComponent<Image>();
+    image.sprite = creative_.picture;
+    image.color = {1, 1, 1, 1};
+    const std::string url = creative_.url;
+    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) {
+        picture.addComponent<Button>().onClick.add(
+            [this, url] { scene_.system().openWebAddress(url); });
+    }
+
+    auto& title = scene_.createObject("HouseAdvertTitle", &panel);
+    placed(title, {0, -180}, {900, 60});
+    auto& text = title.addComponent<Text>();
+    text.setText(creative_.title);
+    text.setFontSize(32);
+    text.color = {1, 1, 1, 1};
+
+    auto& closer = scene_.createObject(CloseName, &panel);
+    auto& closeRect = placed(closer, {-50, -50}, {64, 64});
+    closeRect.anchorMin = closeRect.anchorMax = {1, 1};
+    closer.addComponent<Image>().color = {1, 1, 1, 0.2f};
+    closer.addComponent<Button>().onClick.add([this] { close(); });
+    auto& cross = scene_.createObject("HouseAdvertCloseLabel", &closer);
+    stretched(cross);
+    auto& label = cross.addComponent<Text>();
+    label.setText("X");
+    label.setFontSize(36);
+    label.raycastTarget = false;
+
+    shown_ = &panel;
+    scene_.workQueue().post([alive = alive_, this] {
+        if (*alive && !destroyed_) opened.emit();
+    });
+}
+
+void HouseInterstitial::close() {
+    if (shown_ == nullptr) return;
+    scene_.destroy(*shown_);
+    shown_ = nullptr;
+    destroyed_ = true;  // one advert is shown once
+    closed.emit();
+}
+
+void HouseInterstitial::destroy() {
+    if (shown_ != nullptr) scene_.destroy(*shown_);
+    shown_ = nullptr;
+    destroyed_ = true;
+}
+
+void HouseAdverts::initialise(Ready ready) {
+    // Loads wait on the client's worker, which initialising starts (its result is in state()).
+    if (services_.state() == ServicesClient::State::Uninitialized) (void)services_.initialize();
+    scene_.workQueue().post([ready = std::move(ready)] { ready(); });
+}
+
+void HouseAdverts::loadInterstitial(const std::string& unitId, Loaded done) {
+    scene_.routines().start(load(services_, scene_, unitId, testDevices_, std::move(done)),
+                            nullptr);
+}
+
+}  // namespace platform::services

@@ -1,0 +1,95 @@
+// House adverts from varnel-services on loopback, shown in a headless scene.
+#include "platform/services/house_adverts.hpp"
+
+#include "platform/core/headless_runner.hpp"
+#include "tests/platform/services/services_fixture.hpp"
+
+namespace platform::services {
+namespace {
+
+class HouseAdvertsTest : public ServicesFixture {
+  protected:
+    struct Load {
+        std::shared_ptr<Interstitial> advert;
+        std::string error;
+        bool done = false;
+    };
+    Load load(HouseAdverts& source) {
+        Load result;
+        source.loadInterstitial("1234/5678",
+                                [&](std::shared_ptr<Interstitial> a, const std::string& e) {
+                                    result = {std::move(a), e, true};
+                                });
+        EXPECT_TRUE(runUntil([&] { return result.done; }));
+        return result;
+    }
+};
+
+TEST_P(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
+    startService();
+    HeadlessRunner runner(scene, 1.0 / 60, {1280, 720});
+    ServicesClient client(scene.workQueue(), address());
+    HouseAdverts source(scene, client);
+    bool ready = false;
+    source.initialise([&] { ready = true; });
+    EXPECT_FALSE(ready);  // never inside the call
+    ASSERT_TRUE(runUntil([&] { return ready; }));
+
+    Load first = load(source);
+    ASSERT_NE(first.advert, nullptr) << first.error;
+    const auto& creative = static_cast<HouseInterstitial&>(*first.advert).creative();
+    EXPECT_FALSE(creative.test);
+    EXPECT_EQ(creative.picture->width, 320);
+    EXPECT_EQ(creative.picture->rgba.size(), 320u * 180 * 4);
+    ASSERT_TRUE(first.advert->canShow());
+
+    bool opened = false, closed = false;
+    first.advert->opened.add([&] { opened = true; });
+    first.advert->closed.add([&] { closed = true; });
+    first.advert->show();
+    EXPECT_FALSE(first.advert->canShow());
+    runner.step();
+    EXPECT_TRUE(opened);
+    ASSERT_NE(scene.find(HouseInterstitial::PanelName), nullptr);
+    runner.click(HouseInterstitial::CloseName);
+    runner.step();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(scene.find(HouseInterstitial::PanelName), nullptr);
+
+    // This device among the test devices gets a test advert.
+    source.setTestDevices({std::string(32, '0'), advertDeviceId()});
+    Load test = load(source);
+    ASSERT_NE(test.advert, nullptr) << test.error;
+    EXPECT_TRUE(static_cast<HouseInterstitial&>(*test.advert).creative().test);
+    test.advert->destroy();
+    EXPECT_FALSE(test.advert->canShow());
+}
+
+TEST_P(HouseAdvertsTest, ALoadWithoutTheServiceFailsWithItsReason) {
+    ServicesClient client(scene.workQueue(), "http://127.0.0.1:9");  // discard port: nothing there
+    HouseAdverts source(scene, client);
+    bool ready = false;
+    source.initialise([&] { ready = true; });
+    ASSERT_TRUE(runUntil([&] { return ready; }));
+    const Load failed = load(source);
+    EXPECT_EQ(failed.advert, nullptr);
+    EXPECT_NE(failed.error.find("destination host"), std::string::npos) << failed.error;
+}
+
+TEST(HouseAdvertPicture, OnlyWholeBinaryPpmPicturesAreRead) {
+    const std::string good = std::string("P6\n2 1\n255\n") + "\x01\x02\x03\x04\x05\x06";
+    const auto sprite = readPpm(good, "x");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->rgba, (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+    for (const std::string& bad :
+         {std::string("P3\n2 1\n255\n123456"), good.substr(0, good.size() - 1),
+          std::string("P6\n0 1\n255\n"), std::string("P6\n99999 1\n255\n")})
+        EXPECT_EQ(readPpm(bad, "x"), nullptr);
+    EXPECT_EQ(advertDeviceId().size() == 32 || advertDeviceId().empty(), true);
+    EXPECT_EQ(advertDeviceId(), advertDeviceId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HouseAdvertsTest, AllStores, storeName);
+
+}  // namespace
+}  // namespace platform::services
