@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,31 @@ std::string FirstLine(int fd, std::chrono::steady_clock::time_point deadline) {
         out.append(buffer, static_cast<std::size_t>(n));
     }
     return out;
+}
+
+struct Serving {
+    std::string host;
+    int port;
+};
+
+// The address in the service's "HTTP on HOST:PORT" start-up line, if the line has one.
+std::optional<Serving> ServingAddress(const std::string& line) {
+    const std::string marker = "HTTP on ";
+    const auto at = line.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const auto start = at + marker.size();
+    const auto end = line.find_first_of(" ,\r\n", start);
+    const std::string address = line.substr(start, end == std::string::npos ? end : end - start);
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size())
+        return std::nullopt;
+    int port = 0;
+    for (const char c : address.substr(colon + 1)) {
+        if (c < '0' || c > '9' || port > 65535) return std::nullopt;
+        port = port * 10 + (c - '0');
+    }
+    if (port == 0 || port > 65535) return std::nullopt;
+    return Serving{address.substr(0, colon), port};
 }
 
 // Waits at most `limit` for the child to end; true when it has.
@@ -101,16 +127,13 @@ std::unique_ptr<LocalService> LocalService::start(const std::string& program,
         return nullptr;
     }
     const std::string line = FirstLine(out[0], std::chrono::steady_clock::now() + wait);
-    static const std::regex Serving(R"(HTTP on ([^ ,]+):([0-9]+))");
-    std::smatch m;
-    if (std::regex_search(line, m, Serving)) {
+    if (const auto serving = ServingAddress(line)) {
         close(out[0]);
         close(err[0]);
         outcome = Started::Running;
         message = line.substr(0, line.find('\n'));
-        const int httpPort = std::stoi(m[2]);
-        return std::unique_ptr<LocalService>(
-            new LocalService(pid, "http://" + std::string(m[1]) + ":" + m[2].str(), httpPort));
+        return std::unique_ptr<LocalService>(new LocalService(
+            pid, "http://" + serving->host + ":" + std::to_string(serving->port), serving->port));
     }
     // No line: it ended (a port already taken) or is silent; it goes either way.
     kill(pid, SIGTERM);
