@@ -48,7 +48,7 @@ bool TestDevice::answerReachability(bool reachable) {
 }
 
 MenuTable::MenuTable(const std::string& language, std::string folder,
-                     const std::string& servicesAddress)
+                     const std::string& servicesAddress, const WireOnline& wireOnline)
     : settingsFolder(folder.empty() ? newSettingsFolder() : std::move(folder)) {
     scene.setSystem(&device);
     scene.setAdverts(&adverts);
@@ -72,6 +72,7 @@ MenuTable::MenuTable(const std::string& language, std::string folder,
         settings.services = &online->services();
         settings.network = &online->network();
     }
+    if (wireOnline) wireOnline(scene, settings);
     menu = wireMenu(scene, *match.game, match.settings.get(), settings);
     runner.step();
 }

@@ -41,8 +41,11 @@ struct MenuTable {
     // Builds the scene in `language` with its settings in `settingsFolder` (a fresh folder
     // when empty) and online play with the services at `servicesAddress` (none: online play
     // shows an error), then runs its first frame.
+    // `wireOnline`, when given instead, hands the menu its services (doubles, say) made on the
+    // table's scene.
+    using WireOnline = std::function<void(platform::Scene&, MenuSettings&)>;
     explicit MenuTable(const std::string& language = "en", std::string settingsFolder = {},
-                       const std::string& servicesAddress = {});
+                       const std::string& servicesAddress = {}, const WireOnline& wireOnline = {});
     ~MenuTable();
 
     platform::Log log{nullptr};
