@@ -44,14 +44,24 @@ platform::Routine OnlineStack::EnsureService() {
     const auto hostPort = servicesHostOf(address_);
     if (!hostPort) co_return;
     log_.write("online services: nothing answers at " + address_ + "; starting " + program_);
+    // Started here, on the main thread, which lives as long as the game; the wait for it to
+    // answer runs on a thread of its own so that no frame waits.
+    std::string spawnMessage;
+    std::shared_ptr<platform::services::LocalService> child =
+        platform::services::LocalService::spawn(program_, hostPort->first, hostPort->second,
+                                                spawnMessage);
+    if (child == nullptr) {
+        log_.write("online services: could not start varnel-services: " + spawnMessage);
+        co_return;
+    }
     platform::Completion<Start> done(queue_);
-    starter_ =
-        std::thread([done, program = program_, host = hostPort->first, port = hostPort->second] {
-            Start start;
-            start.service = platform::services::LocalService::start(program, host, port, kStartWait,
-                                                                    start.outcome, start.message);
-            done.resolve(std::move(start));
-        });
+    starter_ = std::thread([done, child] {
+        Start start;
+        start.outcome = child->waitUntilServing(kStartWait, start.message);
+        if (start.outcome == platform::services::LocalService::Started::Running)
+            start.service = child;
+        done.resolve(std::move(start));
+    });
     Start start = co_await done.async();
     starter_.join();
     using Started = platform::services::LocalService::Started;
