@@ -151,16 +151,17 @@ struct SightTable {
         ASSERT_TRUE(runner.click(from)) << from;
         ASSERT_TRUE(runner.click(to)) << to;
         game::Arm& arm = *game.arm[game.currentPlayer];
-        bool chosen = promotionOption < 0;
+        bool chosen = promotionOption < 0, moved = false;
         for (int frame = 0; frame < 900; ++frame) {
             runner.step(1);
             ++framesLooked;
+            moved = moved || arm.moveTimer < 1.0f;
             if (const auto square = hidden()) FAIL() << from << to << ": " << *square;
             if (!chosen && game.optionButtons[promotionOption]->object().activeInHierarchy()) {
                 game.OptionChosen(promotionOption);
                 chosen = true;
             }
-            if (chosen && arm.moves.empty() && arm.moveTimer >= 1.0f) return;
+            if (chosen && moved && arm.moves.empty() && arm.moveTimer >= 1.0f) return;
         }
         FAIL() << from << to << " did not finish";
     }
@@ -173,19 +174,19 @@ TEST_P(ArmSightlines, NoSupportStandsBetweenACameraAndAnySquare) {
     SightTable t(GetParam());
     ASSERT_FALSE(t.hidden()) << "at rest: " << *t.hidden();
     t.runner.step(3);
-    // Quiet moves, castling on both sides of the board, captures to both drop-off points, and
-    // a pawn that takes its way to promotion.
+    // Quiet moves, both castlings, captures by both arms to both drop-off points, and a pawn
+    // that takes its way to promotion.
     const std::vector<std::array<const char*, 2>> moves = {
         {"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}, {"g8", "f6"}, {"f1", "c4"}, {"f8", "c5"},
-        {"e1", "g1"}, {"e8", "g8"}, {"a2", "a4"}, {"b7", "b5"}, {"a4", "b5"}, {"a7", "a6"},
-        {"b5", "a6"}, {"c8", "b7"}, {"a6", "b7"}, {"b8", "c6"}};
+        {"e1", "g1"}, {"e8", "g8"}, {"a2", "a4"}, {"c5", "f2"}, {"f1", "f2"}, {"b7", "b5"},
+        {"a4", "b5"}, {"a7", "a6"}, {"b5", "a6"}, {"c8", "b7"}, {"a6", "b7"}, {"b8", "c6"}};
     for (const auto& [from, to] : moves) {
         t.play(from, to);
         if (HasFailure()) return;
         ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 600)) << from << to;
     }
     t.play("b7", "a8", 1);
-    EXPECT_GT(t.framesLooked, 16 * 60);
+    EXPECT_GT(t.framesLooked, 18 * 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ArmSightlines,
