@@ -270,6 +270,17 @@ TEST(Menu, PlaceholdersInEveryLanguage) {
     }
 }
 
+TEST(Menu, TheMatchBackButtonSpeaksTheMenuLanguage) {
+    for (const char* code : {"en", "ja", "ar"}) {
+        MenuTable t{code};
+        const auto* label = t.object("MatchBackButton").findChild("Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getComponent<platform::Text>()->text(),
+                  t.menu.localization->GetTextValue("back"))
+            << code;
+    }
+}
+
 TEST(Menu, PausingGoesBackToTheModeChoiceOrLeavesTheMatch) {
     MenuTable t;
     t.click("DialogButton2");
