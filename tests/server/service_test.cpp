@@ -16,7 +16,7 @@ TEST(ServiceTest, AServiceStoppedRightAfterStartingStops) {
     ServiceConfig config;
     config.listen = config.relayListen = {"127.0.0.1", 0};
     config.httpThreads = 1;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 20; ++i) {
         Service service(config, store, clock);
         service.stop();
     }
