@@ -9,6 +9,7 @@
 #include "app/board2d/board2d_scene.hpp"
 #include "app/match/match_scene.hpp"
 #include "app/menu/menu_scene.hpp"
+#include "app/online/online_stack.hpp"
 #include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
 #include "app/script.hpp"
@@ -273,9 +274,10 @@ int runGame(const Options& options) {
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     systemSettings);
     scene.setSystem(&system);
-    // House adverts from the configured services (a load that cannot reach them just fails).
-    platform::services::ServicesClient services(scene.workQueue(), options.config.servicesAddress);
-    platform::services::HouseAdverts adverts(scene, services);
+    // The online services; house adverts from them (a load that cannot reach them just fails).
+    OnlineStack online(scene.workQueue(), scene.log(), options.config.servicesAddress,
+                       platform::services::LocalService::besideThisProgram());
+    platform::services::HouseAdverts adverts(scene, online.client());
     scene.setAdverts(&adverts);
     std::string language =
         options.config.language.empty() ? system.deviceLanguage() : options.config.language;
@@ -297,6 +299,9 @@ int runGame(const Options& options) {
         menuSettings.privacyAddress = privacyAddressOf(options.config, dataFolder);
         menuSettings.advertUnitId = options.config.advertUnitId;
         menuSettings.advertTestDevices = options.config.advertTestDevices;
+        menuSettings.services = &online.services();
+        menuSettings.network = &online.network();
+        menuSettings.prepareServices = [&online] { return online.EnsureService(); };
         menu = wireMenu(scene, *match->game, match->settings.get(), menuSettings);
         language = menu->localization->GetLangCode();
     }
@@ -320,6 +325,7 @@ int runGame(const Options& options) {
             : runWindowed(options, scene, std::move(boardPlacement), language, std::move(commands));
     scene.setAdverts(nullptr);
     scene.setSystem(nullptr);  // the services go before the scene
+    if (menu) menu->networkManager->ReleaseServices();
     return code;
 }
 

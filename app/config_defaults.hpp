@@ -21,7 +21,8 @@ inline constexpr std::string_view kAdvertTestDevice2 = "A94E17C3B60D4F2881E5C920
 // The interface language: empty means the device's language decides.
 inline constexpr std::string_view kLanguage = "";
 
-// The online services: where varnel-services listens when started without options.
+// The online services: where varnel-services listens when started without options; the game
+// starts one there itself when nothing answers.
 inline constexpr std::string_view kServicesAddress = "http://127.0.0.1:8470";
 
 }  // namespace varnel::app::defaults

@@ -152,9 +152,14 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         } else if (verb == "type") {
             if (argument.empty() || more.empty()) return bad("type needs a field name and a text");
         } else if (verb == "key") {
-            if (keyNames().count(argument) == 0 || !more.empty()) {
+            std::istringstream names(rest);
+            std::string name;
+            bool known = !argument.empty();
+            while (names >> name) known = known && keyNames().count(name) != 0;
+            if (!known) {
                 return bad(
-                    "key needs one of Escape, Enter, Backspace, LeftControl, RightControl, C, V");
+                    "key needs one or more of Escape, Enter, Backspace, LeftControl, "
+                    "RightControl, C, V");
             }
         } else if (verb == "log") {
             c.argument = rest;
@@ -202,6 +207,8 @@ ScriptPlayer::TimePoint ScriptPlayer::after(double seconds) const {
 
 ScriptPlayer::Status ScriptPlayer::advance(double frameSeconds) {
     if (!error_.empty()) return checkFailed_ ? Status::CheckFailed : Status::Failed;
+    for (const platform::Key key : chord_) scene_.input().key(key, false);
+    chord_.clear();
     if (sleeping_) {
         if (now() < until_) return Status::Running;
         sleeping_ = false;
@@ -339,9 +346,17 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
         if (!pressAt(command.argument, false, command)) return false;
         scene_.input().text(command.rest);
     } else if (verb == "key") {
-        const platform::Key key = keyNames().at(command.argument);
-        scene_.input().key(key, true);
-        scene_.input().key(key, false);
+        if (command.rest.empty()) {
+            const platform::Key key = keyNames().at(command.argument);
+            scene_.input().key(key, true);
+            scene_.input().key(key, false);
+        } else {  // a chord: all go down in this frame, and up before the next
+            std::istringstream names(command.argument + " " + command.rest);
+            for (std::string name; names >> name;) {
+                chord_.push_back(keyNames().at(name));
+                scene_.input().key(chord_.back(), true);
+            }
+        }
     } else if (verb == "sleep") {
         sleeping_ = true;
         until_ = after(command.number);

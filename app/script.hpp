@@ -3,6 +3,7 @@
 //   wait SECONDS      let game time pass        frames N        let N frames pass
 //   touch SQUARE      touch a square (e2)       click NAME      press a control by name
 //   type NAME TEXT    click a field, type TEXT  key NAME       press a key (Enter, Escape, ...)
+//   key NAME NAME...  press keys together, held for one frame (key LeftControl C copies)
 //   screenshot FILE   save the next frame       log TEXT        write a line to the log
 //   sleep SECONDS     let real time pass        quit            stop with success
 //   drag FROM TO      press on one square, move to the other with the button held, let go
@@ -102,6 +103,7 @@ class ScriptPlayer {
     const ScriptCommand* checking_ = nullptr;  // the check retried `within` seconds
     bool checkFailed_ = false;
     bool quit_ = false;
+    std::vector<platform::Key> chord_;  // keys of a chord, let go before the next frame
     std::string error_;
 };
 

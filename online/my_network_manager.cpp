@@ -36,6 +36,19 @@ void MyNetworkManager::StartProcess(bool isPrivate, const std::string& joinCode,
     MyNetworkManagerBase::StartProcess(isPrivate, joinCode, alreadyReauthenticated);
 }
 
+void MyNetworkManager::PrepareOnline(std::function<void()> ready) {
+    if (!prepareServices) {
+        ready();
+        return;
+    }
+    startRoutine(Prepare(std::move(ready)));
+}
+
+platform::Routine MyNetworkManager::Prepare(std::function<void()> ready) {
+    co_await prepareServices();
+    ready();
+}
+
 void MyNetworkManager::EndOnlineAttempt() {
     if (AttemptLive()) OnLobbyLeft();
 }

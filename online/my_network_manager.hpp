@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +41,13 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     game::Menu* menuScript = nullptr;
     game::Game* gameScript = nullptr;
     game::Localization* localization = nullptr;
-    platform::Settings* settings = nullptr;      // this player's stored "Player1Name"
-    std::string playGameMsgId = "1";             // the host's name: start of play
-    std::string playerNameMsgId = "2";           // the client's name
-    std::string moveMsgId = "3";                 // a move text
-    std::string emojiMsgId = "4";                // an emoji number
+    platform::Settings* settings = nullptr;  // this player's stored "Player1Name"
+    std::string playGameMsgId = "1";         // the host's name: start of play
+    std::string playerNameMsgId = "2";       // the client's name
+    std::string moveMsgId = "3";             // a move text
+    std::string emojiMsgId = "4";            // an emoji number
+    // Run before each online attempt, to make sure the services answer (may be empty).
+    std::function<platform::Routine()> prepareServices;
     std::string advertUnitId;                    // the interstitial unit (configuration)
     std::vector<std::string> advertTestDevices;  // devices served test adverts (configuration)
     bool go2Menu = false;    // after the advert: back to the menu (true) or start the match
@@ -68,6 +71,7 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
 
     void StartProcess(bool isPrivate, const std::string& joinCode,
                       bool alreadyReauthenticated) override;
+    void PrepareOnline(std::function<void()> ready) override;
     void EndOnlineAttempt() override;
     const std::string& Player1NameString() const override { return player1NameString; }
     const std::string& Player2NameString() const override { return player2NameString; }
@@ -104,6 +108,7 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     void ShowErrorMessage(const std::string& s);
     std::string Text(const std::string& key) const;
 
+    platform::Routine Prepare(std::function<void()> ready);
     std::uint64_t namesAttempt_ = 0;  // the attempt whose names have been exchanged
     bool hostedMatch_ = false;        // this device hosted the match that runs or ran
 

@@ -145,6 +145,7 @@ platform::Routine MyNetworkManagerBase::CreateLobby(AttemptRef a, bool lan, bool
         }
         co_return;
     }
+    startRoutine(WatchLayer(a));
     Raise(a, NetworkEvents::Waiting);
     if (lan) ShowJoinCode(lobbyCode);
 }
@@ -183,6 +184,7 @@ platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::s
         Raise(a, NetworkEvents::Error);
         co_return;
     }
+    startRoutine(WatchLayer(a));
     Raise(a, NetworkEvents::ClientConnected);
     OnServerStarted();
 }
@@ -201,6 +203,18 @@ platform::Routine MyNetworkManagerBase::Reauthenticate(AttemptRef a) {
         co_return;
     }
     RestartProcessAfterLogin();
+}
+
+platform::Routine MyNetworkManagerBase::WatchLayer(AttemptRef a) {
+    constexpr double kWatchInterval = 0.5;
+    while (Live(a)) {
+        co_await platform::waitSeconds(kWatchInterval);
+        if (Live(a) && !network->IsListening()) {
+            Log("The relay connection has ended");
+            OnClientDisconnect(opponentId);
+            co_return;
+        }
+    }
 }
 
 // ---- connections --------------------------------------------------------------------------
@@ -269,12 +283,24 @@ std::optional<std::string> MyNetworkManagerBase::GetMsgString(const std::string&
     return text;
 }
 
+void MyNetworkManagerBase::ReleaseServices() {
+    stopAllRoutines();
+    if (subscribed_ && network != nullptr) {
+        network->onClientConnected = nullptr;
+        network->onClientDisconnected = nullptr;
+        network->onServerStarted = nullptr;
+        for (const auto& entry : messageHandlers)
+            network->UnregisterNamedMessageHandler(entry.first);
+    }
+    subscribed_ = false;
+    attempt_.reset();
+    authentication_.reset();
+    services = nullptr;
+    network = nullptr;
+}
+
 void MyNetworkManagerBase::onDestroy() {
-    if (!subscribed_ || network == nullptr) return;
-    network->onClientConnected = nullptr;
-    network->onClientDisconnected = nullptr;
-    network->onServerStarted = nullptr;
-    for (const auto& entry : messageHandlers) network->UnregisterNamedMessageHandler(entry.first);
+    ReleaseServices();
 }
 
 void MyNetworkManagerBase::Log(const std::string& line) {

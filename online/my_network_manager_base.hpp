@@ -66,6 +66,10 @@ class MyNetworkManagerBase : public platform::Component {
     // The text of a received payload; nothing (logged) when it is malformed.
     std::optional<std::string> GetMsgString(const std::string& payload);
 
+    // Lets go of the services and the networking layer before they go (the program's end):
+    // the routines stop, the layer's callbacks and the message handlers are removed.
+    void ReleaseServices();
+
     // Whether an attempt is under way (from StartProcess to OnLobbyLeft).
     bool AttemptLive() const { return attempt_ != nullptr && !attempt_->ended; }
     // The identity of the attempt under way; 0 when none is.
@@ -110,6 +114,9 @@ class MyNetworkManagerBase : public platform::Component {
                                 std::string lobbyCode, bool reauthenticated);
     platform::Routine Reauthenticate(AttemptRef a);
     platform::Routine LockLobby(AttemptRef a);
+    // Notices a networking layer that stopped by itself (a relay connection lost for good while
+    // no peer was there to report it) and treats it as a disconnect.
+    platform::Routine WatchLayer(AttemptRef a);
     static platform::Routine LeaveLobby(std::shared_ptr<MatchmakingService> matchmaking);
     void OnServerStarted();
     void OnClientConnected(ClientId clientId);

@@ -28,8 +28,8 @@ struct HostPort {
 struct ServiceConfig {
     HostPort listen{"127.0.0.1", 8470};
     HostPort relayListen{"127.0.0.1", 8471};
-    HostPort publicRelay;  // empty host: the relay's own address
-    std::string secret;    // empty: a random one for this run
+    HostPort publicRelay;      // empty host: the relay's own address
+    std::string secret;        // empty: a random one for this run
     std::string advertFolder;  // empty: the built-in creatives
     std::chrono::seconds tokenLifetime{24 * 3600};
     std::chrono::seconds idleTimeout{10};

@@ -245,6 +245,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     network.gameScript = &game;
     network.localization = &localization;
     network.settings = settings;
+    network.services = menuSettings.services;
+    network.network = menuSettings.network;
+    network.prepareServices = menuSettings.prepareServices;
     network.advertUnitId = menuSettings.advertUnitId;
     network.advertTestDevices = {menuSettings.advertTestDevices.begin(),
                                  menuSettings.advertTestDevices.end()};
@@ -344,6 +347,10 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         auto& follow = matchCanvas->addComponent<MatchBackFollowsMenu>();
         follow.matchBack = matchCanvas->findChild("MatchBackButton");
         follow.menu = &menu;
+        // The match is wired before the language is known; its back button speaks it from here.
+        if (follow.matchBack != nullptr)
+            follow.matchBack->findChild("Label")->getComponent<platform::Text>()->setText(
+                localization.GetTextValue("back"));
     }
     return wired;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "game/localization/Localization.h"
@@ -24,6 +25,11 @@ struct MenuSettings {
     std::string privacyAddress;                    // the privacy policy
     std::string advertUnitId;                      // the interstitial unit
     std::array<std::string, 2> advertTestDevices;  // devices served test adverts
+    // The online services and the networking layer (none: online play shows an error), and
+    // what makes sure the services answer before an attempt (may be empty).
+    online::OnlineServices* services = nullptr;
+    online::NetworkLayer* network = nullptr;
+    std::function<platform::Routine()> prepareServices;
 };
 
 // The menu's components as wired.

@@ -256,23 +256,28 @@ void Menu::StartOnlineSetUp() {
     SetActive(&joinCodeInput->object(), false);
     const std::string code = isLan ? Trimmed(joinCodeInput->text()) : std::string();
     const bool isPrivate = isLan;
-    if (!isLan) {
-        // An open match needs no test first: a missing connection shows up as a failed set-up.
-        networkManager->StartProcess(false, std::string(), false);
-        return;
-    }
-    // The test takes up to a few seconds; the panel animates meanwhile, and an answer that
-    // comes after the player has gone back is dropped.
+    // Answers (the services being prepared, the reachability test) that come after the player
+    // has gone back or pressed Play again are dropped; the panel animates meanwhile.
     const std::uint64_t attempt = ++onlineAttempt_;
-    scene().system().checkInternetReachable(
-        scene().workQueue(), [this, attempt, code, isPrivate](bool reachable) {
-            if (attempt != onlineAttempt_ || !waiting) return;
-            if (!reachable) {
-                ShowNoConnection();
-                return;
-            }
-            networkManager->StartProcess(isPrivate, code, false);
-        });
+    const auto current = [this, attempt] { return attempt == onlineAttempt_ && waiting; };
+    networkManager->PrepareOnline([this, current, code, isPrivate] {
+        if (!current()) return;
+        if (!isPrivate) {
+            // An open match needs no test first: a missing connection shows up as a failed
+            // set-up.
+            networkManager->StartProcess(false, std::string(), false);
+            return;
+        }
+        scene().system().checkInternetReachable(
+            scene().workQueue(), [this, current, code, isPrivate](bool reachable) {
+                if (!current()) return;
+                if (!reachable) {
+                    ShowNoConnection();
+                    return;
+                }
+                networkManager->StartProcess(isPrivate, code, false);
+            });
+    });
 }
 
 void Menu::StartMultiplayerGame() {

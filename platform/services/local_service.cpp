@@ -83,11 +83,9 @@ std::string LocalService::besideThisProgram() {
     return std::filesystem::exists(program, error) ? program.string() : "";
 }
 
-std::unique_ptr<LocalService> LocalService::start(const std::string& program,
+std::unique_ptr<LocalService> LocalService::spawn(const std::string& program,
                                                   const std::string& host, int port,
-                                                  std::chrono::milliseconds wait, Started& outcome,
                                                   std::string& message) {
-    outcome = Started::Failed;
     int out[2];
     int err[2];
     if (program.empty() || pipe2(out, O_CLOEXEC) != 0) {
@@ -110,7 +108,8 @@ std::unique_ptr<LocalService> LocalService::start(const std::string& program,
     const pid_t pid = fork();
     if (pid == 0) {
 #ifdef __linux__
-        // The child ends with the game, also when the game is killed.
+        // The child ends with the game, also when the game is killed (strictly: when the
+        // thread that started it ends, which is why spawn runs on the game's main thread).
         prctl(PR_SET_PDEATHSIG, SIGTERM);
 #endif
         dup2(out[1], STDOUT_FILENO);
@@ -126,37 +125,62 @@ std::unique_ptr<LocalService> LocalService::start(const std::string& program,
         message = "could not start " + program;
         return nullptr;
     }
-    const std::string line = FirstLine(out[0], std::chrono::steady_clock::now() + wait);
-    if (const auto serving = ServingAddress(line)) {
-        close(out[0]);
-        close(err[0]);
-        outcome = Started::Running;
-        message = line.substr(0, line.find('\n'));
-        return std::unique_ptr<LocalService>(new LocalService(
-            pid, "http://" + serving->host + ":" + std::to_string(serving->port), serving->port));
-    }
-    // No line: it ended (a port already taken) or is silent; it goes either way.
-    kill(pid, SIGTERM);
-    if (!Reap(pid, std::chrono::seconds(2))) {
-        kill(pid, SIGKILL);
-        Reap(pid, std::chrono::seconds(2));
-    }
-    message = FirstLine(err[0], std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
-    close(out[0]);
-    close(err[0]);
-    if (message.find("cannot listen") != std::string::npos ||
-        message.find("in use") != std::string::npos)
-        outcome = Started::PortTaken;
-    if (!message.empty() && message.back() == '\n') message.pop_back();
-    return nullptr;
+    return std::unique_ptr<LocalService>(new LocalService(pid, out[0], err[0]));
 }
 
-LocalService::~LocalService() {
+LocalService::Started LocalService::waitUntilServing(std::chrono::milliseconds wait,
+                                                     std::string& message) {
+    const std::string line = FirstLine(out_, std::chrono::steady_clock::now() + wait);
+    if (const auto serving = ServingAddress(line)) {
+        closePipes();
+        message = line.substr(0, line.find('\n'));
+        address_ = "http://" + serving->host + ":" + std::to_string(serving->port);
+        httpPort_ = serving->port;
+        return Started::Running;
+    }
+    // No line: it ended (a port already taken) or is silent; it goes either way.
+    end();
+    message = FirstLine(err_, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+    closePipes();
+    if (!message.empty() && message.back() == '\n') message.pop_back();
+    return message.find("cannot listen") != std::string::npos ||
+                   message.find("in use") != std::string::npos
+               ? Started::PortTaken
+               : Started::Failed;
+}
+
+std::unique_ptr<LocalService> LocalService::start(const std::string& program,
+                                                  const std::string& host, int port,
+                                                  std::chrono::milliseconds wait, Started& outcome,
+                                                  std::string& message) {
+    outcome = Started::Failed;
+    auto service = spawn(program, host, port, message);
+    if (service == nullptr) return nullptr;
+    outcome = service->waitUntilServing(wait, message);
+    if (outcome != Started::Running) return nullptr;
+    return service;
+}
+
+void LocalService::closePipes() {
+    for (int* fd : {&out_, &err_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+void LocalService::end() {
+    if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     if (!Reap(pid_, std::chrono::seconds(3))) {
         kill(pid_, SIGKILL);
         Reap(pid_, std::chrono::seconds(2));
     }
+    pid_ = 0;
+}
+
+LocalService::~LocalService() {
+    end();
+    closePipes();
 }
 
 }  // namespace platform::services

@@ -18,8 +18,15 @@ class LocalService {
         Failed,     // no program to start, or it ended without saying why
     };
 
-    // Starts `program` listening on `host`:`port` (HTTP) and `port` + 1 (relay), and waits at
-    // most `wait` for it to say that it serves. Port 0 picks free ports, as tests do.
+    // Starts `program` listening on `host`:`port` (HTTP) and `port` + 1 (relay); port 0 picks
+    // free ports, as tests do. Call it on the thread that lives as long as the child should
+    // (the game's main thread): the system ends the child when that thread ends.
+    static std::unique_ptr<LocalService> spawn(const std::string& program, const std::string& host,
+                                               int port, std::string& message);
+    // Waits at most `wait` for the child to say that it serves (any thread); unless it does,
+    // the child is ended. `message` says what it said.
+    Started waitUntilServing(std::chrono::milliseconds wait, std::string& message);
+    // spawn, then waitUntilServing; null unless it serves.
     static std::unique_ptr<LocalService> start(const std::string& program, const std::string& host,
                                                int port, std::chrono::milliseconds wait,
                                                Started& outcome, std::string& message);
@@ -28,7 +35,7 @@ class LocalService {
     LocalService(const LocalService&) = delete;
     LocalService& operator=(const LocalService&) = delete;
 
-    // The address the child serves, http://HOST:PORT.
+    // The address the child serves, http://HOST:PORT, once it serves.
     const std::string& address() const { return address_; }
     int httpPort() const { return httpPort_; }
     int processId() const { return pid_; }
@@ -37,11 +44,16 @@ class LocalService {
     static std::string besideThisProgram();
 
   private:
-    LocalService(int pid, std::string address, int httpPort)
-        : pid_(pid), address_(std::move(address)), httpPort_(httpPort) {}
+    LocalService(int pid, int out, int err) : pid_(pid), out_(out), err_(err) {}
+    void closePipes();
+    // Stops the child (bounded) unless it has been stopped.
+    void end();
+
     int pid_;
+    int out_;  // the child's output, read until it says that it serves
+    int err_;
     std::string address_;
-    int httpPort_;
+    int httpPort_ = 0;
 };
 
 }  // namespace platform::services

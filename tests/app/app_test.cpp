@@ -135,6 +135,7 @@ TEST(Script, MistakesNameTheirLine) {
         {"jump a1\n", "line 1: unknown command \"jump\""},
         {"type Field\n", "line 1: type needs"},
         {"key Space\n", "line 1: key needs"},
+        {"key LeftControl Space\n", "line 1: key needs"},
         {"drag e2\n", "line 1: drag needs two square names"},
         {"drag e2 e4 e5\n", "line 1: drag needs two square names"},
         {"quit now\n", "line 1: quit takes"},
@@ -227,6 +228,21 @@ TEST(Script, WithinRetriesEveryFrameUntilItHoldsOrTheRealTimeIsUp) {
     EXPECT_EQ(player.advance(0.1), ScriptPlayer::Status::CheckFailed);
     EXPECT_EQ(player.error().rfind("line 2: check \"expect Hidden active within 1\" failed", 0), 0u)
         << player.error();
+}
+
+TEST(Script, KeysNamedTogetherAreAChordForOneFrame) {
+    CheckedScene s;
+    ScriptPlayer player = s.play("key LeftControl C\nkey LeftControl\nkey C\n");
+    const platform::Input& input = s.scene.input();
+    bool chords[3] = {};
+    for (bool& chord : chords) {
+        player.advance(0.1);
+        s.scene.step(0.1);
+        chord = input.controlChordPressed(platform::Key::C);
+    }
+    EXPECT_TRUE(chords[0]);
+    EXPECT_FALSE(input.keyHeld(platform::Key::LeftControl));
+    EXPECT_FALSE(chords[1] || chords[2]);  // one key at a time is no chord
 }
 
 TEST(Script, SleepWaitsForRealTimeWhateverTheFrameStep) {

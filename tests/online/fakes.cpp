@@ -103,7 +103,7 @@ platform::Async<Lobby> FakeServices::CreateLobby(const NewLobby& lobby) {
         const int n = ++backend_.nextId;
         Lobby l;
         l.id = "lobby" + std::to_string(n);
-        l.lobbyCode = "CODE" + std::string(1, static_cast<char>('A' + n % 26)) + "Z";
+        l.lobbyCode = std::string("HXKM") + "ABCDEFGH"[n % 8] + "Z";  // letters a code may have
         l.name = lobby.name;
         l.hostId = PlayerId();
         l.maxPlayers = lobby.maxPlayers;

@@ -24,7 +24,9 @@ ProgramRun runProgram(const std::string& binary, const std::string& arguments,
                       const std::string& settingsFolder, const std::string& setUp) {
     const std::string folder = settingsFolder.empty() ? freshSettingsFolder() : settingsFolder;
     // The program loads Mesa's GL driver, whose allocations the leak checker would report.
-    const std::string command = setUp +
+    // Online play goes to a port where nothing listens, unless `setUp` names the services: a
+    // test never starts or reaches a service on the machine's default address.
+    const std::string command = "VARNEL_SERVICES=http://127.0.0.1:9 " + setUp +
                                 "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" +
                                 folder + "' " + binary + " " + arguments + " 2>&1";

@@ -43,8 +43,9 @@ TEST(MenuFlow, TwoPlayersNamesAreRememberedAtTheNextStart) {
 TEST(MenuScreenshot, ModeChoiceSettingsKeypadWaitingPanelAndConsent) {
     // Services at a port where nothing listens, so the waiting panel shows the lost connection
     // whether or not a varnel-services runs on this machine.
-    const ProgramRun run = runScript("menu_screens.script", {},
-                                     "--size 640x360 --fixed-step 0.05 --services http://127.0.0.1:1");
+    const ProgramRun run =
+        runScript("menu_screens.script", {},
+                  "--size 640x360 --fixed-step 0.05 --services http://127.0.0.1:1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : {"consent_dialog.png", "mode_choice.png", "one_player_settings.png",
                              "keypad.png", "waiting_error.png"})

@@ -47,7 +47,8 @@ bool TestDevice::answerReachability(bool reachable) {
     return true;
 }
 
-MenuTable::MenuTable(const std::string& language, std::string folder)
+MenuTable::MenuTable(const std::string& language, std::string folder,
+                     const std::string& servicesAddress, const WireOnline& wireOnline)
     : settingsFolder(folder.empty() ? newSettingsFolder() : std::move(folder)) {
     scene.setSystem(&device);
     scene.setAdverts(&adverts);
@@ -60,11 +61,25 @@ MenuTable::MenuTable(const std::string& language, std::string folder)
     settings.advertUnitId = "1234/5678";
     settings.advertTestDevices = {"0123456789ABCDEF0123456789ABCDEF",
                                   "FEDCBA9876543210FEDCBA9876543210"};
+    if (!servicesAddress.empty()) {
+        // A relay connection that cannot come back is given up after 1.5 s rather than twenty.
+        platform::services::RelayTiming timing;
+        timing.pingInterval = std::chrono::milliseconds(200);
+        timing.silenceLimit = std::chrono::milliseconds(5000);
+        timing.resumeGrace = std::chrono::milliseconds(1500);
+        timing.retryInterval = std::chrono::milliseconds(100);
+        online = std::make_unique<OnlineStack>(scene.workQueue(), log, servicesAddress, "", timing);
+        settings.services = &online->services();
+        settings.network = &online->network();
+    }
+    if (wireOnline) wireOnline(scene, settings);
     menu = wireMenu(scene, *match.game, match.settings.get(), settings);
     runner.step();
 }
 
 MenuTable::~MenuTable() {
+    network().ReleaseServices();
+    online.reset();
     scene.setAdverts(nullptr);
     scene.setSystem(nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "app/match/match_scene.hpp"
 #include "app/menu/menu_scene.hpp"
+#include "app/online/online_stack.hpp"
 #include "app/scene/game_scene.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/core/settings.hpp"
@@ -38,8 +39,13 @@ class TestDevice : public platform::HeadlessSystem {
 
 struct MenuTable {
     // Builds the scene in `language` with its settings in `settingsFolder` (a fresh folder
-    // when empty), then runs its first frame.
-    explicit MenuTable(const std::string& language = "en", std::string settingsFolder = {});
+    // when empty) and online play with the services at `servicesAddress` (none: online play
+    // shows an error), then runs its first frame.
+    // `wireOnline`, when given instead, hands the menu its services (doubles, say) made on the
+    // table's scene.
+    using WireOnline = std::function<void(platform::Scene&, MenuSettings&)>;
+    explicit MenuTable(const std::string& language = "en", std::string settingsFolder = {},
+                       const std::string& servicesAddress = {}, const WireOnline& wireOnline = {});
     ~MenuTable();
 
     platform::Log log{nullptr};
@@ -48,6 +54,7 @@ struct MenuTable {
     platform::ScriptedAdverts adverts;
     TestDevice device;
     std::string settingsFolder;
+    std::unique_ptr<OnlineStack> online;  // with a services address
     TableScene table;
     MatchScene match;
     MenuScene menu;

@@ -172,6 +172,7 @@ struct RecordingSession : game::MenuSession {
     void StartProcess(bool isPrivate, const std::string& joinCode, bool) override {
         started.push_back((isPrivate ? "private " : "open ") + joinCode);
     }
+    void PrepareOnline(std::function<void()> ready) override { ready(); }
     void EndOnlineAttempt() override { ++ended; }
     const std::string& Player1NameString() const override { return name; }
     const std::string& Player2NameString() const override { return name; }
@@ -266,6 +267,17 @@ TEST(Menu, PlaceholdersInEveryLanguage) {
                   localization.GetTextValue("join code") + (code == "en" ? "..." : ""))
             << code;
         EXPECT_FALSE(localization.GetTextValue("join code").empty()) << code;
+    }
+}
+
+TEST(Menu, TheMatchBackButtonSpeaksTheMenuLanguage) {
+    for (const char* code : {"en", "ja", "ar"}) {
+        MenuTable t{code};
+        const auto* label = t.object("MatchBackButton").findChild("Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getComponent<platform::Text>()->text(),
+                  t.menu.localization->GetTextValue("back"))
+            << code;
     }
 }
 

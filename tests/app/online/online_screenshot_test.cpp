@@ -1,0 +1,114 @@
+// Pictures of online play: the waiting panel of a host with its join code shown, and a match
+// with both emoji bubbles up. Two whole game scenes play against doubles of the services and
+// the relay, in fixed frames, so the pictures repeat exactly; the host's scene is drawn.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/sdl/gl/gl_context.hpp"
+#include "platform/sdl/gl/picture.hpp"
+#include "platform/sdl/gl/renderer.hpp"
+#include "tests/app/menu/menu_table.hpp"
+#include "tests/online/fakes.hpp"
+#include "tests/support/golden_image.hpp"
+
+namespace varnel::app::testing {
+namespace {
+
+namespace fakes = online::testing;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// The services doubles of two devices, made on each table's scene.
+struct FakeOnline {
+    fakes::FakeBackend backend;
+    fakes::FakeRelay relay;
+    std::unique_ptr<fakes::FakeServices> services[2];
+    std::unique_ptr<fakes::FakeNetwork> network[2];
+
+    MenuTable::WireOnline device(int i) {
+        return [this, i](platform::Scene& scene, MenuSettings& settings) {
+            services[i] = std::make_unique<fakes::FakeServices>(backend, scene.workQueue(),
+                                                                i == 0 ? "A" : "B");
+            network[i] = std::make_unique<fakes::FakeNetwork>(relay, scene.workQueue());
+            settings.services = services[i].get();
+            settings.network = network[i].get();
+        };
+    }
+};
+
+class OnlineScreenshot : public ::testing::Test {
+  protected:
+    OnlineScreenshot() {
+        for (MenuTable* t : {a.get(), b.get()}) t->scene.setScreenSize({kWidth, kHeight});
+    }
+    // The relay doubles leave while both scenes, which they tell, are still there.
+    ~OnlineScreenshot() override {
+        for (auto& network : online.network) network->Shutdown();
+    }
+
+    // Runs both scenes' frames until `done`, at most `frames` of them.
+    bool runUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            a->runner.step();
+            b->runner.step();
+        }
+        return done();
+    }
+    void Choose(MenuTable& t, const std::string& name) {
+        t.click("DialogButton2");
+        t.click("OptionButton1");
+        t.click("OptionButton4");
+        t.object("NameInput1").getComponent<platform::InputField>()->setText(name);
+    }
+    void PlayPrivate(MenuTable& t) {
+        t.click("PlayButton");
+        EXPECT_TRUE(t.device.answerReachability(true));
+    }
+    void ExpectLikeGolden(const char* name) {
+        renderer.draw(a->scene, kWidth, kHeight, 0);
+        EXPECT_EQ(
+            varnel::testing::compareWithGolden(platform::sdl::readFramebuffer(kWidth, kHeight),
+                                               std::string(VARNEL_ONLINE_GOLDEN) + "/" + name),
+            "")
+            << name;
+    }
+
+    platform::sdl::GlWindow window{
+        (varnel::testing::useOffscreenDrivers(),
+         platform::sdl::WindowOptions{"online", kWidth, kHeight, false, true, false})};
+    platform::sdl::FontSet fonts;
+    platform::sdl::Renderer renderer{window, fonts};
+    FakeOnline online;
+    std::unique_ptr<MenuTable> a = std::make_unique<MenuTable>("en", "", "", online.device(0));
+    std::unique_ptr<MenuTable> b = std::make_unique<MenuTable>("en", "", "", online.device(1));
+};
+
+TEST_F(OnlineScreenshot, TheWaitingPanelWithTheJoinCodeAndAMatchWithBothEmojiUp) {
+    Choose(*a, "Ada");
+    PlayPrivate(*a);
+    ASSERT_TRUE(runUntil([&] { return a->mainMenu().showJoinCode->text().size() == 6; }));
+    EXPECT_EQ(a->textOf("WaitingLabel"), "Waiting for another player");
+    ExpectLikeGolden("waiting_join_code.png");
+
+    Choose(*b, "Bo");
+    b->click("JoinCodeInput");
+    for (char c : a->mainMenu().showJoinCode->text()) b->click(std::string("CodeKey") + c);
+    b->click("CodeKeyDone");
+    PlayPrivate(*b);
+    ASSERT_TRUE(runUntil([&] { return !a->mainMenu().IsShowing() && !b->mainMenu().IsShowing(); }));
+    a->click("EmojiToggle");
+    a->click("Emoji5");
+    b->click("EmojiToggle");
+    b->click("Emoji6");
+    // Both bubbles have popped up and hold still.
+    ASSERT_TRUE(runUntil([&] {
+        return a->game().emojiState == std::array<std::int32_t, 2>{1, 1};
+    }));
+    ExpectLikeGolden("emoji_bubbles.png");
+}
+
+}  // namespace
+}  // namespace varnel::app::testing
