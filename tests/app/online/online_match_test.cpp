@@ -209,11 +209,19 @@ TEST_F(OnlineMatch, AConnectionDroppedAndBackWithinTheGraceLosesNothing) {
     EXPECT_TRUE(InMatch(*b));
 }
 
-TEST_F(OnlineMatch, BackDuringTheSetUpLeavesTheLobbySoNoMatchStartsLater) {
+TEST_F(OnlineMatch, BackOrPausingDuringTheSetUpLeavesTheLobbySoNoMatchStartsLater) {
+    const auto waiting = [&] { return a->textOf("WaitingLabel") == "Waiting for another player"; };
     Choose(*a, "Ada", false);
     a->click("PlayButton");
-    ASSERT_TRUE(
-        runUntil([&] { return a->textOf("WaitingLabel") == "Waiting for another player"; }));
+    ASSERT_TRUE(runUntil(waiting));
+    a->scene.pauseApplication(true);  // the phone's home key
+    a->scene.pauseApplication(false);
+    EXPECT_FALSE(a->network().AttemptLive());
+    EXPECT_TRUE(Shows(*a, "OptionButton0"));
+    a->click("OptionButton1");
+    a->click("OptionButton2");
+    a->click("PlayButton");
+    ASSERT_TRUE(runUntil(waiting));
     a->click("BackButton");
     ASSERT_TRUE(runUntil([&] { return !a->network().AttemptLive(); }));
     // The second player finds no lobby and hosts one himself.

@@ -10,34 +10,14 @@
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
 #include "tests/app/menu/menu_table.hpp"
-#include "tests/online/fakes.hpp"
+#include "tests/app/online/fake_online.hpp"
 #include "tests/support/golden_image.hpp"
 
 namespace varnel::app::testing {
 namespace {
 
-namespace fakes = online::testing;
-
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-
-// The services doubles of two devices, made on each table's scene.
-struct FakeOnline {
-    fakes::FakeBackend backend;
-    fakes::FakeRelay relay;
-    std::unique_ptr<fakes::FakeServices> services[2];
-    std::unique_ptr<fakes::FakeNetwork> network[2];
-
-    MenuTable::WireOnline device(int i) {
-        return [this, i](platform::Scene& scene, MenuSettings& settings) {
-            services[i] = std::make_unique<fakes::FakeServices>(backend, scene.workQueue(),
-                                                                i == 0 ? "A" : "B");
-            network[i] = std::make_unique<fakes::FakeNetwork>(relay, scene.workQueue());
-            settings.services = services[i].get();
-            settings.network = network[i].get();
-        };
-    }
-};
 
 class OnlineScreenshot : public ::testing::Test {
   protected:
