@@ -45,6 +45,9 @@ Service::Service(ServiceConfig config, Store& store, const Clock& clock)
         throw std::runtime_error("cannot listen on " + config_.listen.host + ":" +
                                  std::to_string(config_.listen.port));
     httpThread_ = std::thread([this] { http_.listen_after_bind(); });
+    // The HTTP server ignores stop() until its loop runs: a stop() right after construction
+    // would otherwise leave it serving and stop() waiting for it for ever.
+    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     relayThread_ = std::thread([this] { io_.run(); });
     sweepThread_ = std::thread([this] {
         std::unique_lock lock(stopMutex_);

@@ -36,6 +36,7 @@ struct RelayLink::State {
     std::deque<std::pair<std::uint64_t, std::shared_ptr<const std::string>>> outbox;
     std::uint64_t nextSeq = 1, lastReceived = 0;
     bool welcomed = false, everWelcomed = false, closing = false, finished = false;
+    bool linking = false;  // a connection is being made or is open (not waiting to retry)
     Steady::time_point lastRead, lastSent;
     std::optional<Steady::time_point> dropDeadline;
     int attempt = 0;  // bumps on every connection, so stale callbacks can tell
@@ -50,6 +51,8 @@ struct RelayLink::State {
         const int mine = ++attempt;
         socket.emplace(io);
         welcomed = false;
+        linking = true;
+        lastRead = Steady::now();  // the silence limit covers the connect and the handshake too
         input.clear();
         output.clear();
         writing = 0;
@@ -166,6 +169,7 @@ struct RelayLink::State {
 
     void drop() {
         ++attempt;  // whatever the old socket still reports is ignored
+        linking = false;
         if (socket) {
             std::error_code ignored;
             socket->close(ignored);
@@ -184,12 +188,11 @@ struct RelayLink::State {
     void tick() {
         if (finished) return;
         const auto now = Steady::now();
-        if (welcomed) {
-            if (now - lastRead >= timing.silenceLimit)
-                drop();
-            else if (now - lastSent >= timing.pingInterval)
-                write(wire::encode({FrameType::Ping, 0, 0, false, {}}));
-        }
+        // A relay that accepts but never welcomes is as silent as one that stops talking.
+        if (linking && now - lastRead >= timing.silenceLimit)
+            drop();
+        else if (welcomed && now - lastSent >= timing.pingInterval)
+            write(wire::encode({FrameType::Ping, 0, 0, false, {}}));
         ticker.expires_after(
             std::min<Steady::duration>(std::chrono::milliseconds(100), timing.pingInterval / 4));
         ticker.async_wait([this](std::error_code ec) {

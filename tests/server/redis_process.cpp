@@ -1,7 +1,9 @@
 #include "tests/server/redis_process.hpp"
 
+#include <fcntl.h>
+#include <hiredis/hiredis.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +14,6 @@
 #include <vector>
 
 #include "server/core/redis_store.hpp"
-
-extern char** environ;
 
 namespace services::testing {
 namespace {
@@ -26,18 +26,17 @@ std::string findRedisServer() {
     return {};
 }
 
+// Free when asked; another program may take it before redis-server binds it, which start()
+// notices and answers with another port.
 int freePort() {
     asio::io_context io;
     asio::ip::tcp::acceptor a(io, {asio::ip::make_address("127.0.0.1"), 0});
     return a.local_endpoint().port();
 }
 
-}  // namespace
-
-std::unique_ptr<RedisProcess> RedisProcess::start() {
-    const std::string server = findRedisServer();
-    if (server.empty()) return nullptr;
-    const int port = freePort();
+// Starts redis-server on `port`. It dies with the test program, even when that is killed, and
+// its output goes nowhere, so it never holds the test runner's pipes open.
+pid_t spawn(const std::string& server, int port) {
     const std::string portText = std::to_string(port);
     std::vector<std::string> args = {server,      "--port", portText,       "--bind", "127.0.0.1",
                                      "--save",    "",       "--appendonly", "no",     "--logfile",
@@ -45,25 +44,70 @@ std::unique_ptr<RedisProcess> RedisProcess::start() {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, server.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + server);
-    std::unique_ptr<RedisProcess> process(new RedisProcess(pid, port));
-    // Up when it accepts a store's connections; bounded, as a broken install must not hang.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-        try {
-            process->connect();
-            return process;
-        } catch (const std::runtime_error&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("cannot start " + server);
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);  // the test ended before prctl took effect
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(server.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Whether the server on `port` answers and is the process `pid`, not another test's Redis that
+// took the port first.
+bool answersAs(int port, pid_t pid) {
+    const timeval timeout{1, 0};
+    redisContext* c = redisConnectWithTimeout("127.0.0.1", port, timeout);
+    if (c == nullptr) return false;
+    bool mine = false;
+    if (c->err == 0) {
+        redisSetTimeout(c, timeout);
+        if (auto* r = static_cast<redisReply*>(redisCommand(c, "INFO server"))) {
+            mine = r->type == REDIS_REPLY_STRING &&
+                   std::string(r->str, r->len).find("process_id:" + std::to_string(pid) + "\r") !=
+                       std::string::npos;
+            freeReplyObject(r);
         }
     }
-    throw std::runtime_error("redis-server did not come up on port " + portText);
+    redisFree(c);
+    return mine;
+}
+
+}  // namespace
+
+std::unique_ptr<RedisProcess> RedisProcess::start() {
+    const std::string server = findRedisServer();
+    if (server.empty()) return nullptr;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int port = freePort();
+        const pid_t pid = spawn(server, port);
+        std::unique_ptr<RedisProcess> process(new RedisProcess(pid, port));
+        // Bounded, as a broken install or a machine at a standstill must not hang the test.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            if (answersAs(port, pid)) return process;
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {  // the port was taken: try another
+                process->pid_ = 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (process->pid_ != 0) throw std::runtime_error("redis-server did not come up");
+    }
+    throw std::runtime_error("redis-server found no free port");
 }
 
 RedisProcess::~RedisProcess() {
-    ::kill(pid_, SIGTERM);
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGKILL);  // nothing of it is kept, so nothing needs a clean shutdown
     int status = 0;
     ::waitpid(pid_, &status, 0);
 }

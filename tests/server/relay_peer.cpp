@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <stdexcept>
+#include <system_error>
+
 namespace services::testing {
 
 using wire::Frame;
@@ -9,6 +12,7 @@ using wire::FrameType;
 
 RelayPeer::RelayPeer(const Place& place, std::uint64_t lastReceivedBefore) : socket_(io_) {
     socket_.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(place.port)});
+    socket_.non_blocking(true);  // every wait is a poll() with a deadline
     lastReceived = lastReceivedBefore;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     const auto challenge = read(deadline);
@@ -18,8 +22,20 @@ RelayPeer::RelayPeer(const Place& place, std::uint64_t lastReceivedBefore) : soc
     if (auto w = read(deadline)) welcome = *w;
 }
 
+// Bounded like read(): a relay that stops reading fails the test instead of blocking it.
 void RelayPeer::send(const Frame& frame) {
-    asio::write(socket_, asio::buffer(wire::encode(frame)));
+    const std::string bytes = wire::encode(frame);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{socket_.native_handle(), POLLOUT, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            throw std::runtime_error("the relay stopped reading");
+        std::error_code ec;
+        done += socket_.write_some(asio::buffer(bytes.data() + done, bytes.size() - done), ec);
+        if (ec && ec != asio::error::would_block) throw std::system_error(ec);
+    }
 }
 
 void RelayPeer::sendData(std::uint32_t to, const std::string& payload) {
@@ -42,6 +58,7 @@ std::optional<Frame> RelayPeer::read(std::chrono::steady_clock::time_point deadl
         char chunk[16384];
         std::error_code ec;
         const std::size_t n = socket_.read_some(asio::buffer(chunk), ec);
+        if (ec == asio::error::would_block) continue;
         if (ec) return std::nullopt;
         buffer_.append(chunk, n);
     }
@@ -63,6 +80,12 @@ std::optional<Frame> RelayPeer::next(std::chrono::milliseconds timeout) {
         if (wire::isSequenced(f->type)) lastReceived = f->seq;
         return f;
     }
+}
+
+Frame RelayPeer::take() {
+    auto f = next();
+    if (!f) throw std::runtime_error("no frame from the relay within the wait");
+    return *f;
 }
 
 void RelayPeer::cut() {

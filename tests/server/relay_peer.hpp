@@ -32,6 +32,8 @@ class RelayPeer {
     // The next frame other than Ping and Ack, or nothing when none comes within `timeout` or the
     // relay closed the connection.
     std::optional<wire::Frame> next(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // The next frame as next() finds it; throws, failing the test, when none comes.
+    wire::Frame take();
     // Drops the socket without a word, as a lost network would.
     void cut();
 

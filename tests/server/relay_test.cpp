@@ -102,9 +102,9 @@ TEST_P(RelayTest, FramesNeverCrossRoomsAndKeysDoNotOpenOtherRooms) {
     hostA.sendData(1, "for A");
     hostB.sendData(1, "for B");
     clientA.sendData(7, "A to its host");  // a client reaches only its own host, whatever it names
-    EXPECT_EQ(clientA.next()->bytes, "for A");
-    EXPECT_EQ(clientB.next()->bytes, "for B");
-    EXPECT_EQ(hostA.next()->bytes, "A to its host");
+    EXPECT_EQ(clientA.take().bytes, "for A");
+    EXPECT_EQ(clientB.take().bytes, "for B");
+    EXPECT_EQ(hostA.take().bytes, "A to its host");
     EXPECT_FALSE(hostB.next(200ms));
 
     Place forged = a.host;
@@ -138,7 +138,7 @@ TEST_P(RelayTest, AnOversizedFrameOrASlowReaderIsDroppedAndReportedAtOnce) {
     expectEvent(host, FrameType::PeerConnected, 2);
 
     hostile.sendData(0, std::string(4097, 'x'));
-    EXPECT_EQ(hostile.next()->type, FrameType::Refused);
+    EXPECT_EQ(hostile.take().type, FrameType::Refused);
     expectEvent(host, FrameType::PeerDisconnected, 1);
 
     // `slow` never reads nor acknowledges: once its queue passes the limit it is dropped.
@@ -155,9 +155,9 @@ TEST_P(RelayTest, ACutConnectionResumesWithoutLossOrRepeat) {
     auto client = std::make_unique<RelayPeer>(clientPlace);
     expectEvent(host, FrameType::PeerConnected, 1);
     for (int i = 0; i < 50; ++i) client->sendData(0, "c" + std::to_string(i));
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(host.next()->bytes, "c" + std::to_string(i));
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(host.take().bytes, "c" + std::to_string(i));
     for (int i = 0; i < 30; ++i) host.sendData(1, "h" + std::to_string(i));
-    for (int i = 0; i < 15; ++i) ASSERT_EQ(client->next()->bytes, "h" + std::to_string(i));
+    for (int i = 0; i < 15; ++i) ASSERT_EQ(client->take().bytes, "h" + std::to_string(i));
     // Ten more frames go out as the line drops: the relay may or may not have read them.
     for (int i = 50; i < 60; ++i) client->sendData(0, "c" + std::to_string(i));
     client->cut();
@@ -171,7 +171,7 @@ TEST_P(RelayTest, ACutConnectionResumesWithoutLossOrRepeat) {
     back.sent = back.welcome.seq;
     for (auto i = back.welcome.seq; i < 60; ++i) back.sendData(0, "c" + std::to_string(i));
 
-    for (int i = 15; i < 60; ++i) ASSERT_EQ(back.next()->bytes, "h" + std::to_string(i));
+    for (int i = 15; i < 60; ++i) ASSERT_EQ(back.take().bytes, "h" + std::to_string(i));
     for (int i = 50; i < 60; ++i) {
         const auto f = host.next();
         ASSERT_TRUE(f);

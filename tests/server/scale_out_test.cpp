@@ -70,11 +70,11 @@ TEST(ScaleOutTest, AClientJoiningThroughAnotherInstanceIsSentToTheHostsRelay) {
     RelayPeer host(bytes(allocation)), client(bytes(place));
     ASSERT_TRUE(host.accepted());
     ASSERT_TRUE(client.accepted());
-    EXPECT_EQ(host.next()->type, wire::FrameType::PeerConnected);
+    EXPECT_EQ(host.take().type, wire::FrameType::PeerConnected);
     host.sendData(1, "1,12");
     client.sendData(0, "2,52");
-    EXPECT_EQ(client.next()->bytes, "1,12");
-    EXPECT_EQ(host.next()->bytes, "2,52");
+    EXPECT_EQ(client.take().bytes, "1,12");
+    EXPECT_EQ(host.take().bytes, "2,52");
 }
 
 }  // namespace

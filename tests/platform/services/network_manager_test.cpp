@@ -2,6 +2,8 @@
 // each with its own transport and manager, stepped by one scene.
 #include "platform/services/network_manager.hpp"
 
+#include <asio.hpp>
+
 #include "platform/services/services_client.hpp"
 #include "tests/platform/services/services_fixture.hpp"
 
@@ -131,6 +133,25 @@ TEST_P(NetworkManagerTest, APeerThatStaysAwayPastTheGraceIsReportedGone) {
         runUntil([&] { return host.disconnected.size() == 1 && client.disconnected.size() == 1; }));
     EXPECT_FALSE(host.manager.isRunning());
     EXPECT_FALSE(client.manager.isRunning());
+}
+
+// A relay that takes the connection and never says a word: without a limit on the handshake the
+// client waited for its welcome for ever.
+TEST_P(NetworkManagerTest, ARelayThatNeverAnswersTheConnectionIsGivenUp) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor mute(io, {asio::ip::make_address("127.0.0.1"), 0});  // never accepts
+    timing = {100ms, 300ms, 300ms, 50ms};
+    Peer client(scene.workQueue(), timing);
+    client.listen();
+    client.transport.setClientRelayData({"a",
+                                         std::string(32, 'k'),
+                                         std::string(32, 'c'),
+                                         {},
+                                         "127.0.0.1",
+                                         mute.local_endpoint().port()});
+    ASSERT_TRUE(client.manager.startClient());
+    ASSERT_TRUE(runUntil([&] { return !client.manager.isRunning(); }));
+    EXPECT_TRUE(client.connected.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, NetworkManagerTest, AllStores, storeName);
