@@ -37,6 +37,9 @@ struct RelayLink::State {
     std::uint64_t nextSeq = 1, lastReceived = 0;
     bool welcomed = false, everWelcomed = false, closing = false, finished = false;
     bool linking = false;  // a connection is being made or is open (not waiting to retry)
+    // A hello has gone out on this connection (helloSent) or on any (known): from then on the
+    // relay may count us in, and only a goodbye makes it tell the other side at once.
+    bool helloSent = false, known = false;
     Steady::time_point lastRead, lastSent;
     std::optional<Steady::time_point> dropDeadline;
     int attempt = 0;  // bumps on every connection, so stale callbacks can tell
@@ -50,7 +53,7 @@ struct RelayLink::State {
     void connect() {
         const int mine = ++attempt;
         socket.emplace(io);
-        welcomed = false;
+        welcomed = helloSent = false;
         linking = true;
         lastRead = Steady::now();  // the silence limit covers the connect and the handshake too
         input.clear();
@@ -101,11 +104,14 @@ struct RelayLink::State {
             case FrameType::Challenge:
                 write(wire::encode({FrameType::Hello, lastReceived, 0, false,
                                     place.connectionData + wire::relayProof(place.key, f.bytes)}));
+                helloSent = known = true;
+                if (closing) sayGoodbye();
                 return;
             case FrameType::Welcome: {
                 welcomed = true;
                 dropDeadline.reset();
                 trim(f.seq);
+                if (closing) return;  // the goodbye went out behind the hello
                 for (const auto& [seq, bytes] : outbox) write(bytes);
                 if (!everWelcomed && events.started) events.started(f.peer);
                 everWelcomed = true;
@@ -150,7 +156,7 @@ struct RelayLink::State {
             // The goodbye is out: half-close and wait for the relay to hang up, so that closing
             // with its pings unread cannot reset the connection before it read our last frames.
             std::error_code ignored;
-            if (closing && welcomed) socket->shutdown(tcp::socket::shutdown_send, ignored);
+            if (closing && helloSent) socket->shutdown(tcp::socket::shutdown_send, ignored);
             return;
         }
         std::vector<asio::const_buffer> buffers;
@@ -191,7 +197,7 @@ struct RelayLink::State {
         // A relay that accepts but never welcomes is as silent as one that stops talking.
         if (linking && now - lastRead >= timing.silenceLimit)
             drop();
-        else if (welcomed && now - lastSent >= timing.pingInterval)
+        else if (welcomed && !closing && now - lastSent >= timing.pingInterval)
             write(wire::encode({FrameType::Ping, 0, 0, false, {}}));
         ticker.expires_after(
             std::min<Steady::duration>(std::chrono::milliseconds(100), timing.pingInterval / 4));
@@ -209,15 +215,25 @@ struct RelayLink::State {
         if (welcomed) write(std::move(bytes));
     }
 
+    // Without a hello the relay has never heard of us; otherwise the goodbye follows our hello
+    // on this connection, or on the one being made, at most CloseAtMost from now.
     void close() {
         if (closing || finished) return;
         closing = true;
-        if (!welcomed) return finish();
-        write(wire::encode({FrameType::Close, 0, 0, false, {}}));
+        if (!known) return finish();
+        if (helloSent) sayGoodbye();
         closeTimer.expires_after(CloseAtMost);
         closeTimer.async_wait([this](std::error_code ec) {
             if (!ec) finish();
         });
+    }
+
+    // Before the welcome the queued frames have not gone out on this connection: they go ahead
+    // of the goodbye (the relay skips those it already has, by their numbers).
+    void sayGoodbye() {
+        if (!welcomed)
+            for (const auto& [seq, bytes] : outbox) write(bytes);
+        write(wire::encode({FrameType::Close, 0, 0, false, {}}));
     }
 
     void end(const std::string& reason) {
