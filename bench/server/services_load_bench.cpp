@@ -17,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -54,6 +56,10 @@ std::string fromHex(const std::string& hex) {
 
 // The service process, started with the generator's limits raised (all load comes from one
 // address).
+// The running service, ended by the terminate handler too: an uncaught failure in any thread
+// must not leave it running (it would keep the caller's output open and outlive the run).
+pid_t gServicePid = 0;
+
 struct ServiceProcess {
     pid_t pid = 0;  // taskset runs the service in its own place: the same process
     int httpPort = 0;
@@ -79,6 +85,7 @@ struct ServiceProcess {
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) throw std::runtime_error("cannot start " + program);
+        gServicePid = pid;
         close(pipeFds[1]);
         output = fdopen(pipeFds[0], "r");
         char line[512];
@@ -90,6 +97,7 @@ struct ServiceProcess {
         httpPort = std::stoi(text.substr(at + 18));
     }
     ~ServiceProcess() {
+        gServicePid = 0;
         kill(pid, SIGTERM);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -119,17 +127,21 @@ struct ServiceProcess {
 
 // One thread's HTTP connection to the service.
 struct Api {
+    static std::string why(const httplib::Result& r) {
+        if (!r) return httplib::to_string(r.error());
+        return "HTTP " + std::to_string(r->status) + " " + r->body;
+    }
     explicit Api(int port) : http("127.0.0.1", port) { http.set_read_timeout(10); }
     json post(const std::string& path, const std::string& token, const json& body) {
         httplib::Headers h;
         if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
         auto r = http.Post(path, h, body.dump(), "application/json");
-        if (!r || r->status != 200) throw std::runtime_error("POST " + path + " failed");
+        if (!r || r->status != 200) throw std::runtime_error("POST " + path + " failed: " + why(r));
         return json::parse(r->body);
     }
     json get(const std::string& path, const std::string& token) {
         auto r = http.Get(path, {{"Authorization", "Bearer " + token}});
-        if (!r || r->status != 200) throw std::runtime_error("GET " + path + " failed");
+        if (!r || r->status != 200) throw std::runtime_error("GET " + path + " failed: " + why(r));
         return json::parse(r->body);
     }
     httplib::Client http;
@@ -241,6 +253,18 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_terminate([] {
+        if (gServicePid > 0) kill(gServicePid, SIGTERM);
+        if (const auto failure = std::current_exception()) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                std::cerr << "varnel-services-load-bench: " << e.what() << "\n";
+            } catch (...) {
+            }
+        }
+        std::_Exit(1);
+    });
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
