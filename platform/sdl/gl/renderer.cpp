@@ -472,6 +472,16 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     for (const Sorted& s : blended_) drawOne(*s.renderer);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    releasePictureUnit();
+}
+
+void Renderer::releasePictureUnit() {
+    // A software GPU compiles the lit shader for the textures bound to it and, branch or not,
+    // pays for sampling a bound picture in every fragment: the opaque surfaces, drawn first in
+    // the next frame, are cheaper with none bound.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight) {
