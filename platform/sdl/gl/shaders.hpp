@@ -95,7 +95,9 @@ float swell(float x) {
 float woodGrain(vec3 world) {
   vec2 p = uGrain.z > 0.5 ? world.zx : world.xz;
   float across = (p.y + world.y) * uGrain.y;
-  float bend = swell(p.x * 3.7 + p.y * 1.3) * 1.4 + swell(p.x * 11.3 + across * 0.03) * 0.3;
+  // The last term crowds and spreads the rings, as the years' growth varies.
+  float bend = swell(p.x * 3.7 + p.y * 1.3) * 1.4 + swell(p.x * 11.3 + across * 0.03) * 0.3 +
+               swell(across * 0.17 + p.x * 0.9) * 0.9;
   float band = wave(across + bend);
   float bandsPerPixel = fwidth(across);
   return mix(band * band * band, 0.457, clamp((bandsPerPixel - 0.1) / 0.3, 0.0, 1.0));
