@@ -476,9 +476,9 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
 }
 
 void Renderer::releasePictureUnit() {
-    // A software GPU compiles the lit shader for the textures bound to it and, branch or not,
-    // pays for sampling a bound picture in every fragment: the opaque surfaces, drawn first in
-    // the next frame, are cheaper with none bound.
+    // On a software GPU a picture left bound here made every lit fragment dearer, textured or
+    // not (a fifth more time per frame, measured on the table): the opaque surfaces, drawn
+    // first in the next frame, find none bound.
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
