@@ -317,7 +317,10 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
                         antiAliasing_,
                         shadows};
         // The kept picture holds for as long as everything but the meshes stays the same.
-        const bool full = !keepPicture_ || view != view_;
+        // Multisampled, it is drawn whole: the software renderer's scissored clear and its
+        // scissored drawing disagree on a row at a rectangle's edge there (see-through surfaces
+        // darkened from frame to frame), and multisampling is chosen only on fast GPUs.
+        const bool full = !keepPicture_ || multisample || view != view_;
         view_ = view;
         collectItems(scene, shadows);
         rects = damage_.update(items_, view.viewProjection, lightViewProjection, width, height,
@@ -526,6 +529,16 @@ void Renderer::drawMeshes(const View& view, const PixelRect& rect) {
     for (const Sorted& s : blended_) drawOne(s);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    releasePictureUnit();
+}
+
+void Renderer::releasePictureUnit() {
+    // On a software GPU a picture left bound here made every lit fragment dearer, textured or
+    // not (a fifth more time per frame, measured on the table): the opaque surfaces, drawn
+    // first in the next frame, find none bound.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::filterEdges(std::span<const PixelRect> rects, int pictureWidth, int pictureHeight,

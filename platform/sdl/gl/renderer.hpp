@@ -105,6 +105,7 @@ class Renderer {
     void collectItems(Scene& scene, bool shadows);
     void sortItems(const Camera& camera);
     void drawMeshes(const View& view, const PixelRect& rect);
+    void releasePictureUnit();
     void drawUi(Scene& scene, int width, int height, double seconds);
     void drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly, int fillMethod,
                   float fill, Vec4 uv = {0, 0, 1, 1});

@@ -19,12 +19,8 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-struct Mode {
-    AntiAliasing antiAliasing;
-    float scale;
-};
-
-class KeptPictureTest : public ::testing::TestWithParam<Mode> {
+// Drawn with the edge filter at the scale given.
+class KeptPictureTest : public ::testing::TestWithParam<float> {
   protected:
     void SetUp() override {
         varnel::testing::useOffscreenDrivers();
@@ -35,8 +31,8 @@ class KeptPictureTest : public ::testing::TestWithParam<Mode> {
         full_ = std::make_unique<Renderer>(*window_, *fonts_);
         full_->setKeepPicture(false);
         for (Renderer* r : {kept_.get(), full_.get()}) {
-            r->setAntiAliasing(GetParam().antiAliasing);
-            r->setRenderScale(GetParam().scale);
+            r->setAntiAliasing(AntiAliasing::EdgeFilter);
+            r->setRenderScale(GetParam());
         }
         scene_.setScreenSize({kWidth, kHeight});
         SceneObject& camera = scene_.createObject("Camera");
@@ -85,7 +81,8 @@ class KeptPictureTest : public ::testing::TestWithParam<Mode> {
 };
 
 TEST_P(KeptPictureTest, EveryKindOfChangeGivesTheFullPicture) {
-    const Material matte{{0.6f, 0.55f, 0.5f, 1}, 0.0f, false};
+    Material matte{{0.6f, 0.55f, 0.5f, 1}, 0.0f, false};
+    matte.grain = 0.3f;  // its fading reads the neighbouring pixels' values
     const Material glossy{{0.2f, 0.3f, 0.7f, 1}, 0.8f, false};
     add("Floor", meshes::box({1.3f, 0.02f, 1.3f}), {0, -0.01f, 0}, matte);
     MeshRenderer& caster = add("Caster", meshes::box(Vec3(0.12f)), {-0.2f, 0.15f, 0}, glossy);
@@ -182,15 +179,18 @@ TEST_P(KeptPictureTest, EveryKindOfChangeGivesTheFullPicture) {
     EXPECT_EQ(drawBoth("the ambient light changes"), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeptPictureTest,
-                         ::testing::Values(Mode{AntiAliasing::EdgeFilter, 1.0f},
-                                           Mode{AntiAliasing::EdgeFilter, 0.75f},
-                                           Mode{AntiAliasing::Multisample, 1.0f}),
-                         [](const ::testing::TestParamInfo<Mode>& mode) {
-                             const bool multisample =
-                                 mode.param.antiAliasing == AntiAliasing::Multisample;
-                             return std::string(multisample ? "Multisample" : "EdgeFilter") +
-                                    (mode.param.scale < 1 ? "Scaled" : "");
+// Multisampled, the picture is drawn whole every frame.
+TEST_P(KeptPictureTest, MultisamplingDrawsEverything) {
+    add("Box", meshes::box(Vec3(0.2f)), {0, 0.1f, 0}, {});
+    kept_->setAntiAliasing(AntiAliasing::Multisample);
+    full_->setAntiAliasing(AntiAliasing::Multisample);
+    drawBoth("first frame");
+    EXPECT_EQ(drawBoth("nothing changed"), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KeptPictureTest, ::testing::Values(1.0f, 0.75f),
+                         [](const ::testing::TestParamInfo<float>& scale) {
+                             return std::string(scale.param < 1 ? "Scaled" : "FullSize");
                          });
 
 }  // namespace
