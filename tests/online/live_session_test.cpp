@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "online/service_adapters.hpp"
@@ -68,15 +69,13 @@ bool RunUntil(std::initializer_list<LiveDevice*> devices, const std::function<bo
 }
 
 // The loopback address of a port that was free a moment ago: nothing answers there.
-std::string FreeAddress(int& port) {
+std::string FreeAddress() {
     ps::LocalService::Started outcome;
     std::string message;
     auto gone = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", 0,
                                         std::chrono::seconds(10), outcome, message);
     EXPECT_NE(gone, nullptr) << message;
-    if (gone == nullptr) return "";
-    port = gone->httpPort();
-    return gone->address();
+    return gone != nullptr ? gone->address() : "";
 }
 
 class LiveSession : public ::testing::Test {
@@ -158,8 +157,7 @@ TEST_F(LiveSession, ADroppedConnectionThatComesBackLosesNothing) {
 }
 
 TEST(LiveSessionUnreachable, NoServiceMeansNoConnection) {
-    int port = 0;
-    const std::string address = FreeAddress(port);
+    const std::string address = FreeAddress();
     ASSERT_FALSE(address.empty());
     LiveDevice d(address);
     d.session->StartProcess(false, "", false);
@@ -169,26 +167,35 @@ TEST(LiveSessionUnreachable, NoServiceMeansNoConnection) {
 }
 
 // Two windows on one machine with no service running: their first sign-in finds nothing, and
-// the service (the first window's own) starts only when Play is pressed.
+// the service (the first window's own) starts only when Play is pressed. Its ports are chosen
+// below the range the system hands out to other sockets, and chosen again if they are taken.
 TEST(LiveSessionUnreachable, AServiceStartedAfterTheFirstSignInServesWithoutAnError) {
-    int port = 0;
-    const std::string address = FreeAddress(port);
-    ASSERT_FALSE(address.empty());
-    LiveDevice a(address), b(address);
-    ASSERT_TRUE(RunUntil({&a, &b}, [&] {
-        return a.log.contains("Sign-in failed") && b.log.contains("Sign-in failed");
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> ports(20000, 32000);
+    std::unique_ptr<ps::LocalService> service;
+    std::unique_ptr<LiveDevice> a, b;
+    for (int attempt = 0; attempt < 5 && service == nullptr; ++attempt) {
+        const int port = ports(random);
+        const std::string address = "http://127.0.0.1:" + std::to_string(port);
+        a = std::make_unique<LiveDevice>(address);
+        b = std::make_unique<LiveDevice>(address);
+        if (!RunUntil({a.get(), b.get()}, [&] {
+                return a->log.contains("Sign-in failed") && b->log.contains("Sign-in failed");
+            }))
+            continue;  // something else answers there
+        ps::LocalService::Started outcome;
+        std::string message;
+        service = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", port,
+                                          std::chrono::seconds(10), outcome, message);
+    }
+    ASSERT_NE(service, nullptr) << "no free ports in five tries";
+    a->session->StartProcess(false, "", false);
+    ASSERT_TRUE(RunUntil({a.get(), b.get()}, [&] { return a->saw(Event::Waiting); }));
+    b->session->StartProcess(false, "", false);
+    ASSERT_TRUE(RunUntil({a.get(), b.get()}, [&] {
+        return a->saw(Event::ServerConnected) && b->saw(Event::ClientConnected);
     }));
-    ps::LocalService::Started outcome;
-    std::string message;
-    auto service = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", port,
-                                           std::chrono::seconds(10), outcome, message);
-    ASSERT_NE(service, nullptr) << message;
-    a.session->StartProcess(false, "", false);
-    ASSERT_TRUE(RunUntil({&a, &b}, [&] { return a.saw(Event::Waiting); }));
-    b.session->StartProcess(false, "", false);
-    ASSERT_TRUE(RunUntil(
-        {&a, &b}, [&] { return a.saw(Event::ServerConnected) && b.saw(Event::ClientConnected); }));
-    for (LiveDevice* d : {&a, &b}) {
+    for (LiveDevice* d : {a.get(), b.get()}) {
         EXPECT_FALSE(d->log.contains("nauthorized"));
         EXPECT_EQ(
             std::count(d->session->events.begin(), d->session->events.end(), Event::Searching), 1);
