@@ -175,8 +175,9 @@ void UciSession::handleUci() {
     reply("option name Threads type spin default " +
           std::to_string(std::min(defaultThreads(), maxThreads())) + " min 1 max " +
           std::to_string(maxThreads()));
-    reply("option name Hash type spin default " + std::to_string(std::min(kDefaultHash, maxHash())) +
-          " min 1 max " + std::to_string(maxHash()));
+    reply("option name Hash type spin default " +
+          std::to_string(std::min(kDefaultHash, maxHash())) + " min 1 max " +
+          std::to_string(maxHash()));
     reply("option name ShowRootValues type check default false");
     reply("option name PerftEachPromotion type check default false");
     reply("uciok");

@@ -113,7 +113,7 @@ class ktFastSearch {
     std::unique_ptr<ktTranspositionTable> _ownTable;  // none when the table is shared
     ktTranspositionTable* _table;
     ktNodeBudget* _budget = nullptr;
-    std::uint64_t _counted = 0;  // positions already handed to the budget
+    std::uint64_t _counted = 0;          // positions already handed to the budget
     std::int32_t _pieces = 0;            // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;          // castling part of Evaluate() for the current position
     Placement _placement;                // the current position's pieces, kept move by move

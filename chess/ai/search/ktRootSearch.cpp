@@ -21,8 +21,8 @@ int ktChooseDepth(std::size_t rootCount, std::int8_t positionalVal, const ktSear
 namespace {
 
 // Root moves are searched whole, one per task, which keeps each thread's killers and history on
-// its own root moves. Only the last few, at least kSplitDepth deep, are split into one task per reply, so
-// that no thread waits at the end while another finishes a long root move alone.
+// its own root moves. Only the last few, at least kSplitDepth deep, are split into one task per
+// reply, so that no thread waits at the end while another finishes a long root move alone.
 constexpr int kSplitDepth = 4;  // shallower root moves take too little time to share out
 constexpr std::size_t kSplitPerThread = 2;  // root moves split at the end of the list, per thread
 

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <new>
 
 std::uint64_t ktPositionKey::hash() const {
     std::uint64_t h = flags * 0x9E3779B97F4A7C15ULL;
@@ -50,9 +49,9 @@ std::uint64_t moveWord(int depth, ktTableEntry::Bound bound, const ktPlainMove& 
 
 }  // namespace
 
-ktTranspositionTable::ktTranspositionTable(int bits) : _mask((std::uint64_t{1} << bits) - 1) {
-    _allocate();
-}
+ktTranspositionTable::ktTranspositionTable(int bits)
+    : _slots(std::make_unique<Slot[]>(std::size_t{1} << bits)),
+      _mask((std::uint64_t{1} << bits) - 1) {}
 
 ktTranspositionTable ktTranspositionTable::ofMegabytes(std::size_t megabytes) {
     const std::size_t slots = std::max<std::size_t>(1, (megabytes << 20) / SlotBytes);
@@ -60,7 +59,7 @@ ktTranspositionTable ktTranspositionTable::ofMegabytes(std::size_t megabytes) {
 }
 
 std::optional<ktTableEntry> ktTranspositionTable::find(const ktPositionKey& key) const {
-    std::uint64_t* slot = _words + (key.hash() & _mask) * Words;
+    std::uint64_t* slot = _slots[key.hash() & _mask].words;
     // Acquire loads throughout: the sequence number is read again only after every word.
     const std::uint64_t sequence = Word(slot[0]).load(std::memory_order_acquire);
     if (sequence % 2 == 1) return std::nullopt;
@@ -83,7 +82,7 @@ std::optional<ktTableEntry> ktTranspositionTable::find(const ktPositionKey& key)
 
 void ktTranspositionTable::store(const ktPositionKey& key, std::int32_t value, int depth,
                                  ktTableEntry::Bound bound, const ktPlainMove& best) {
-    std::uint64_t* slot = _words + (key.hash() & _mask) * Words;
+    std::uint64_t* slot = _slots[key.hash() & _mask].words;
     std::uint64_t sequence = Word(slot[0]).load(std::memory_order_relaxed);
     if (sequence % 2 == 1 ||
         !Word(slot[0]).compare_exchange_strong(sequence, sequence + 1, std::memory_order_relaxed))
@@ -98,15 +97,5 @@ void ktTranspositionTable::store(const ktPositionKey& key, std::int32_t value, i
 }
 
 void ktTranspositionTable::clear() {
-    // Fresh zeroed memory rather than clearing: the pages cost nothing until they are used.
-    _memory.reset();
-    _allocate();
-}
-
-void ktTranspositionTable::_allocate() {
-    // One line more than the slots, to start them on a line's boundary.
-    _memory.reset(std::calloc(bytes() + SlotBytes, 1));
-    if (!_memory) throw std::bad_alloc();
-    const auto address = reinterpret_cast<std::uintptr_t>(_memory.get());
-    _words = reinterpret_cast<std::uint64_t*>((address + SlotBytes - 1) / SlotBytes * SlotBytes);
+    std::fill_n(_slots.get(), _mask + 1, Slot{});
 }

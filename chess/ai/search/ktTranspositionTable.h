@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -58,7 +57,7 @@ struct ktTableEntry {
 // search share one: each slot carries a sequence number that is odd while a thread writes it, so
 // a reader that saw it change (or odd) takes the slot as empty and never sees half of one entry
 // with half of another. A writer that finds the slot busy drops its result; the table is only a
-// cache. The slots are taken zeroed from the system, so a big table costs nothing until used.
+// cache.
 class ktTranspositionTable {
   public:
     /// The memory one slot takes: one cache line.
@@ -83,12 +82,10 @@ class ktTranspositionTable {
     // Word 0 is the sequence number, 1..4 the squares, 5 the flags and the value, 6 the depth,
     // the bound and the move; word 7 pads the slot to a cache line.
     static constexpr std::size_t Words = SlotBytes / sizeof(std::uint64_t);
-    void _allocate();
-    struct Free {
-        void operator()(void* memory) const { std::free(memory); }
+    struct alignas(SlotBytes) Slot {
+        std::uint64_t words[Words];
     };
 
-    std::unique_ptr<void, Free> _memory;  // as allocated
-    std::uint64_t* _words = nullptr;      // the first slot, on a cache line's start
+    std::unique_ptr<Slot[]> _slots;
     std::uint64_t _mask;
 };
