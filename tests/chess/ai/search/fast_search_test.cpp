@@ -356,18 +356,21 @@ TEST(RootSearchThreads, ASharedTableNeverMixesTwoEntries) {
             }
         });
     }
-    int found = 0;
-    for (int round = 0; round < 200000; ++round) {
-        const ktPositionKey key = keyOf(static_cast<std::uint32_t>(round % 64));
+    // Reads until many entries were found (bounded in time: the writers may start late).
+    int found = 0, mixed = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (std::uint32_t round = 0; found < 200 && std::chrono::steady_clock::now() < end; ++round) {
+        const ktPositionKey key = keyOf(round % 64);
         if (const std::optional<ktTableEntry> entry = table.find(key)) {
             ++found;
-            ASSERT_EQ(entry->value, static_cast<std::int32_t>(key.flags * 11));
-            ASSERT_EQ(entry->depth, static_cast<std::int8_t>(key.flags % 100));
+            mixed += entry->value != static_cast<std::int32_t>(key.flags * 11) ||
+                     entry->depth != static_cast<std::int8_t>(key.flags % 100);
         }
     }
     done = true;
     for (std::thread& t : writers) t.join();
-    EXPECT_GT(found, 0);
+    EXPECT_EQ(found, 200);
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST(TranspositionTable, SizeAndLookUp) {
