@@ -29,6 +29,8 @@ constexpr Vec2 kModeButton{394, 84};
 constexpr Vec2 kFieldSize{380, 60};
 constexpr Vec2 kPlaySize{294, 86};
 constexpr float kStepRadius = 8.0f;
+constexpr Vec2 kMessageSize{714, 164};
+const Look kMessageLook{colour::kInset, colour::kEdge};
 
 // The one UI element kinds of the menu, built the same way wherever they appear.
 struct Builder {
@@ -122,10 +124,10 @@ platform::UiRect& keypad(Builder& b, SceneObject& panel, game::Menu& menu) {
     for (std::size_t k = 0; k < alphabet.size(); ++k) {
         const int column = static_cast<int>(k % 8), row = static_cast<int>(k / 8);
         const std::string key(1, alphabet[k]);
-        SceneObject& o = b.button("CodeKey" + key, pad, {0.5f, 0.5f},
-                                  {-217.0f + 62.0f * column, 117.0f - 60.0f * row}, {62, 60},
-                                  nullptr, [&menu, key] { menu.CodeButtonPressed(key); },
-                                  Kind::Secondary, type::kBody);
+        SceneObject& o = b.button(
+            "CodeKey" + key, pad, {0.5f, 0.5f}, {-217.0f + 62.0f * column, 117.0f - 60.0f * row},
+            {62, 60}, nullptr, [&menu, key] { menu.CodeButtonPressed(key); }, Kind::Secondary,
+            type::kBody);
         o.findChild("Label")->getComponent<platform::Text>()->setText(key);
     }
     b.button("CodeKeyDelete", pad, {0.5f, 0.5f}, {-124, -124}, {248, 60}, "delete",
@@ -166,10 +168,10 @@ void modeButtons(Builder& b, SceneObject& panel, game::Menu& menu) {
                            {4, "private match", -40}};
     for (int entry = 0; entry < 5; ++entry) {
         const Mode& m = modes[entry];
-        SceneObject& o = b.button("OptionButton" + std::to_string(m.option), panel, {0.5f, 0.5f},
-                                  {0, m.y}, kModeButton, m.key,
-                                  [&menu, option = m.option] { menu.OptionButtonPressed(option); },
-                                  Kind::Secondary, type::kLarge);
+        SceneObject& o = b.button(
+            "OptionButton" + std::to_string(m.option), panel, {0.5f, 0.5f}, {0, m.y}, kModeButton,
+            m.key, [&menu, option = m.option] { menu.OptionButtonPressed(option); },
+            Kind::Secondary, type::kLarge);
         o.setActive(entry < 3);
         menu.optionButtons.push_back(&o);
     }
@@ -188,7 +190,8 @@ void consentDialog(Builder& b, game::Consent& consent) {
            b.localization.GetTextValue("consent title"));
     for (int line = 1; line <= 3; ++line) {
         b.text(("Line" + std::to_string(line)).c_str(), box, {0, 96.0f - 44.0f * line}, {620, 36},
-               type::kSmall, colour::kText, b.localization.GetTextValue("consent line " + std::to_string(line)));
+               type::kSmall, colour::kText,
+               b.localization.GetTextValue("consent line " + std::to_string(line)));
     }
     auto press = [&consent](const char* name) {
         return [&consent, name] { consent.ButtonPressed(*consent.object().findDescendant(name)); };
@@ -201,11 +204,12 @@ void consentDialog(Builder& b, game::Consent& consent) {
 
 // Where the privacy policy's address is shown when no browser opens; a touch closes it.
 SceneObject& privacyMessage(Builder& b, SceneObject& canvas) {
-    SceneObject& box =
-        b.panel("PrivacyMessage", canvas, {0, 0}, {714, 164}, {colour::kInset, colour::kEdge});
+    SceneObject& box = b.panel("PrivacyMessage", canvas, {0, 0}, kMessageSize, kMessageLook);
     auto& label = fillingText(b.scene, "Label", box, type::kSmall, 30 + 2 * style::kRim);
     label.color = colour::kText;
-    box.addComponent<platform::Button>().onClick.add([&box] { box.setActive(false); });
+    auto& close = box.addComponent<platform::Button>();
+    close.onClick.add([&box] { box.setActive(false); });
+    style::lookFor(box, close, kMessageSize, {kMessageLook});
     box.setActive(false);
     return box;
 }
@@ -295,9 +299,8 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     menu.joinCodeInput->object().addComponent<platform::Button>().onClick.add(
         [&menu] { menu.ShowCodePanel(true); });
     // The hint sits in the field's object, so that it shows and hides with the field.
-    menu.joinHint =
-        &b.text("JoinHint", menu.joinCodeInput->object(), {0, -46}, {380, 30}, type::kSmall,
-                colour::kTextDim);
+    menu.joinHint = &b.text("JoinHint", menu.joinCodeInput->object(), {0, -46}, {380, 30},
+                            type::kSmall, colour::kTextDim);
     menu.joinCodeInput->object().setActive(false);
 
     SceneObject& play = b.button(
@@ -313,10 +316,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     menu.playButton = &play;
 
     menu.waitingBack = &waitingPanel(b, panel, menu);
-    menu.showJoinCodeLabel = &b.text("ShowJoinCodeLabel", panel, {0, -110}, {460, 36},
-                                     type::kLabel, colour::kTextDim);
-    menu.showJoinCode =
-        &b.text("ShowJoinCode", panel, {0, -158}, {460, 60}, 48, colour::kTitle);
+    menu.showJoinCodeLabel =
+        &b.text("ShowJoinCodeLabel", panel, {0, -110}, {460, 36}, type::kLabel, colour::kTextDim);
+    menu.showJoinCode = &b.text("ShowJoinCode", panel, {0, -158}, {460, 60}, 48, colour::kTitle);
     menu.showJoinCodeLabel->object().setActive(false);
     menu.showJoinCode->object().setActive(false);
     menu.backButton = &b.button("BackButton", panel, {0.5f, 0.5f}, {-190, 258}, {144, 66}, "back",
@@ -335,9 +337,8 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     auto& policy = topCanvas.addComponent<game::PrivacyPolicy>();
     policy.address = menuSettings.privacyAddress;
     policy.localization = &localization;
-    SceneObject& privacy =
-        b.button("PrivacyButton", topCanvas, {0.5f, 0.0f}, {0, 44}, {314, 62}, "privacy policy", {},
-                 Kind::Quiet, type::kSmall);
+    SceneObject& privacy = b.button("PrivacyButton", topCanvas, {0.5f, 0.0f}, {0, 44}, {314, 62},
+                                    "privacy policy", {}, Kind::Quiet, type::kSmall);
     auto& privacyButton = privacy.addComponent<game::PrivacyButton>();
     privacyButton.policy = &policy;
     privacy.getComponent<platform::Button>()->onClick.add(

@@ -29,6 +29,8 @@ class ControlLook : public platform::ComponentOf<ControlLook> {
 
   protected:
     void onStart() override { show(); }
+    // A control hidden by its own click shows again unpressed.
+    void onEnable() override { show(); }
     void onAfterUpdate() override { show(); }
 
   private:

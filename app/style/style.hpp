@@ -26,7 +26,8 @@ inline constexpr Color kText{0.96f, 0.94f, 0.90f, 1.0f};
 inline constexpr Color kTextDim{0.96f, 0.94f, 0.90f, 0.58f};
 inline constexpr Color kTextOnAccent{0.12f, 0.07f, 0.02f, 1.0f};
 inline constexpr Color kTitle{1.0f, 0.80f, 0.45f, 1.0f};
-inline constexpr Color kScrim{0.0f, 0.0f, 0.0f, 0.55f};  // dims the table behind a dialog
+inline constexpr Color kDisabled{0.36f, 0.37f, 0.39f, 0.5f};  // any control that is off
+inline constexpr Color kScrim{0.0f, 0.0f, 0.0f, 0.55f};       // dims the table behind a dialog
 inline constexpr Color kNone{0.0f, 0.0f, 0.0f, 0.0f};
 // Surfaces the game colours itself (the banners, the winner's plate, the promotion buttons in
 // the mover's colour): drawn white, tinted by their image's colour.

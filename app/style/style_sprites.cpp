@@ -11,15 +11,9 @@ namespace {
 
 using platform::Vec2;
 
-Color scaled(Color c, float light, float alpha) {
-    return {c.r * light, c.g * light, c.b * light, c.a * alpha};
-}
-
-// Disabled surfaces lose most of their colour and fade back into what is behind them.
-Color greyed(Color c) {
-    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    const auto toward = [grey](float v) { return v + (grey - v) * 0.7f; };
-    return {toward(c.r), toward(c.g), toward(c.b), c.a * 0.45f};
+// Pressed, a body darkens and firms up: a glassy one shows the press as clearly as a solid one.
+Color pressedColour(Color c) {
+    return {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a + (1.0f - c.a) * 0.35f};
 }
 
 }  // namespace
@@ -33,11 +27,12 @@ std::vector<paint::Layer> surfaceLayers(Vec2 size, const Look& look, State state
     const Vec2 centre = size * 0.5f + Vec2(0.0f, sink);
     Color fill = look.fill, edge = look.edge;
     if (state == State::Pressed) {
-        fill = scaled(fill, 0.8f, 0.92f);
-        edge = scaled(edge, 1.0f, 1.4f);
+        fill = pressedColour(fill);
+        edge = pressedColour(edge);
     } else if (state == State::Disabled) {
-        fill = greyed(fill);
-        edge = scaled(greyed(edge), 1.0f, 0.6f);
+        // Every disabled surface is the same flat grey, whatever its colour when it works.
+        fill = colour::kDisabled;
+        edge = colour::kNone;
     }
     std::vector<paint::Layer> layers;
     if (state != State::Disabled) {
@@ -48,8 +43,8 @@ std::vector<paint::Layer> surfaceLayers(Vec2 size, const Look& look, State state
         layers.push_back(std::move(dark));
     }
     const float edgeWidth = edge.a > 0.0f ? 1.5f : 0.0f;
-    layers.push_back({paint::box(centre, half - Vec2(edgeWidth * 0.5f), radius), fill, edge,
-                      edgeWidth});
+    layers.push_back(
+        {paint::box(centre, half - Vec2(edgeWidth * 0.5f), radius), fill, edge, edgeWidth});
     return layers;
 }
 
@@ -57,9 +52,9 @@ SpriteRef surface(Vec2 size, const Look& look, State state) {
     using Key = std::tuple<float, float, float, float, float, float, float, float, float, float,
                            float, int>;
     static std::map<Key, SpriteRef> drawn;
-    const Key key{size.x,      size.y,      look.radius, look.fill.r, look.fill.g,
-                  look.fill.b, look.fill.a, look.edge.r, look.edge.g, look.edge.b,
-                  look.edge.a, static_cast<int>(state)};
+    const Key key{size.x,      size.y,      look.radius, look.fill.r,
+                  look.fill.g, look.fill.b, look.fill.a, look.edge.r,
+                  look.edge.g, look.edge.b, look.edge.a, static_cast<int>(state)};
     SpriteRef& sprite = drawn[key];
     if (sprite == nullptr) {
         const auto layers = surfaceLayers(size, look, state);
