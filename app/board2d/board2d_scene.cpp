@@ -6,8 +6,8 @@
 #include "app/board2d/board2d_sprites.hpp"
 #include "app/board2d/board_view.hpp"
 #include "app/scene/scene_parts.hpp"
-#include "app/style/widgets.hpp"
 #include "app/sounds/sound_synth.hpp"
+#include "app/style/widgets.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/board2d/ktChessBoardScript.h"
 #include "chess/board2d/ktChessPieceScript.h"
@@ -15,6 +15,7 @@
 #include "chess/board2d/ktMenuScript.h"
 #include "chess/board2d/ktSquareScript.h"
 #include "chess/logic/ktGlobal.h"
+#include "game/localization/Localization.h"
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/mesh.hpp"
@@ -37,6 +38,13 @@ using style::Kind;
 constexpr Vec2 kButtonSize{154, 62};
 constexpr Vec2 kMenuSize{454, 494};
 constexpr Vec2 kGameOverSize{454, 224};
+
+// The board's texts in the scene's language, when it has a localization.
+ktTranslate Translator(platform::Scene& scene) {
+    auto* localization = scene.findObjectOfType<game::Localization>();
+    if (localization == nullptr) return {};
+    return [localization](const std::string& key) { return localization->GetTextValue(key); };
+}
 
 platform::Material Unlit(Color colour) {
     platform::Material m;
@@ -72,8 +80,8 @@ platform::Canvas& CanvasOn(platform::Scene& scene, const char* name, SceneObject
 }
 
 platform::Button& ButtonAt(platform::Scene& scene, SceneObject& parent, const char* name,
-                           const char* text, Vec2 anchor, Vec2 position, Kind kind = Kind::Secondary,
-                           Vec2 size = kButtonSize) {
+                           const std::string& text, Vec2 anchor, Vec2 position,
+                           Kind kind = Kind::Secondary, Vec2 size = kButtonSize) {
     platform::Button& button =
         style::button(scene, name, parent, anchor, position, size, kind, type::kLabel);
     style::captionOf(button).setText(text);
@@ -88,7 +96,7 @@ SceneObject& Panel(platform::Scene& scene, const char* name, SceneObject& parent
 }
 
 platform::Toggle& ToggleAt(platform::Scene& scene, SceneObject& parent, const char* name,
-                           const char* text, float y) {
+                           const std::string& text, float y) {
     const Vec2 size{374, 58}, boxSize{44, 44};
     SceneObject& object = scene.createObject(name, &parent);
     anchoredRect(object, {0.5f, 1.0f}, {0, y}, size);
@@ -180,11 +188,15 @@ void AddControls(platform::Scene& scene, SceneObject& board, ktEngine& engine,
     view.panel = &anchoredRect(panel, {0, 0.5f}, {120, 0}, {0, 0});
     struct Entry {
         const char* name;
-        const char* text;
+        const char* key;
+        const char* english;
     };
-    for (const Entry& e : {Entry{"RevertButton", "Take back"}, Entry{"FlipButton", "Flip"},
-                           Entry{"SuggestButton", "Hint"}, Entry{"BackButton", "Menu"}}) {
-        platform::Button& b = ButtonAt(scene, panel, e.name, e.text, {0.5f, 0.5f}, {0, 0});
+    const ktTranslate translate = Translator(scene);
+    for (const Entry& e :
+         {Entry{"RevertButton", "take back", "Take back"}, Entry{"FlipButton", "flip", "Flip"},
+          Entry{"SuggestButton", "hint", "Hint"}, Entry{"BackButton", "menu", "Menu"}}) {
+        platform::Button& b = ButtonAt(scene, panel, e.name, ktText(translate, e.key, e.english),
+                                       {0.5f, 0.5f}, {0, 0});
         view.controls.push_back(b.object().getComponent<platform::UiRect>());
     }
     const Vec2 trackSize{kButtonSize.x, 14.0f + 2.0f * style::kRim};
@@ -211,7 +223,12 @@ void AddControls(platform::Scene& scene, SceneObject& board, ktEngine& engine,
 
 }  // namespace
 
-void buildBoard2dScene(platform::Scene& scene) {
+void buildBoard2dScene(platform::Scene& scene, const std::string& dataFolder,
+                       const std::string& language) {
+    if (!dataFolder.empty()) {
+        scene.createObject("Localization")
+            .addComponent<game::Localization>(platform::DataFiles(dataFolder), language);
+    }
     scene.environment().background = {0.15f, 0.16f, 0.18f, 1};
     SceneObject& cameraObject = scene.createObject("Board2dCamera");
     auto& camera = cameraObject.addComponent<platform::Camera>();
@@ -232,17 +249,23 @@ platform::SceneObject& buildMenu(platform::Scene& scene) {
     Label(scene, title, "TitleText", "Varnel", type::kTitle, colour::kTitle);
 
     auto& menu = root.addComponent<ktMenuScript>();
-    menu.HumanAsWhite = &ToggleAt(scene, panel, "HumanAsWhite", "Human plays White", -118);
-    menu.HumanAsBlack = &ToggleAt(scene, panel, "HumanAsBlack", "Human plays Black", -176);
+    menu.Translate = Translator(scene);
+    const auto text = [&menu](const char* key, const char* english) {
+        return ktText(menu.Translate, key, english);
+    };
+    menu.HumanAsWhite = &ToggleAt(scene, panel, "HumanAsWhite",
+                                  text("human plays white", "Human plays White"), -118);
+    menu.HumanAsBlack = &ToggleAt(scene, panel, "HumanAsBlack",
+                                  text("human plays black", "Human plays Black"), -176);
     menu.HumanAsBlack->setIsOn(false, false);
     SceneObject& mode = scene.createObject("ModeText", &panel);
     anchoredRect(mode, {0.5f, 1.0f}, {0, -226}, {400, 36});
     menu.ModeDisplayText = &Label(scene, mode, "Text", "", type::kLabel, colour::kTitle);
     menu.DifficultySlider = &DifficultySliderAt(scene, panel, -314);
     menu.ChessBoard = buildBoard;
-    ButtonAt(scene, panel, "PlayButton", "Play", {0.5f, 0}, {-80, 60}, Kind::Primary)
+    ButtonAt(scene, panel, "PlayButton", text("play", "Play"), {0.5f, 0}, {-80, 60}, Kind::Primary)
         .onClick.add([&menu] { menu.Play(); });
-    ButtonAt(scene, panel, "QuitButton", "Quit", {0.5f, 0}, {80, 60})
+    ButtonAt(scene, panel, "QuitButton", text("quit", "Quit"), {0.5f, 0}, {80, 60})
         .onClick.add([&menu] { menu.Quit(); });
     return root;
 }
@@ -277,6 +300,7 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
         b.gameOverScreen = buildGameOverPanel;
         b.mainMenu = buildMenu;
         b.Mode = ktChessBoardScript::BoardMode::PlayerVsEngine;
+        b.translate = Translator(scene);
     });
     auto bind = [&](const char* name, void (ktChessBoardScript::*action)()) {
         board.findDescendant(name)->getComponent<platform::Button>()->onClick.add(
@@ -296,13 +320,14 @@ platform::SceneObject& buildGameOverPanel(platform::Scene& scene) {
     SceneObject& result = scene.createObject("Result", &panel);
     anchoredRect(result, {0.5f, 1.0f}, {0, -62}, {400, 60});
     auto& script = canvas.object().addComponent<ktGameOverScript>();
-    script.displayText =
-        &Label(scene, result, "ResultText", "", type::kHeading, colour::kTitle);
+    script.displayText = &Label(scene, result, "ResultText", "", type::kHeading, colour::kTitle);
     const Vec2 wide{174, 66};
-    script.resetButton = &ButtonAt(scene, panel, "ResetButton", "Play again", {0.5f, 0},
-                                   {-90, 58}, Kind::Primary, wide);
-    script.menuButton =
-        &ButtonAt(scene, panel, "MenuButton", "Menu", {0.5f, 0}, {90, 58}, Kind::Secondary, wide);
+    const ktTranslate translate = Translator(scene);
+    script.resetButton =
+        &ButtonAt(scene, panel, "ResetButton", ktText(translate, "play again", "Play again"),
+                  {0.5f, 0}, {-90, 58}, Kind::Primary, wide);
+    script.menuButton = &ButtonAt(scene, panel, "MenuButton", ktText(translate, "menu", "Menu"),
+                                  {0.5f, 0}, {90, 58}, Kind::Secondary, wide);
     return canvas.object();
 }
 
