@@ -4,9 +4,9 @@
 #include <cmath>
 #include <thread>
 
+#include "app/board2d/board2d_sprites.hpp"
 #include "app/match/emoji_scene.hpp"
 #include "app/models/arm_model.hpp"
-#include "app/board2d/board2d_sprites.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "app/style/widgets.hpp"
 #include "chess/ai/engine/ktEngine.h"
@@ -113,15 +113,14 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
     wireEmoji(scene, canvas, game);
 
     platform::Button& back = style::button(scene, "MatchBackButton", canvas, {0.0f, 1.0f},
-                                           {60, -40}, kBackSize, style::Kind::Quiet,
-                                           type::kLabel);
+                                           {60, -40}, kBackSize, style::Kind::Quiet, type::kLabel);
     style::captionOf(back).setText("Back");
     back.onClick.add([&game] { game.BackButtonPressed(); });
 
     SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
     anchoredRect(frame, {0.5f, 0.0f}, {0, 40}, kTrackSize);
-    style::surfaceImage(frame, kTrackSize, {colour::kPanel, colour::kNone, 9.0f})
-        .raycastTarget = false;
+    style::surfaceImage(frame, kTrackSize, {colour::kPanel, colour::kNone, 9.0f}).raycastTarget =
+        false;
     frame.setActive(false);
     SceneObject& bar = scene.createObject("ThinkingBar", &canvas);
     // A pill inside the track's body, as long as the track less a margin.

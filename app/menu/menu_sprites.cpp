@@ -37,16 +37,16 @@ States onSurface(Vec2 size, const style::Look& look, const std::string& name,
         for (Layer layer : picture) {
             if (state == style::State::Pressed) {
                 // The picture sinks with its body.
-                layer.shape = [shape = layer.shape, sink = style::kShadow.drop -
-                                                           style::kPressedShadow.drop](Vec2 p) {
+                layer.shape = [shape = layer.shape,
+                               sink = style::kShadow.drop - style::kPressedShadow.drop](Vec2 p) {
                     return shape(p - Vec2(0.0f, sink));
                 };
             }
             if (state == style::State::Disabled) layer.fill.a *= 0.45f;
             layers.push_back(std::move(layer));
         }
-        states[i] = paint::paintPixels(name, static_cast<int>(size.x), static_cast<int>(size.y),
-                                       layers);
+        states[i] =
+            paint::paintPixels(name, static_cast<int>(size.x), static_cast<int>(size.y), layers);
     }
     return states;
 }
@@ -64,8 +64,8 @@ std::array<SpriteRef, 8> waiting() {
             const float glow = behind < 4 ? 1.0f - 0.22f * static_cast<float>(behind) : 0.18f;
             const float angle = -kPi / 2 + 2 * kPi * static_cast<float>(dot) / 8;
             const Vec2 at{48 + 34 * std::cos(angle), 48 + 34 * std::sin(angle)};
-            dots.push_back({paint::circle(at, 6.0f + 3.0f * glow),
-                            {1.0f, 0.62f + 0.2f * glow, 0.25f, glow}});
+            dots.push_back(
+                {paint::circle(at, 6.0f + 3.0f * glow), {1.0f, 0.62f + 0.2f * glow, 0.25f, glow}});
         }
         frames[frame] = icon("waiting" + std::to_string(frame), dots);
     }
@@ -101,7 +101,7 @@ std::array<States, 2> playButton(Vec2 size) {
         const std::vector<Layer> triangle{
             {paint::polygon({{x - s * 0.6f, y - s}, {x + s, y}, {x - s * 0.6f, y + s}}),
              {1, 1, 1, 0.95f}}};
-        looks[i] = onSurface(size, {fills[i], style::colour::kNone, size.y / 2}, 
+        looks[i] = onSurface(size, {fills[i], style::colour::kNone, size.y / 2},
                              i == 0 ? "play" : "play ready", triangle);
     }
     return looks;

@@ -22,10 +22,9 @@ void ControlLook::show() {
     const State now = state();
     image->sprite = looks[look_][static_cast<std::size_t>(now)];
     if (caption != nullptr)
-        caption->color = now == State::Disabled
-                             ? Color{captionColour.r, captionColour.g, captionColour.b,
-                                     captionColour.a * 0.45f}
-                             : captionColour;
+        caption->color = now == State::Disabled ? Color{captionColour.r, captionColour.g,
+                                                        captionColour.b, captionColour.a * 0.45f}
+                                                : captionColour;
 }
 
 }  // namespace varnel::app::style

@@ -23,8 +23,7 @@ Look lookOf(Kind kind);
 Color captionColourOf(Kind kind);
 
 // Gives `object` a surface image of `size` canvas units.
-platform::Image& surfaceImage(platform::SceneObject& object, platform::Vec2 size,
-                              const Look& look);
+platform::Image& surfaceImage(platform::SceneObject& object, platform::Vec2 size, const Look& look);
 
 // Gives the control on `object` its look: an image whose picture follows the control's state,
 // for each of `looks` (the first is shown at the start).
