@@ -43,7 +43,8 @@ class MatchmakingService : public std::enable_shared_from_this<MatchmakingServic
     // Locks the lobby; a failure is logged as "Failed closing lobby: ...".
     platform::Routine LockLobby();
     // Stops the loops and leaves the lobby: the host deletes it, a client removes himself. A
-    // failure is logged and the lobby forgotten all the same.
+    // lobby the service has closed already counts as left; another failure is logged and the
+    // lobby forgotten all the same.
     platform::Routine LeaveLobby();
     // Forgets the lobby without telling the service.
     void ResetStatics();
@@ -59,7 +60,8 @@ class MatchmakingService : public std::enable_shared_from_this<MatchmakingServic
     using CancelSource = std::shared_ptr<bool>;  // true once cancelled
     static platform::Routine Heartbeat(std::shared_ptr<MatchmakingService> self);
     static platform::Routine PeriodicallyRefreshLobby(std::shared_ptr<MatchmakingService> self);
-    // The host deletes `lobby`, a client removes himself; a failure is logged.
+    // The host deletes `lobby`, a client removes himself; a failure is logged, unless the
+    // service says the player is no longer in the lobby.
     platform::Routine Leave(Lobby lobby);
 
     OnlineServices& services_;

@@ -87,8 +87,15 @@ void MyNetworkManagerBase::RestartProcessAfterLogin() {
 }
 
 platform::Routine MyNetworkManagerBase::Process(AttemptRef a, bool reauthenticated) {
+    Raise(a, a->isLan ? NetworkEvents::ClearMessage : NetworkEvents::Searching);
+    // The first sign-in fails when the service starts only at Play (this machine's own, say):
+    // sign in before the lobby calls rather than send them without a token.
+    if (!services->IsSignedIn()) {
+        bool signedIn = false;
+        co_await SignIn(a, "Sign-in failed: ", signedIn);
+        if (!signedIn) co_return;
+    }
     if (a->isLan) {
-        Raise(a, NetworkEvents::ClearMessage);
         if (a->code.empty())
             co_await CreateLobby(a, true, reauthenticated);
         else
@@ -99,7 +106,6 @@ platform::Routine MyNetworkManagerBase::Process(AttemptRef a, bool reauthenticat
 }
 
 platform::Routine MyNetworkManagerBase::Search(AttemptRef a, bool reauthenticated) {
-    Raise(a, NetworkEvents::Searching);
     ++a->searches;
     std::vector<Lobby> lobbies;
     std::string failure;
@@ -169,6 +175,7 @@ platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::s
             // Another device took the open lobby first: leave what was joined and look again.
             auto old = std::exchange(a->matchmaking, NewMatchmaking());
             startRoutine(LeaveLobby(old));
+            Raise(a, NetworkEvents::Searching);
             co_await Search(a, reauthenticated);
         } else if (!lan) {
             auto old = std::exchange(a->matchmaking, NewMatchmaking());
@@ -185,11 +192,13 @@ platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::s
         co_return;
     }
     startRoutine(WatchLayer(a));
-    Raise(a, NetworkEvents::ClientConnected);
+    // Registered now, so that nothing the host sends after the welcome goes unheard; the
+    // welcome itself is reported by OnClientConnected.
     OnServerStarted();
 }
 
-platform::Routine MyNetworkManagerBase::Reauthenticate(AttemptRef a) {
+platform::Routine MyNetworkManagerBase::SignIn(AttemptRef a, std::string logPrefix,
+                                               bool& signedIn) {
     std::string failure;
     try {
         co_await authentication_->Login();
@@ -198,11 +207,17 @@ platform::Routine MyNetworkManagerBase::Reauthenticate(AttemptRef a) {
     }
     if (!Live(a)) co_return;
     if (!failure.empty()) {
-        Log("Repeated sign-in failed: " + failure);
+        Log(logPrefix + failure);
         Raise(a, Says(failure, kNoHost) ? NetworkEvents::NoConnection : NetworkEvents::Error);
         co_return;
     }
-    RestartProcessAfterLogin();
+    signedIn = true;
+}
+
+platform::Routine MyNetworkManagerBase::Reauthenticate(AttemptRef a) {
+    bool signedIn = false;
+    co_await SignIn(a, "Repeated sign-in failed: ", signedIn);
+    if (signedIn) RestartProcessAfterLogin();
 }
 
 platform::Routine MyNetworkManagerBase::WatchLayer(AttemptRef a) {
@@ -225,8 +240,15 @@ void MyNetworkManagerBase::OnServerStarted() {
 }
 
 void MyNetworkManagerBase::OnClientConnected(ClientId clientId) {
-    if (!network->IsServer() || network->ConnectedClientsIds().size() != 2) return;
     if (!AttemptLive() || attempt_->connected) return;
+    if (!network->IsServer()) {
+        // The relay has welcomed this client: only now is it connected. Before, the relay may
+        // still refuse it (the room is full, or its host has gone).
+        attempt_->connected = true;
+        Raise(attempt_, NetworkEvents::ClientConnected);
+        return;
+    }
+    if (network->ConnectedClientsIds().size() != 2) return;
     attempt_->connected = true;
     opponentId = clientId;
     startRoutine(LockLobby(attempt_));

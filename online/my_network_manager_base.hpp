@@ -29,7 +29,7 @@ class MyNetworkManagerBase : public platform::Component {
     enum class NetworkEvents : std::int32_t {
         ServerConnected = 0,  // host: the opponent has connected and the lobby is locked
         WrongCode = 1,        // joining the lobby failed
-        ClientConnected = 2,  // this device has joined and started as client
+        ClientConnected = 2,  // this device has joined and the relay has welcomed it as client
         Waiting = 3,          // this device hosts a lobby and waits
         ClearMessage = 4,     // private match: clear the progress message
         Searching = 5,        // open match: the lobby search has begun
@@ -54,7 +54,8 @@ class MyNetworkManagerBase : public platform::Component {
     // services (a program built or started without them) every attempt fails with Error.
     void Setup();
     // Begins an online attempt, ending the one before: a private match hosts (empty `code`) or
-    // joins by `code`; an open match joins the lobby the search finds or hosts one.
+    // joins by `code`; an open match joins the lobby the search finds or hosts one. A device
+    // not signed in yet signs in first.
     void StartProcess(bool isLan, const std::string& code, bool reauthenticated);
     // Repeats the current attempt after a fresh sign-in.
     void RestartProcessAfterLogin();
@@ -74,7 +75,8 @@ class MyNetworkManagerBase : public platform::Component {
     bool AttemptLive() const { return attempt_ != nullptr && !attempt_->ended; }
     // The identity of the attempt under way; 0 when none is.
     std::uint64_t AttemptId() const { return AttemptLive() ? attempt_->id : 0; }
-    // Whether the host's opponent has connected in the attempt under way.
+    // Whether the opponent is connected in the attempt under way (on a client: the relay has
+    // welcomed it into the host's room).
     bool OpponentConnected() const { return AttemptLive() && attempt_->connected; }
     const Authentication* Auth() const { return authentication_.get(); }
     // The lobby matchmaking of the current attempt, if any.
@@ -97,7 +99,7 @@ class MyNetworkManagerBase : public platform::Component {
         std::string code;
         std::shared_ptr<MatchmakingService> matchmaking;
         int searches = 0;        // lobby searches made by this open match
-        bool connected = false;  // host: the opponent has connected
+        bool connected = false;  // host: the opponent has connected; client: welcomed
         bool ended = false;
     };
     using AttemptRef = std::shared_ptr<Attempt>;
@@ -112,6 +114,9 @@ class MyNetworkManagerBase : public platform::Component {
     platform::Routine CreateLobby(AttemptRef a, bool isLan, bool reauthenticated);
     platform::Routine JoinLobby(AttemptRef a, bool isLan, std::string lobbyId,
                                 std::string lobbyCode, bool reauthenticated);
+    // Signs in, or waits for the sign-in under way; `signedIn` tells whether it worked. A
+    // failure is logged after `logPrefix` and reported as NoConnection or Error.
+    platform::Routine SignIn(AttemptRef a, std::string logPrefix, bool& signedIn);
     platform::Routine Reauthenticate(AttemptRef a);
     platform::Routine LockLobby(AttemptRef a);
     // Notices a networking layer that stopped by itself (a relay connection lost for good while

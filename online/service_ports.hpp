@@ -77,6 +77,7 @@ class NetworkLayer {
     virtual bool SendNamedMessage(const std::string& name, ClientId to,
                                   const std::string& payload) = 0;
 
+    // On the host: a client has connected. On a client: the relay has welcomed it (its own id).
     std::function<void(ClientId)> onClientConnected;
     std::function<void(ClientId)> onClientDisconnected;  // also: the connection to the host ended
     std::function<void()> onServerStarted;

@@ -1,6 +1,8 @@
 #include "server/options.hpp"
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -56,11 +58,33 @@ Usage: varnel-services [options]
   --relay-silence-ms MS             silence that drops a relay connection (default 6000)
   --relay-grace-ms MS               how long a dropped peer may resume (default 20000)
   --relay-host-wait-ms MS           an allocation whose host never connects is freed (default 60000)
+  --max-body-bytes BYTES            largest request body (default 16384)
+  --max-lobby-name BYTES            longest lobby name (default 64)
+  --max-data-entries N              data entries of a lobby (default 8)
+  --max-data-key BYTES              longest data key (default 32)
+  --max-data-value BYTES            longest data value or filter value (default 256)
   --help, --version
+
+Every option with a value can be set in the environment too, named after the option:
+--max-lobby-name 32 is VARNEL_SERVICES_MAX_LOBBY_NAME=32. An option given on the command
+line wins over the environment.
 )";
 }
 
-Options parseOptions(int argc, const char* const* argv) {
+std::string environmentName(const std::string& flag) {
+    std::string name = "VARNEL_SERVICES_";
+    for (const char ch : flag.substr(2))
+        name.push_back(ch == '-' ? '_' : static_cast<char>(std::toupper(ch)));
+    return name;
+}
+
+std::optional<std::string> processEnvironment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+Options parseOptions(int argc, const char* const* argv, const Environment& environment) {
     Options o;
     ServiceConfig& c = o.config;
     using Set = std::function<void(const std::string& flag, const std::string& value)>;
@@ -74,6 +98,12 @@ Options parseOptions(int argc, const char* const* argv) {
             target = static_cast<int>(number(f, v, min, max));
         });
     };
+    auto size = [](std::size_t& target, long long min, long long max) {
+        return Set([&target, min, max](const std::string& f, const std::string& v) {
+            target = static_cast<std::size_t>(number(f, v, min, max));
+        });
+    };
+    RequestLimits& requests = c.http.requests;
     const std::map<std::string, Set> flags = {
         {"--listen", [&](auto& f, auto& v) { c.listen = hostPort(f, v); }},
         {"--relay-listen", [&](auto& f, auto& v) { c.relayListen = hostPort(f, v); }},
@@ -108,7 +138,17 @@ Options parseOptions(int argc, const char* const* argv) {
         {"--relay-silence-ms", ms(c.relay.silenceLimit)},
         {"--relay-grace-ms", ms(c.relay.resumeGrace)},
         {"--relay-host-wait-ms", ms(c.relay.hostWait)},
+        // The lower bounds leave room for the game's own lobby ("Match", entries "j" and "v").
+        {"--max-body-bytes", size(requests.body, 1024, 16 << 20)},
+        {"--max-lobby-name", size(requests.lobbyName, 5, 1024)},
+        {"--max-data-entries", size(requests.dataEntries, 2, 64)},
+        {"--max-data-key", size(requests.dataKey, 1, 256)},
+        {"--max-data-value", size(requests.dataValue, 16, 64 * 1024)},
     };
+    for (const auto& [flag, set] : flags) {
+        const std::string name = environmentName(flag);
+        if (const std::optional<std::string> value = environment(name)) set(name, *value);
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help")

@@ -18,7 +18,4 @@ constexpr bool isCodeShaped(std::string_view code) {
     return true;
 }
 
-// Largest HTTP request body the services accept.
-inline constexpr std::size_t MaxRequestBody = 16 * 1024;
-
 }  // namespace wire

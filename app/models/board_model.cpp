@@ -1,6 +1,7 @@
 #include "app/models/board_model.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "game/arm/TableGeometry.h"
 
@@ -17,7 +18,7 @@ using platform::Vec3;
 namespace meshes = platform::meshes;
 
 constexpr float kSquareThickness = 0.003f;
-constexpr float kFrameWidth = 0.024f;
+constexpr float kFrameWidth = kBoardFrameWidth;
 
 std::shared_ptr<const Mesh> squares(bool light) {
     Mesh mesh;
@@ -53,10 +54,16 @@ std::shared_ptr<const Mesh> boardFrameMesh(bool alongZ) {
     const Vec2 section[] = {{0.0f, -0.017f},        {kFrameWidth, -0.017f},
                             {kFrameWidth, -0.006f}, {kFrameWidth - 0.006f, 0.0025f},
                             {0.0035f, 0.0025f},     {0.0f, -0.0005f}};
-    Mesh strip = meshes::extrude(section, 2 * (kEdge + kFrameWidth));
+    const float halfLength = kEdge + kFrameWidth;
+    Mesh strip = meshes::extrude(section, 2 * halfLength);
+    // Mitred ends: each point of the section ends on the corner's diagonal, as far along as it
+    // lies out from the squares, so the four strips meet edge to edge and the grain turns there
+    // instead of two strips overlapping (and fighting for depth) in a square at each corner.
+    for (auto& v : strip.vertices) {
+        if (std::abs(v.position.z) > halfLength * 0.5f)
+            v.position.z = std::copysign(kEdge + v.position.x, v.position.z);
+    }
     Mesh mesh;
-    // Two strips on opposite sides; where they meet the crossing strips, the same section
-    // crossing at right angles makes a mitred corner.
     for (float turn : alongZ ? std::array{0.0f, 180.0f} : std::array{90.0f, 270.0f}) {
         const platform::Quat q = platform::angleAxis(turn, Vec3(0, 1, 0));
         Mesh side = strip;

@@ -7,6 +7,9 @@
 
 namespace varnel::app {
 
+// How far the frame reaches out from the squares' edge.
+inline constexpr float kBoardFrameWidth = 0.024f;
+
 // The light squares as one mesh, top face at y = 0 (centred on the board's centre).
 std::shared_ptr<const platform::Mesh> lightSquaresMesh();
 // The dark squares.

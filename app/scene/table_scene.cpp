@@ -8,6 +8,7 @@
 #include "app/models/piece_models.hpp"
 #include "app/models/room_model.hpp"
 #include "app/scene/camera_framing.hpp"
+#include "app/scene/contact_shadow.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "game/arm/TableGeometry.h"
 #include "platform/core/camera.hpp"
@@ -38,6 +39,8 @@ using platform::Vec3;
 constexpr Color kIvory{0.93f, 0.89f, 0.80f, 1.0f};
 constexpr Color kEbony{0.13f, 0.115f, 0.11f, 1.0f};
 constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
+// A little past the widest foot, so the falloff darkens the board just around it.
+constexpr float kShadowRadius = 0.026f;
 
 void buildBoard(platform::Scene& scene, TableScene& table) {
     // The flat surfaces only receive shadows: nothing stands under them to be shaded. Maple and
@@ -50,10 +53,10 @@ void buildBoard(platform::Scene& scene, TableScene& table) {
     meshObject(scene, "FrameEnds", &board, boardFrameMesh(false),
                wood({0.34f, 0.19f, 0.10f, 1}, 0.6f, 0.35f, false), false);
     meshObject(scene, "LightSquares", &board, lightSquaresMesh(),
-               wood({0.90f, 0.80f, 0.62f, 1}, 0.5f, 0.22f, false), false);
+               wood({0.90f, 0.80f, 0.62f, 1}, 0.5f, 0.15f, false), false);
     meshObject(scene, "DarkSquares", &board, darkSquaresMesh(),
                wood({0.47f, 0.29f, 0.16f, 1}, 0.5f, 0.35f, true), false);
-    platform::Material tableTop = wood({0.17f, 0.10f, 0.065f, 1}, 0.45f, 0.35f, false);
+    platform::Material tableTop = wood({0.17f, 0.10f, 0.065f, 1}, 0.3f, 0.35f, false);
     tableTop.grainDensity = 30.0f;
     meshObject(scene, "Table", nullptr, tableMesh(), tableTop, false);
 
@@ -98,6 +101,7 @@ void buildPieces(platform::Scene& scene, TableScene& table) {
             SceneObject& piece = meshObject(scene, name, &group, pieceMesh(name), material);
             piece.transform().setPosition(game::SquareCentre(file, rank));
             piece.transform().setRotation(platform::angleAxis(yaw, Vec3(0, 1, 0)));
+            addContactShadow(scene, piece, kShadowRadius, 0.7f);
             pieces[element] = &piece;
         };
         for (int file = 0; file < 8; ++file) place(file, "Pawn", file, white ? 1 : 6);

@@ -3,24 +3,27 @@
 # reports the processor time all its threads used over a window, in core-seconds per second
 # (1.00 = one core busy all the time).
 #
-#   bench/app/idle_cpu.sh [--seconds N] [--xvfb] VARNEL [ARGS...]
+#   bench/app/idle_cpu.sh [--seconds N] [--xvfb] [--settings FOLDER] VARNEL [ARGS...]
 #
 # ARGS go to the game: none for the start screen, `--quick-start one-player` for a match that
-# waits for the player's move. Without --xvfb the offscreen video driver is used; with it, an X
+# waits for the player's move. A fresh player sees the privacy consent first; --settings starts
+# from a copy of a settings folder instead (one with the consent given shows the main menu). Without --xvfb the offscreen video driver is used; with it, an X
 # server without a screen (xvfb-run), both drawing with Mesa's software renderer.
 set -euo pipefail
 
 seconds=10
 settle=3
 xvfb=0
+settings=
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --xvfb) xvfb=1; shift ;;
+    --settings) settings=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || { echo "usage: $0 [--seconds N] [--xvfb] VARNEL [ARGS...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--seconds N] [--xvfb] [--settings FOLDER] VARNEL [ARGS...]" >&2; exit 2; }
 
 ticks() {  # user + system clock ticks of process $1, all threads
   awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
@@ -28,7 +31,8 @@ ticks() {  # user + system clock ticks of process $1, all threads
 
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
-export XDG_CONFIG_HOME=$config  # a fresh player: no saved settings change the scene
+export XDG_CONFIG_HOME=$config  # a fresh player, or a copy: the run changes no saved settings
+[ -z "$settings" ] || cp -r "$settings" "$config/varnel"
 if [ "$xvfb" = 1 ]; then
   xvfb-run -a -s "-screen 0 1280x720x24" "$@" >"$config/log" 2>&1 &
 else

@@ -118,15 +118,23 @@ bool isAdvertUnit(const std::string& unit) {
     });
 }
 
+// "16 KiB" for whole kibibytes, else "1000 bytes".
+std::string sizeText(std::size_t bytes) {
+    return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB"
+                             : std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 void installRoutes(httplib::Server& server, const ServiceParts& parts) {
-    server.set_payload_max_length(wire::MaxRequestBody);
+    const RequestLimits& limits = parts.limits.requests;
+    server.set_payload_max_length(limits.body);
     // Failures that httplib answers itself get a JSON error like every other.
-    server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [tooLarge = "request body larger than " + sizeText(limits.body)](const httplib::Request&,
+                                                                         httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            const std::string text = res.status == 413 ? "request body larger than 16 KiB"
+            const std::string text = res.status == 413 ? tooLarge
                                      : res.status == 404
                                          ? "no such endpoint"
                                          : "bad request (a POST needs a body: send {} for none)";
@@ -147,15 +155,15 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
         return json{{"playerId", player}, {"token", t.token}, {"expiresAt", t.expiresAt}};
     });
 
-    r.add("POST", "/v1/lobbies", true, [&lobbies](const Call& call) {
-        const Lobby l = lobbies.create(call.caller, readNewLobby(bodyObject(call)));
+    r.add("POST", "/v1/lobbies", true, [&lobbies, &limits](const Call& call) {
+        const Lobby l = lobbies.create(call.caller, readNewLobby(bodyObject(call), limits));
         return lobbyJson(l, call.caller.player);
     });
-    r.add("POST", "/v1/lobbies/query", true, [&lobbies](const Call& call) {
+    r.add("POST", "/v1/lobbies/query", true, [&lobbies, &limits](const Call& call) {
         const Fields f(bodyObject(call), {"count", "filters"});
         const int count = f.has("count") ? f.integer("count", 1, MaxQueryCount) : 10;
-        const auto filters =
-            f.has("filters") ? readFilters(f.array("filters", MaxFilters)) : std::vector<Filter>{};
+        const auto filters = f.has("filters") ? readFilters(f.array("filters", MaxFilters), limits)
+                                              : std::vector<Filter>{};
         json results = json::array();
         for (const Lobby& l : lobbies.query(call.caller, count, filters))
             results.push_back(lobbyJson(l, call.caller.player));

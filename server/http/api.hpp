@@ -9,12 +9,14 @@
 #include "server/core/allocations.hpp"
 #include "server/core/lobbies.hpp"
 #include "server/core/tokens.hpp"
+#include "server/http/lobby_json.hpp"
 
 namespace services {
 
 struct HttpLimits {
     int perAddressPerMinute = 300;
     int perPlayerPerMinute = 120;
+    RequestLimits requests;
 };
 
 struct ServiceParts {

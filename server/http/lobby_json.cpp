@@ -28,23 +28,25 @@ json lobbyJson(const Lobby& lobby, const std::string& player) {
             {"data", data}};
 }
 
-NewLobby readNewLobby(const json& body) {
+NewLobby readNewLobby(const json& body, const RequestLimits& limits) {
     const Fields f(body, {"name", "maxPlayers", "isPrivate", "data"});
     NewLobby l;
-    l.name = f.text("name", MaxLobbyName);
+    l.name = f.text("name", limits.lobbyName);
     l.maxPlayers = f.integer("maxPlayers", 1, 2);
     l.isPrivate = f.has("isPrivate") && f.boolean("isPrivate");
     if (!f.has("data")) return l;
     const json& data = f.object("data");
-    if (data.size() > MaxDataEntries)
-        fail(400, "field 'data' must hold at most " + std::to_string(MaxDataEntries) + " entries");
+    if (data.size() > limits.dataEntries)
+        fail(400,
+             "field 'data' must hold at most " + std::to_string(limits.dataEntries) + " entries");
     bool indexUsed = false;
     for (const auto& [key, value] : data.items()) {
-        if (key.empty() || key.size() > MaxDataKey)
-            fail(400, "data keys must be texts of 1 to " + std::to_string(MaxDataKey) + " bytes");
+        if (key.empty() || key.size() > limits.dataKey)
+            fail(400,
+                 "data keys must be texts of 1 to " + std::to_string(limits.dataKey) + " bytes");
         const Fields e(value, {"value", "visibility", "index"}, "data entry '" + key + "'");
         DataEntry entry;
-        entry.value = e.text("value", MaxDataValue, true);
+        entry.value = e.text("value", limits.dataValue, true);
         const std::string visibility = e.text("visibility", 16);
         if (visibility != "public" && visibility != "member")
             fail(400, "field 'visibility' of data entry '" + key + "' must be public or member");
@@ -59,13 +61,13 @@ NewLobby readNewLobby(const json& body) {
     return l;
 }
 
-std::vector<Filter> readFilters(const json& filters) {
+std::vector<Filter> readFilters(const json& filters, const RequestLimits& limits) {
     std::vector<Filter> out;
     for (const json& item : filters) {
         const Fields f(item, {"field", "op", "value"}, "filter");
         const std::string field = f.text("field", 32);
         if (f.text("op", 8) != "eq") fail(400, "field 'op' of a filter must be eq");
-        Filter filter{Filter::Field::AvailableSlots, f.text("value", MaxDataValue, true)};
+        Filter filter{Filter::Field::AvailableSlots, f.text("value", limits.dataValue, true)};
         if (field == "isLocked")
             filter.field = Filter::Field::IsLocked;
         else if (field == "index1")

@@ -353,6 +353,62 @@ TEST(Program, AFailedCheckEndsTheRunWithExitCodeThree) {
         << run.output;
 }
 
+// Runs varnel with the offscreen drivers, then the environment changed by `env` (env's words).
+ProgramRun runVarnelWith(const std::string& env, const std::string& arguments) {
+    return varnel::testing::runProgram("env " + env + " " VARNEL_BINARY, arguments);
+}
+
+// No window, or no OpenGL 3.3 or ES 3.0 for it: one message saying so and exit code 1, not a
+// crash, and no game left running unseen. Without a display SDL would settle for its offscreen
+// driver; only a hidden window (a screenshot) or one who asks for it may draw there.
+TEST(Program, AWindowThatCannotOpenSaysWhyAndEnds) {
+    const std::string shown = "--script " + ::testing::TempDir() + "one-frame.script";
+    FILE* file = std::fopen((::testing::TempDir() + "one-frame.script").c_str(), "w");
+    std::fputs("frames 1\nquit\n", file);
+    std::fclose(file);
+    const std::pair<std::string, std::string> cases[] = {
+        {"SDL_VIDEODRIVER=nosuch", "video start-up failed: nosuch not available"},
+        {"SDL_VIDEODRIVER=x11 DISPLAY=:no-such-display",
+         "video start-up failed: x11 not available"},
+        {"-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "no display to show it on"},
+        {"MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLES_VERSION_OVERRIDE=2.0",
+         "no OpenGL 3.3 or ES 3.0 context"},
+    };
+    for (const auto& [env, reason] : cases) {
+        const ProgramRun run = runVarnelWith(env, shown);
+        EXPECT_EQ(run.exitCode, 1) << env << "\n" << run.output;
+        EXPECT_NE(run.output.find("varnel: cannot open the game's window (" + reason),
+                  std::string::npos)
+            << env << "\n"
+            << run.output;
+    }
+    // Drawn unseen when asked to, or for a screenshot.
+    const ProgramRun asked = runVarnelWith("SDL_VIDEODRIVER=offscreen", shown);
+    EXPECT_EQ(asked.exitCode, 0) << asked.output;
+    const ProgramRun shot =
+        runVarnelWith("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY",
+                      "--screenshot " + ::testing::TempDir() + "no-display.png");
+    EXPECT_EQ(shot.exitCode, 0) << shot.output;
+}
+
+// Without a sound device the game plays on silently and says so in one line of its own: the
+// sound library's complaints are not printed on top of it.
+TEST(Program, NoSoundIsOneLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"SDL_AUDIODRIVER=nosuch", "no audio, playing silently: "},
+        {"SDL_AUDIODRIVER=alsa AUDIODEV=no-such-card", "no audio device, playing silently: "},
+    };
+    for (const auto& [env, line] : cases) {
+        const ProgramRun run =
+            runVarnelWith(env, "--screenshot " + ::testing::TempDir() + "silent.png");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const auto at = run.output.find(line);
+        EXPECT_NE(at, std::string::npos) << env << "\n" << run.output;
+        EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+    }
+}
+
 TEST(Screenshot, FirstStartShowsTheConsentDialogOverTheTable) {
     const ProgramRun run = runVarnel("--screenshot first_start.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -45,6 +45,17 @@ desktop-file-validate "$prefix/share/applications/org.varnel.Varnel.desktop" || 
 appstreamcli validate --no-net "$prefix/share/metainfo/org.varnel.Varnel.metainfo.xml" >/dev/null ||
   fail "metainfo"
 grep -q '@' "$prefix/share/man/man6/varnel.6" && fail "an unconfigured man page"
+# Every option a program's --help lists is in its manual page (varnel-services's page sends the
+# reader to --help for its many limits).
+for program in varnel varnel-uci varnel-perft; do
+  for option in $("$prefix/bin/$program" --help 2>&1 | grep -o -- '--[a-z0-9-]*' | sort -u); do
+    sed 's/\\-/-/g' "$prefix/share/man/man6/$program.6" | grep -q -- "$option\b" ||
+      fail "$program.6 does not describe $option"
+  done
+done
+# A desktop matches the running window to its entry by the window's class, the program's name.
+grep -qx 'StartupWMClass=varnel' "$prefix/share/applications/org.varnel.Varnel.desktop" ||
+  fail "the desktop entry does not name the window's class"
 check_programs "$prefix"
 
 # The Debian package: its files and dependencies, then the programs from an unpacked copy.

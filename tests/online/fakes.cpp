@@ -240,6 +240,10 @@ bool FakeNetwork::StartClient() {
     r.clients[ownId_] = this;
     FakeNetwork* host = r.host;
     host->clients_.push_back(ownId_);
+    // The relay welcomes the client, then tells the host.
+    queue_.post([this, alive = alive_] {
+        if (*alive && listening_ && onClientConnected) onClientConnected(ownId_);
+    });
     host->queue_.post([host, id = ownId_, alive = host->alive_] {
         if (*alive && host->listening_ && host->onClientConnected) host->onClientConnected(id);
     });

@@ -12,8 +12,10 @@ void RecordingSession::RecordMessages() {
     }
 }
 
-Device::Device(FakeBackend& backend, FakeRelay& relay, const std::string& name)
+Device::Device(FakeBackend& backend, FakeRelay& relay, const std::string& name,
+               std::deque<std::string> signInFailures)
     : services(backend, scene.workQueue(), name), network(relay, scene.workQueue()) {
+    services.failNext["SignInAnonymously"] = std::move(signInFailures);
     session = &scene.createObject("NetworkManager").addComponent<RecordingSession>();
     session->services = &services;
     session->network = &network;

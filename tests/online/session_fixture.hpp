@@ -2,6 +2,7 @@
 // layer double and a session component that records what it reports.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,9 @@ class RecordingSession : public platform::ComponentOf<RecordingSession, MyNetwor
 };
 
 struct Device {
-    Device(FakeBackend& backend, FakeRelay& relay, const std::string& name);
+    // The first sign-ins fail with `signInFailures`, in order.
+    Device(FakeBackend& backend, FakeRelay& relay, const std::string& name,
+           std::deque<std::string> signInFailures = {});
     // The session goes first, while the doubles it uses still exist.
     ~Device();
 

@@ -3,6 +3,9 @@
 // replaced while their answers are on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+
 #include "online/payload.hpp"
 #include "tests/online/session_fixture.hpp"
 
@@ -156,6 +159,43 @@ TEST(Session, TheFirstSignInAndARepeatedOneShareOneTask) {
     runner.step();
 }
 
+TEST(Session, ADeviceWhoseFirstSignInFailedSignsInBeforeTheLobbyCalls) {
+    // Nothing answered at start-up: this machine's own service starts only at Play.
+    const std::string noService =
+        "authentication failed: cannot connect to destination host 127.0.0.1:8470";
+    FakeBackend backend;
+    FakeRelay relay;
+    Device a(backend, relay, "A", {noService});
+    ASSERT_FALSE(a.services.IsSignedIn());
+    a.session->StartProcess(false, "", false);
+    a.runner.step(8);
+    EXPECT_EQ(a.session->events, (std::vector<Event>{Event::Searching, Event::Waiting}));
+    EXPECT_EQ(a.services.signIns, 1);
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "A:QueryLobbies"), 1);
+    EXPECT_FALSE(a.log.contains("nauthorized"));
+
+    // Still nothing there: no lobby call goes out, and the player hears why.
+    Device b(backend, relay, "B", {noService, noService});
+    b.session->StartProcess(true, "", false);
+    b.runner.step(8);
+    EXPECT_EQ(b.session->events, (std::vector<Event>{Event::ClearMessage, Event::NoConnection}));
+    EXPECT_EQ(std::count(backend.calls.begin(), backend.calls.end(), "B:CreateAllocation"), 0);
+}
+
+TEST(Session, AClientIsConnectedOnlyOnceTheRelayHasWelcomedIt) {
+    // The host's relay connection has gone while its lobby is still there: the relay refuses
+    // the client, which never was connected.
+    TwoDevices t;
+    t.a.session->StartProcess(true, "", false);
+    t.step(5);
+    t.a.network.Shutdown();
+    t.b.session->StartProcess(true, t.a.session->joinCodes.at(0), false);
+    t.step(8);
+    EXPECT_EQ(t.calls("B:JoinAllocation"), 1);
+    EXPECT_EQ(t.b.session->events, std::vector<Event>{Event::ClearMessage});
+    EXPECT_EQ(t.b.session->disconnects, std::vector<NetworkLayer::ClientId>{0});
+}
+
 TEST(Session, AThirdConnectionChangesNothing) {
     TwoDevices t;
     t.relay.capacity = 2;
@@ -208,6 +248,30 @@ TEST(Session, LeavingAsHostDeletesTheLobbyAndAsClientOnlyLeavesIt) {
     u.step(3);
     EXPECT_TRUE(u.backend.lobbies.empty());
     EXPECT_EQ(u.a.session->Matchmaking(), nullptr);
+}
+
+TEST(Session, LeavingALobbyTheServiceHasClosedIsNoFailureButOtherFailuresAreLogged) {
+    struct Case {
+        const char* name;
+        std::deque<std::string> removeFailures;  // forced answers to the client's leave
+        bool logged;
+    } cases[] = {
+        {"the host left first and closed the lobby", {}, false},
+        {"the store did not answer", {"the store did not answer"}, true},
+    };
+    for (const Case& c : cases) {
+        TwoDevices t;
+        t.a.session->StartProcess(true, "", false);
+        t.step(5);
+        t.b.session->StartProcess(true, t.a.session->joinCodes.at(0), false);
+        t.step(8);
+        t.b.services.failNext["RemovePlayer"] = c.removeFailures;
+        t.a.session->OnLobbyLeft();  // deletes the lobby; the client hears of it and leaves
+        t.step(4);
+        ASSERT_EQ(t.b.session->disconnects.size(), 1u) << c.name;
+        EXPECT_EQ(t.calls("B:RemovePlayer"), 1) << c.name;
+        EXPECT_EQ(t.b.log.contains("Failed leaving lobby"), c.logged) << c.name;
+    }
 }
 
 TEST(Session, TheKeepAliveEndsAfterLeavingWithoutAnotherPingAndRetriesFailures) {

@@ -125,7 +125,48 @@ TEST_P(LimitsTest, BodiesAreCheckedFieldByField) {
     }
 }
 
+// The same checks with the request limits set lower than their defaults.
+class ConfiguredLimitsTest : public ServiceFixture {
+  protected:
+    void SetUp() override {
+        startLater = true;
+        ServiceFixture::SetUp();
+        if (IsSkipped()) return;
+        config.http.requests = {
+            .body = 1024, .lobbyName = 8, .dataEntries = 2, .dataKey = 4, .dataValue = 16};
+        start();
+    }
+};
+
+TEST_P(ConfiguredLimitsTest, RequestsAreCheckedAgainstTheConfiguredLimits) {
+    const Player p = signIn();
+    const auto lobby = [](const std::string& name, const std::string& data) {
+        return R"({"name":")" + name + R"(","maxPlayers":2,"data":{)" + data + "}}";
+    };
+    const std::string entry = R"({"value":"x","visibility":"public"})";
+    const BodyCase cases[] = {
+        {"/v1/lobbies", lobby("12345678", R"("j":)" + entry + R"(,"v":)" + entry), 200, ""},
+        {"/v1/lobbies", lobby("123456789", ""), 400, "'name'"},
+        {"/v1/lobbies", lobby("M", R"("a":)" + entry + R"(,"b":)" + entry + R"(,"c":)" + entry),
+         400, "at most 2 entries"},
+        {"/v1/lobbies", lobby("M", R"("abcde":)" + entry), 400, "1 to 4 bytes"},
+        {"/v1/lobbies",
+         lobby("M", R"("j":{"value":")" + std::string(17, 'x') + R"(","visibility":"member"})"),
+         400, "'value'"},
+        {"/v1/lobbies/query",
+         R"({"filters":[{"field":"index1","op":"eq","value":")" + std::string(17, 'x') + R"("}]})",
+         400, "'value'"},
+        {"/v1/lobbies", std::string(1025, ' '), 413, "larger than 1 KiB"},
+    };
+    for (const BodyCase& c : cases) {
+        const Reply r = call("POST", c.path, p.token, c.body);
+        EXPECT_EQ(r.status, c.status) << c.body.substr(0, 80) << " " << r.error();
+        EXPECT_NE(r.error().find(c.errorContains), std::string::npos) << r.error();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, LimitsTest, AllStores, storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, ConfiguredLimitsTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace services::testing

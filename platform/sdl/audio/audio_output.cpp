@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/sdl/audio/quiet_alsa.hpp"
+
 namespace platform::sdl {
 
 AudioOutput::AudioOutput() {
+    const QuietAlsa quiet;  // our line below says what went wrong
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_Log("no audio, playing silently: %s", SDL_GetError());
         return;
@@ -26,6 +29,7 @@ bool AudioOutput::open(bool quietly) {
     wanted.samples = 1024;
     wanted.callback = &AudioOutput::fill;
     wanted.userdata = this;
+    const QuietAlsa quiet;  // a failure is ours to report, in one line
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ == 0) {
         if (!quietly) SDL_Log("no audio device, playing silently: %s", SDL_GetError());

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/sdl/gl/picture.hpp"
 
@@ -19,8 +20,17 @@ void requestContext(GlFlavour flavour) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // A driver that can tell a GPU reset then says so (see contextLost); by default it never
+    // does, and the game would go on drawing into a dead context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     // Multisampling happens in the renderer's own framebuffer, so the window needs none.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+}
+
+// Whether SDL settled for a driver that shows nothing, which it does when it finds no display.
+bool unseen(const char* driver) {
+    return driver != nullptr &&
+           (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
 }
 
 }  // namespace
@@ -28,6 +38,13 @@ void requestContext(GlFlavour flavour) {
 GlWindow::GlWindow(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("video start-up failed: ") + SDL_GetError());
+    }
+    // A window meant to be seen needs a display; drawing unseen is for those who ask for it
+    // (SDL_VIDEODRIVER=offscreen) and for hidden windows such as screenshots.
+    if (!options.hidden && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr &&
+        unseen(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("no display to show it on");
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -56,6 +73,8 @@ GlWindow::GlWindow(const WindowOptions& options) {
     SDL_GL_MakeCurrent(window_, context_);
     // Vertical sync where the driver offers it; the offscreen driver ignores it.
     SDL_GL_SetSwapInterval(1);
+    // Only contexts with the robustness functions can tell of a reset; others carry on as before.
+    canTellReset_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness");
 }
 
 GlWindow::~GlWindow() {
@@ -105,9 +124,7 @@ void GlWindow::setIcon(const Picture& icon) {
 }
 
 bool GlWindow::contextLost() const {
-    // Only contexts with the robustness functions can tell; others carry on as before.
-    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_KHR_robustness")) return false;
-    return glGetGraphicsResetStatus() != GL_NO_ERROR;
+    return canTellReset_ && glGetGraphicsResetStatus() != GL_NO_ERROR;
 }
 
 std::string GlWindow::description() const {

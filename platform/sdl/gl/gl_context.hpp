@@ -28,7 +28,8 @@ struct WindowOptions {
 class GlWindow {
   public:
     // Opens the window and makes its context current. Throws std::runtime_error with SDL's
-    // message when neither a 3.3 core nor an ES 3.0 context can be had.
+    // message when neither a 3.3 core nor an ES 3.0 context can be had, or with a reason when
+    // a window to be seen finds no display (SDL would otherwise draw it offscreen, unseen).
     explicit GlWindow(const WindowOptions& options);
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
@@ -51,6 +52,7 @@ class GlWindow {
     // Sets the window's icon from an RGBA picture (rows from the top); nothing when empty.
     void setIcon(const Picture& icon);
     // Whether the driver reports the context lost (a GPU reset): nothing drawn shows any more.
+    // Always false where the driver cannot tell.
     bool contextLost() const;
     // The SDL window, for the input and clipboard code of this backend.
     SDL_Window* handle() const { return window_; }
@@ -61,6 +63,7 @@ class GlWindow {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     GlFlavour flavour_ = GlFlavour::Core33;
+    bool canTellReset_ = false;  // the context has glGetGraphicsResetStatus
 };
 
 }  // namespace platform::sdl

@@ -472,6 +472,16 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     for (const Sorted& s : blended_) drawOne(*s.renderer);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    releasePictureUnit();
+}
+
+void Renderer::releasePictureUnit() {
+    // On a software GPU a picture left bound here made every lit fragment dearer, textured or
+    // not (a fifth more time per frame, measured on the table): the opaque surfaces, drawn
+    // first in the next frame, find none bound.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight) {

@@ -84,6 +84,7 @@ class Renderer {
     void filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight);
     void drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
                     Vec3 cameraPosition, const Light* light);
+    void releasePictureUnit();
     void drawUi(Scene& scene, int width, int height, double seconds);
     void drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly, int fillMethod,
                   float fill, Vec4 uv = {0, 0, 1, 1});

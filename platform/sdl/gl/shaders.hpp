@@ -81,14 +81,26 @@ float wave(float x) {
   return 4.0 * t * (1.0 - t);
 }
 
+// A wave without wave's kinks, for bending the grain: bent by kinked waves its bands turned in
+// sharp chevrons, like ripples in sand.
+float swell(float x) {
+  float t = abs(2.0 * fract(x) - 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
 // Growth rings cut by the surface: bands bent by a slow wave and a finer figure, sharpened so
-// that the late wood shows as thin dark lines.
+// that the late wood shows as dark lines. Where the bands shrink towards a pixel (far away, at a
+// grazing angle) they would shimmer as the camera moves, so they fade to their average shade
+// (0.457, the mean of wave cubed) over the range in which they start to alias.
 float woodGrain(vec3 world) {
   vec2 p = uGrain.z > 0.5 ? world.zx : world.xz;
   float across = (p.y + world.y) * uGrain.y;
-  float bend = wave(p.x * 3.7 + p.y * 1.3) * 1.4 + wave(p.x * 11.3 + across * 0.03) * 0.3;
+  // The last term crowds and spreads the rings, as the years' growth varies.
+  float bend = swell(p.x * 3.7 + p.y * 1.3) * 1.4 + swell(p.x * 11.3 + across * 0.03) * 0.3 +
+               swell(across * 0.17 + p.x * 0.9) * 0.9;
   float band = wave(across + bend);
-  return band * band * band;
+  float bandsPerPixel = fwidth(across);
+  return mix(band * band * band, 0.457, clamp((bandsPerPixel - 0.1) / 0.3, 0.0, 1.0));
 }
 
 void main() {

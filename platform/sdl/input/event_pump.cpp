@@ -38,6 +38,13 @@ bool isFullscreenKey(const SDL_Keysym& key) {
     return key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER));
 }
 
+// The next waiting event except a sound device coming or going, which the sound output takes
+// (AudioOutput::followDevices): SDL's threads add those at any moment, even while this loop runs.
+bool nextEvent(SDL_Event& e) {
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_AUDIODEVICEADDED - 1) > 0 ||
+           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED + 1, SDL_LASTEVENT) > 0;
+}
+
 }  // namespace
 
 EventPump::EventPump() {
@@ -45,6 +52,7 @@ EventPump::EventPump() {
 }
 
 bool EventPump::pump(GlWindow& window, Scene& scene) {
+    SDL_PumpEvents();  // first, so that the sizes below include a resize it brings in
     int pixelsWide = 0, pixelsHigh = 0, unitsWide = 0, unitsHigh = 0;
     window.drawableSize(pixelsWide, pixelsHigh);
     window.windowSize(unitsWide, unitsHigh);
@@ -57,7 +65,7 @@ bool EventPump::pump(GlWindow& window, Scene& scene) {
     Input& input = scene.input();
     bool running = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
+    while (nextEvent(e)) {
         switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:

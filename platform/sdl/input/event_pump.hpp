@@ -17,7 +17,8 @@ class EventPump {
     // the on-screen keyboard belongs). Needs the window to exist.
     EventPump();
 
-    // Moves every waiting SDL event into `scene`'s input. Positions are converted to framebuffer
+    // Moves every waiting SDL event into `scene`'s input, except sound devices coming and going,
+    // which stay queued for AudioOutput::followDevices. Positions are converted to framebuffer
     // pixels (high-DPI screens report mouse positions in smaller units). Returns false when the
     // user closed the window or the system asked the program to quit. F11 and Alt+Enter switch
     // the window to full screen and back.

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/scene/contact_shadow.hpp"
 #include "app/scene/game_scene.hpp"
 #include "game/arm/Arm.h"
+#include "game/arm/TableGeometry.h"
 #include "game/match/Square.h"
 #include "platform/core/headless_runner.hpp"
 #include "platform/core/ui.hpp"
@@ -92,6 +95,59 @@ TEST(MatchScene, TheHandMeetsEachPieceAtItsHandHeight) {
         ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
         EXPECT_EQ(game::testing::modelMismatch(t.game), "");
     }
+}
+
+TEST(MatchScene, ContactShadowsLieUnderThePiecesAndFadeAsTheyRise) {
+    AppTable t;
+    quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
+    t.runner.step(3);
+    auto shadowOf = [](platform::SceneObject* piece) {
+        return piece->findChild("ContactShadow")->getComponent<platform::MeshRenderer>();
+    };
+    // Whether the piece's shadow shows, flat at its feet on the surface at `height`.
+    auto lies = [&](platform::SceneObject* piece, float height) {
+        const platform::MeshRenderer* shadow = shadowOf(piece);
+        const platform::Vec3 at = shadow->transform().position();
+        const platform::Vec3 foot = piece->transform().position();
+        return shadow->visible() && shadow->material.color.a > 0.5f &&
+               shadow->material.color.a < 1.0f && std::abs(at.x - foot.x) < 1e-5f &&
+               std::abs(at.z - foot.z) < 1e-5f && at.y > height && at.y < height + 0.001f &&
+               shadow->transform().up().y > 0.9999f;
+    };
+    for (const auto* pieces : {&t.table.whitePieces, &t.table.blackPieces}) {
+        for (platform::SceneObject* piece : *pieces)
+            EXPECT_TRUE(lies(piece, 0.0f)) << piece->name();
+    }
+    // Tinting a piece's tree (as the menu does to the black pieces) leaves the shadow a shadow.
+    shadowOf(t.table.blackPieces[0])->material.color = {0.075f, 0.075f, 0.075f, 1.0f};
+    t.runner.step(1);
+    EXPECT_TRUE(lies(t.table.blackPieces[0], 0.0f));
+
+    // e4, d5, then exd5: the pawn's shadow fades out as the arm lifts it and back in on e4; the
+    // captured pawn's lies on the table beside the board.
+    platform::SceneObject* pawn = t.square("e2").currentPiece;
+    platform::SceneObject* captured = t.square("d7").currentPiece;
+    bool faded = false, goneWhileHigh = true;
+    for (const auto& c : {std::pair{"e2", "e4"}, std::pair{"d7", "d5"}, std::pair{"e4", "d5"}}) {
+        ASSERT_TRUE(t.runner.click(c.first));
+        ASSERT_TRUE(t.runner.click(c.second));
+        ASSERT_TRUE(t.runner.runUntil(
+            [&] {
+                const float height = pawn->transform().position().y;
+                const platform::MeshRenderer* shadow = shadowOf(pawn);
+                // One frame behind the arm, which moves the pawn after the shadow followed.
+                if (height > 2 * ContactShadow::kFadeHeight) goneWhileHigh &= !shadow->visible();
+                faded |= shadow->visible() && shadow->material.color.a < 0.3f;
+                return t.touchable();
+            },
+            1200));
+        t.runner.step(1);
+    }
+    EXPECT_TRUE(faded);
+    EXPECT_TRUE(goneWhileHigh);
+    EXPECT_TRUE(lies(pawn, 0.0f));
+    EXPECT_GT(std::abs(captured->transform().position().x), game::kEdge);
+    EXPECT_TRUE(lies(captured, game::kTableTop));
 }
 
 TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {

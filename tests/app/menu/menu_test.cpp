@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/core/camera.hpp"
 #include "platform/core/mesh_renderer.hpp"
+#include "platform/core/ui.hpp"
 #include "tests/app/menu/menu_table.hpp"
 
 namespace varnel::app::testing {
@@ -297,6 +301,54 @@ TEST(Menu, PausingGoesBackToTheModeChoiceOrLeavesTheMatch) {
     EXPECT_TRUE(t.game().gameFinished);
     EXPECT_TRUE(t.shown("Menu"));
     EXPECT_TRUE(t.shown("OptionButton0"));
+}
+
+// What the screen shows of the table and the interface: where the camera stands and where
+// every graphic lies.
+struct Layout {
+    platform::Mat4 camera;
+    std::vector<platform::Rect> rects;
+};
+
+Layout layoutOf(MenuTable& t) {
+    Layout layout{t.scene.mainCamera()->object().transform().worldMatrix(), {}};
+    for (const platform::UiItem& item : t.scene.layoutUi().items) layout.rects.push_back(item.rect);
+    return layout;
+}
+
+bool sameRects(const std::vector<platform::Rect>& a, const std::vector<platform::Rect>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+        return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
+    });
+}
+
+bool within(const platform::Rect& r, platform::Vec2 screen) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.x && r.y + r.height <= screen.y;
+}
+
+// A window turned from landscape to portrait and back, as a user drags it or a phone turns:
+// the camera and the interface follow at once, and coming back gives the same picture.
+TEST(Menu, TheTableAndTheMenuFollowTheWindowIntoPortraitAndBack) {
+    MenuTable t;
+    t.runner.step(2);
+    const Layout wide = layoutOf(t);
+    t.scene.setScreenSize({720, 1280});
+    t.runner.step();
+    const Layout tall = layoutOf(t);
+    EXPECT_NE(tall.camera, wide.camera);
+    // What was on the wide screen is on the tall one (the match's name labels wait above it).
+    ASSERT_EQ(tall.rects.size(), wide.rects.size());
+    for (std::size_t i = 0; i < wide.rects.size(); ++i) {
+        if (!within(wide.rects[i], {1280, 720})) continue;
+        EXPECT_TRUE(within(tall.rects[i], {720, 1280}))
+            << tall.rects[i].x << "," << tall.rects[i].y << " " << tall.rects[i].width << "x"
+            << tall.rects[i].height;
+    }
+    t.scene.setScreenSize({1280, 720});
+    t.runner.step();
+    const Layout back = layoutOf(t);
+    EXPECT_EQ(back.camera, wide.camera);
+    EXPECT_TRUE(sameRects(back.rects, wide.rects));
 }
 
 TEST(Consent, ShownUntilAcceptedAndHiddenByAnyStoredValue) {

@@ -1,5 +1,5 @@
 // SDL events become the engine layer's input: mouse and the first finger as the pointer, keys,
-// and quitting.
+// and quitting; sound devices' events are left to the sound output.
 #include "platform/sdl/input/event_pump.hpp"
 
 #include <SDL2/SDL.h>
@@ -115,6 +115,22 @@ TEST_F(EventPumpTest, F11AndAltEnterToggleFullScreenWithoutReachingTheGame) {
     frame();
     EXPECT_TRUE(scene_.input().keyPressed(Key::Enter));
     EXPECT_FALSE(fullscreen());
+}
+
+// SDL's audio threads announce devices at any moment; one announced while the window's events
+// are taken is still there for the sound output.
+TEST_F(EventPumpTest, LeavesSoundDevicesComingAndGoingToTheSoundOutput) {
+    for (const Uint32 type : {SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED}) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
+    pushKey(SDL_KEYDOWN, SDLK_c);
+    frame();
+    EXPECT_TRUE(scene_.input().keyPressed(Key::C));
+    SDL_Event left[2];
+    EXPECT_EQ(SDL_PeepEvents(left, 2, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED),
+              2);
 }
 
 }  // namespace

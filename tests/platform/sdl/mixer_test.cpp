@@ -1,10 +1,15 @@
 // The voice mixer (pitch, resampling, master volume, voice reuse) and the audio output that
-// carries out what the scene's sound sources play and stop.
+// carries out what the scene's sound sources play and stop, following devices as they come
+// and go.
 #include "platform/sdl/audio/mixer.hpp"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/scene.hpp"
@@ -123,6 +128,66 @@ TEST(AudioOutput, WhatASceneStopsFallsSilent) {
     source.stop();
     output.takeFrom(scene.audio());
     EXPECT_EQ(output.activeVoices(), 1);
+}
+
+// A device appearing or going, as SDL reports it.
+void pushDeviceEvent(Uint32 type, Uint32 which, bool capture = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.adevice.which = which;
+    e.adevice.iscapture = capture ? 1 : 0;
+    SDL_PushEvent(&e);
+}
+
+// The id of the one device that is playing, 0 when none is.
+Uint32 playingDevice() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+    return 0;
+}
+
+// SDL's file-writing driver stands for a sound card: its device opens only while the file's
+// folder exists, so the test decides when a device is there.
+TEST(AudioOutput, OpensADeviceThatAppearsLaterAndLetsGoOfOneThatWent) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("audio-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (folder / "out.raw").c_str(), 1);
+    AudioOutput output;
+    EXPECT_FALSE(output.isOpen());
+    const auto clip = constantClip(48000, 96000);
+    EXPECT_EQ(output.play(clip, 1.0f, 1.0f), -1);  // silently: no device, no sound, no crash
+
+    pushDeviceEvent(SDL_AUDIODEVICEADDED, 0);  // announced, but it cannot be opened yet
+    output.followDevices();
+    EXPECT_FALSE(output.isOpen());
+
+    std::filesystem::create_directories(folder);
+    pushDeviceEvent(SDL_AUDIODEVICEADDED, 0);
+    output.followDevices();
+    ASSERT_TRUE(output.isOpen());
+    EXPECT_GE(output.play(clip, 1.0f, 1.0f), 0);
+    const Uint32 ours = playingDevice();
+    ASSERT_NE(ours, 0u);
+
+    pushDeviceEvent(SDL_AUDIODEVICEREMOVED, ours, true);  // a microphone with the same id
+    pushDeviceEvent(SDL_AUDIODEVICEREMOVED, ours + 1);    // somebody else's device
+    output.followDevices();
+    EXPECT_TRUE(output.isOpen());
+
+    pushDeviceEvent(SDL_AUDIODEVICEREMOVED, ours);
+    output.followDevices();
+    EXPECT_FALSE(output.isOpen());
+    EXPECT_EQ(playingDevice(), 0u);  // closed, not left running
+    EXPECT_EQ(output.play(clip, 1.0f, 1.0f), -1);
+
+    pushDeviceEvent(SDL_AUDIODEVICEADDED, 0);  // plugged in again
+    output.followDevices();
+    EXPECT_TRUE(output.isOpen());
+    EXPECT_GE(output.play(clip, 1.0f, 1.0f), 0);
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
