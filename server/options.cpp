@@ -74,7 +74,8 @@ line wins over the environment.
 std::string environmentName(const std::string& flag) {
     std::string name = "VARNEL_SERVICES_";
     for (const char ch : flag.substr(2))
-        name.push_back(ch == '-' ? '_' : static_cast<char>(std::toupper(ch)));
+        name.push_back(ch == '-' ? '_'
+                                 : static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
     return name;
 }
 

@@ -44,6 +44,7 @@ struct Options {
     int lobbies = 5000;
     int games = 2000;
     int seconds = 30;
+    bool smoke = false;
     std::string services = "build/release/bin/varnel-services";
 };
 
@@ -278,7 +279,7 @@ int main(int argc, char** argv) {
         else if (a == "--services")
             o.services = value();
         else if (a == "--smoke")
-            o.lobbies = 20, o.games = 5, o.seconds = 2;
+            o.lobbies = 20, o.games = 5, o.seconds = 2, o.smoke = true;
         else {
             std::cerr
                 << "usage: varnel-services-load-bench [--lobbies N] [--games N] [--seconds N] "
@@ -288,7 +289,9 @@ int main(int argc, char** argv) {
     }
     o.games = std::min(o.games, o.lobbies);  // every game's host also keeps a lobby
     const unsigned cores = std::thread::hardware_concurrency();
-    const bool pinned = cores >= 4 && access("/usr/bin/taskset", X_OK) == 0;
+    // A smoke run measures nothing: it stays where its caller put it, off the cores kept quiet
+    // for frame-time benchmarks, where it would disturb them and be starved by them.
+    const bool pinned = !o.smoke && cores >= 4 && access("/usr/bin/taskset", X_OK) == 0;
     if (pinned) {
         cpu_set_t set;
         CPU_ZERO(&set);
@@ -402,8 +405,9 @@ int main(int argc, char** argv) {
     const long lost = movesSent - repliesReceived;
     std::printf("services load: %d live lobbies (%ld keep-alives), %d relayed games, %d s, %s\n",
                 o.lobbies, keepAlives.load(), o.games, o.seconds,
-                pinned ? "service on cores 0-1, generator on the others"
-                       : "fewer than 4 cores: the figures include the generator");
+                pinned    ? "service on cores 0-1, generator on the others"
+                : o.smoke ? "smoke run: service and generator share the caller's cores"
+                          : "fewer than 4 cores: the figures include the generator");
     std::printf("relay round trip: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu moves\n",
                 percentile(roundTrips, 0.5), percentile(roundTrips, 0.99),
                 percentile(roundTrips, 1.0), roundTrips.size());

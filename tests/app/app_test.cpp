@@ -383,6 +383,7 @@ TEST(Program, AWindowThatCannotOpenSaysWhyAndEnds) {
         {"SDL_VIDEODRIVER=x11 DISPLAY=:no-such-display",
          "video start-up failed: x11 not available"},
         {"-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "no display to show it on"},
+        {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=", "no display to show it on"},
         {"MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLES_VERSION_OVERRIDE=2.0",
          "no OpenGL 3.3 or ES 3.0 context"},
     };

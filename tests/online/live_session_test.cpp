@@ -4,9 +4,11 @@
 // happened, bounded in wall-clock time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "online/service_adapters.hpp"
@@ -53,6 +55,29 @@ struct LiveDevice {
     RecordingSession* session = nullptr;
 };
 
+// Steps the devices until `done` holds; false after `limit` of real time.
+bool RunUntil(std::initializer_list<LiveDevice*> devices, const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        for (LiveDevice* d : devices)
+            if (d != nullptr) d->scene.step(0.01);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The loopback address of a port that was free a moment ago: nothing answers there.
+std::string FreeAddress() {
+    ps::LocalService::Started outcome;
+    std::string message;
+    auto gone = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", 0,
+                                        std::chrono::seconds(10), outcome, message);
+    EXPECT_NE(gone, nullptr) << message;
+    return gone != nullptr ? gone->address() : "";
+}
+
 class LiveSession : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -68,18 +93,7 @@ class LiveSession : public ::testing::Test {
         service_ = nullptr;
     }
 
-    // Steps both devices until `done` holds; false after `limit` of real time.
-    bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            for (auto* d : {a.get(), b.get()})
-                if (d != nullptr) d->scene.step(0.01);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool runUntil(const std::function<bool()>& done) { return RunUntil({a.get(), b.get()}, done); }
     void connect(bool isPrivate) {
         a->session->StartProcess(isPrivate, "", false);
         ASSERT_TRUE(runUntil([&] { return a->saw(Event::Waiting); })) << a->log.lines().size();
@@ -143,22 +157,49 @@ TEST_F(LiveSession, ADroppedConnectionThatComesBackLosesNothing) {
 }
 
 TEST(LiveSessionUnreachable, NoServiceMeansNoConnection) {
-    // A port that was free a moment ago: nothing answers there.
-    ps::LocalService::Started outcome;
-    std::string message;
-    auto gone = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", 0,
-                                        std::chrono::seconds(10), outcome, message);
-    ASSERT_NE(gone, nullptr) << message;
-    const std::string address = gone->address();
-    gone.reset();
+    const std::string address = FreeAddress();
+    ASSERT_FALSE(address.empty());
     LiveDevice d(address);
     d.session->StartProcess(false, "", false);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!d.saw(Event::NoConnection) && std::chrono::steady_clock::now() < end) {
-        d.scene.step(0.01);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunUntil(
+        {&d}, [&] { return d.saw(Event::NoConnection); }, std::chrono::seconds(15));
     EXPECT_EQ(d.lastEvent(), Event::NoConnection);
+}
+
+// Two windows on one machine with no service running: their first sign-in finds nothing, and
+// the service (the first window's own) starts only when Play is pressed. Its ports are chosen
+// below the range the system hands out to other sockets, and chosen again if they are taken.
+TEST(LiveSessionUnreachable, AServiceStartedAfterTheFirstSignInServesWithoutAnError) {
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> ports(20000, 32000);
+    std::unique_ptr<ps::LocalService> service;
+    std::unique_ptr<LiveDevice> a, b;
+    for (int attempt = 0; attempt < 5 && service == nullptr; ++attempt) {
+        const int port = ports(random);
+        const std::string address = "http://127.0.0.1:" + std::to_string(port);
+        a = std::make_unique<LiveDevice>(address);
+        b = std::make_unique<LiveDevice>(address);
+        if (!RunUntil({a.get(), b.get()}, [&] {
+                return a->log.contains("Sign-in failed") && b->log.contains("Sign-in failed");
+            }))
+            continue;  // something else answers there
+        ps::LocalService::Started outcome;
+        std::string message;
+        service = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", port,
+                                          std::chrono::seconds(10), outcome, message);
+    }
+    ASSERT_NE(service, nullptr) << "no free ports in five tries";
+    a->session->StartProcess(false, "", false);
+    ASSERT_TRUE(RunUntil({a.get(), b.get()}, [&] { return a->saw(Event::Waiting); }));
+    b->session->StartProcess(false, "", false);
+    ASSERT_TRUE(RunUntil({a.get(), b.get()}, [&] {
+        return a->saw(Event::ServerConnected) && b->saw(Event::ClientConnected);
+    }));
+    for (LiveDevice* d : {a.get(), b.get()}) {
+        EXPECT_FALSE(d->log.contains("nauthorized"));
+        EXPECT_EQ(
+            std::count(d->session->events.begin(), d->session->events.end(), Event::Searching), 1);
+    }
 }
 
 }  // namespace

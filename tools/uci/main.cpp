@@ -16,18 +16,21 @@ const char* kHelp =
     "\n"
     "Commands: uci, debug on|off, isready, ucinewgame,\n"
     "  position startpos|fen <FEN> [moves <m>...], go, stop, ponderhit, quit,\n"
-    "  setoption name <n> value <v> (between searches only), bench [DEPTH].\n"
+    "  setoption name <n> value <v> (during a search: checked at once, taken when it ends),\n"
+    "  bench [DEPTH].\n"
     "A plain 'go' plays as the game does: Difficulty 0-3 searches 1-4 plies below each root\n"
     "move (5 with fewer than 10 moves). With limits, go searches one full-width depth after\n"
     "another and plays the best move of the last depth finished. Honoured: infinite, ponder\n"
-    "(until stop or ponderhit), depth, movetime, nodes (checked as root moves finish), mate,\n"
+    "(until stop or ponderhit), depth, movetime, nodes (within 256 per thread), mate,\n"
     "wtime, btime, winc, binc, movestogo, searchmoves, perft. Position, ucinewgame and go\n"
     "during a search stop it first; info lines carry depth, seldepth, nodes, nps, time,\n"
     "score cp or mate, pv, and currmove after a second.\n"
     "go perft N counts a promotion once, as the rules list it; the option PerftEachPromotion\n"
     "counts each of the four pieces, as perft tables do.\n"
     "Options: Difficulty, Threads (default: the cores this process may use; at most those,\n"
-    "and what the free memory holds), ShowRootValues, PerftEachPromotion.\n";
+    "and what the free memory holds), Hash (the transposition table in MB, default 16, the\n"
+    "largest power of two that fits; kept from search to search, cleared by ucinewgame),\n"
+    "ShowRootValues, PerftEachPromotion.\n";
 
 }  // namespace
 

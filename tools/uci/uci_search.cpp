@@ -60,12 +60,13 @@ ktBoard::MoveList rootMoves(const ktBoard& position, const GoLimits& limits, con
 // further: each reply whose exact value is `value` in turn. Cut short by abort.
 std::vector<ktPlainMove> principalVariation(const ktBoard& board, const ktPlainMove& root,
                                             std::int32_t value, int below,
+                                            ktTranspositionTable& table,
                                             const std::atomic<bool>& abort) {
     std::vector<ktPlainMove> pv{root};
     ktBoard before = board;
     bool maximizing = !board.whiteTurnToMove();  // White to move after the last move of pv
     for (; below >= 1 && !abort.load(); --below) {
-        ktFastSearch search(before, abort, 12);
+        ktFastSearch search(before, abort, table);
         std::optional<ktPlainMove> next;
         // With the value as bound, every reply but the best comes back beyond it.
         for (const ktPlainMove& reply : search.rootReplies(pv.back(), maximizing)) {
@@ -151,11 +152,12 @@ Deadlines deadlines(const GoLimits& limits, bool white) {
     return d;
 }
 
-// The limits' own thread: raises abort when stop, time or nodes say so.
+// The limits' own thread: raises abort when stop or time say so, and the nodes once a ponder
+// has become a search (a search under a nodes limit from the start is ended by its budget).
 class Watchdog {
   public:
     Watchdog(const GoLimits& limits, const Deadlines& deadlines, SearchControl& control,
-             std::atomic<bool>& abort, const std::atomic<std::uint64_t>& nodes)
+             std::atomic<bool>& abort, const ktNodeBudget& nodes)
         : thread_([this, limits, deadlines, c = &control, a = &abort, n = &nodes] {
               run(limits, deadlines, *c, *a, *n);
           }) {}
@@ -170,7 +172,7 @@ class Watchdog {
 
   private:
     void run(const GoLimits& limits, const Deadlines& deadlines, SearchControl& control,
-             std::atomic<bool>& abort, const std::atomic<std::uint64_t>& nodes) {
+             std::atomic<bool>& abort, const ktNodeBudget& nodes) {
         std::unique_lock lock(mutex_);
         while (!done_) {
             const bool limited = !control.pondering.load() && !limits.infinite;
@@ -178,7 +180,7 @@ class Watchdog {
             if (control.stop.load() ||
                 (limited && deadlines.hard && Clock::now() - from >= *deadlines.hard) ||
                 (limited && limits.nodes &&
-                 nodes.load() >= static_cast<std::uint64_t>(*limits.nodes))) {
+                 nodes.spent() >= static_cast<std::uint64_t>(*limits.nodes))) {
                 abort = true;
             }
             wake_.wait_for(lock, std::chrono::milliseconds(1));
@@ -202,7 +204,7 @@ struct Pass {
 // dropped when the search was cut short.
 void searchOnce(const ktBoard& board, const ktBoard::MoveList& roots, const ktSearchDepths& depths,
                 int threads, const std::atomic<bool>& abort, const ktRootProgress& progress,
-                std::atomic<std::uint64_t>& liveNodes, Pass& pass) {
+                const ktSearchShare& share, Pass& pass) {
     const bool white = board.whiteTurnToMove();
     pass = {};
     for (const auto& m : roots) {
@@ -210,7 +212,7 @@ void searchOnce(const ktBoard& board, const ktBoard::MoveList& roots, const ktSe
         pass.moves.back()->val = INT32_MIN;
     }
     const ktRootSearchStats stats =
-        ktSearchRootMoves(board, pass.moves, white, depths, threads, abort, progress, &liveNodes);
+        ktSearchRootMoves(board, pass.moves, white, depths, threads, abort, progress, share);
     pass.nodes = stats.nodes;
     pass.complete = !stats.stopped;
     if (stats.stopped) std::erase_if(pass.moves, [](const auto& m) { return m->val == INT32_MIN; });
@@ -220,10 +222,11 @@ void searchOnce(const ktBoard& board, const ktBoard::MoveList& roots, const ktSe
 // Sends the info line of the best move searched depth plies deep (its own included) and returns
 // its line, for the ponder move and mates.
 ShownLine reportDepth(const ktBoard& board, const Pass& pass, int depth, std::uint64_t nodes,
-                      Clock::time_point start, const std::atomic<bool>& abort, const Reply& reply) {
+                      Clock::time_point start, ktTranspositionTable& table,
+                      const std::atomic<bool>& abort, const Reply& reply) {
     const std::int32_t value = pass.moves.front()->val;
     const std::vector<ktPlainMove> pv =
-        principalVariation(board, ktToPlain(*pass.moves.front()), value, depth - 1, abort);
+        principalVariation(board, ktToPlain(*pass.moves.front()), value, depth - 1, table, abort);
     const ShownLine line = showLine(board, pv);
     const std::int64_t ms = millisSince(start);
     reply("info depth " + std::to_string(depth) + " seldepth " + std::to_string(depth) + " nodes " +
@@ -262,16 +265,20 @@ ktRootProgress currMoveReporter(const ktBoard& board, const Pass*& current, int&
 }  // namespace
 
 void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& settings,
-           SearchControl& control, const Reply& reply) {
+           SearchControl& control, ktTranspositionTable& table, const Reply& reply) {
     const Clock::time_point start = Clock::now();
     const bool white = board.whiteTurnToMove();
     const ktBoard::MoveList roots = rootMoves(board, limits, reply);
     const std::size_t legalCount = ktBoard(board).findStrictLegalMoves(white).size();
     std::atomic<bool> abort{false};
-    std::atomic<std::uint64_t> liveNodes{0};
+    // The nodes limit holds from the start unless the search waits for "ponderhit".
+    ktNodeBudget budget(abort, limits.nodes && !limits.ponder && !limits.infinite
+                                   ? static_cast<std::uint64_t>(*limits.nodes)
+                                   : UINT64_MAX);
+    const ktSearchShare share{&table, &budget};
     const Deadlines limitsAt = deadlines(limits, white);
     std::optional<Watchdog> watchdog;
-    watchdog.emplace(limits, limitsAt, control, abort, liveNodes);
+    watchdog.emplace(limits, limitsAt, control, abort, budget);
 
     Pass best;  // the last complete pass
     ShownLine line;
@@ -290,7 +297,7 @@ void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& s
         Pass pass;
         current = &pass;
         if (roots.size() >= 2) {
-            searchOnce(board, roots, depths, settings.threads, abort, progress, liveNodes, pass);
+            searchOnce(board, roots, depths, settings.threads, abort, progress, share, pass);
         } else {
             pass.moves = roots;  // one move: nothing to search, as in the game
             pass.complete = true;
@@ -299,7 +306,7 @@ void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& s
         nodes = pass.nodes;
         if (pass.complete && roots.size() >= 2) {
             depth = ktChooseDepth(roots.size(), pass.moves.front()->positionalVal, depths) + 1;
-            line = reportDepth(board, pass, depth, nodes, start, abort, reply);
+            line = reportDepth(board, pass, depth, nodes, start, table, abort, reply);
         }
         cutShort = !pass.complete;
         best = pass.moves.empty() ? Pass{roots, false, 0} : std::move(pass);
@@ -315,7 +322,7 @@ void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& s
             current = &pass;
             // Depth 1 takes microseconds and always finishes, so there is always a move.
             searchOnce(board, roots, {below, below, below}, settings.threads,
-                       depth == 1 ? never : abort, progress, liveNodes, pass);
+                       depth == 1 ? never : abort, progress, share, pass);
             current = nullptr;
             nodes += pass.nodes;
             if (!pass.complete) {
@@ -323,7 +330,7 @@ void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& s
                 break;
             }
             best = std::move(pass);
-            line = reportDepth(board, best, depth, nodes, start, abort, reply);
+            line = reportDepth(board, best, depth, nodes, start, table, abort, reply);
             // Limits that end the search between depths.
             const bool limited = !control.pondering.load() && !limits.infinite;
             const Clock::time_point from{Clock::duration(control.limitsFrom.load())};
@@ -340,7 +347,7 @@ void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& s
     if (cutShort || abort.load()) {
         // What the search cost in the end, without a depth or score it never reached.
         const std::int64_t ms = millisSince(start);
-        const std::uint64_t total = limits.plain() ? nodes : liveNodes.load();
+        const std::uint64_t total = limits.plain() ? nodes : budget.spent();
         reply("info nodes " + std::to_string(total) + " time " + std::to_string(ms));
     }
     // "go infinite" and "go ponder" send their move only when told.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 #include "tools/uci/uci_command.hpp"
 
@@ -33,7 +34,8 @@ struct SearchControl {
 /// Searches board as limits say and sends info lines and finally "bestmove" through reply.
 /// Returns once the bestmove is sent: in "go infinite" and "go ponder" not before control.stop
 /// (or, when pondering, "ponderhit" and the limits) ends it.
+/// table is the transposition table, kept from search to search (only this search uses it).
 void runGo(const ktBoard& board, const GoLimits& limits, const SearchSettings& settings,
-           SearchControl& control, const Reply& reply);
+           SearchControl& control, ktTranspositionTable& table, const Reply& reply);
 
 }  // namespace varnel::uci

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <optional>
@@ -17,8 +18,11 @@ namespace varnel::uci {
 namespace {
 
 constexpr int kMaxDifficulty = 3;
-// What one search thread holds (its transposition table and move buffers), with room to spare.
-constexpr std::int64_t kBytesPerThread = std::int64_t{16} << 20;
+// What one search thread holds (its copy of the board, its move buffers and what its stack
+// touches), with room to spare; the transposition table is shared and counted by Hash.
+constexpr std::int64_t kBytesPerThread = std::int64_t{1} << 20;
+// The transposition table's size by default, in megabytes.
+constexpr int kDefaultHash = 16;
 
 std::optional<int> parseInt(std::string_view text, int min, int max) {
     int value = 0;
@@ -58,7 +62,17 @@ int UciSession::maxThreads() {
         std::clamp<std::int64_t>(memory / kBytesPerThread, 1, defaultThreads()));
 }
 
-UciSession::UciSession(Output output) : output_(std::move(output)) {
+int UciSession::maxHash() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const std::int64_t half = pages > 0 && pageSize > 0 ? std::int64_t{pages} * pageSize / 2 : 0;
+    return static_cast<int>(std::bit_floor(
+        static_cast<std::uint64_t>(std::clamp<std::int64_t>(half >> 20, 1, 1 << 20))));
+}
+
+UciSession::UciSession(Output output)
+    : output_(std::move(output)),
+      table_(ktTranspositionTable::ofMegabytes(std::min(kDefaultHash, maxHash()))) {
     settings_.threads = std::min(defaultThreads(), maxThreads());
 }
 
@@ -88,6 +102,7 @@ bool UciSession::handleLine(std::string_view line) {
         case CommandKind::UciNewGame:
             stopJob();
             board_ = ktBoard();
+            table_.clear();  // the new game owes nothing to the last one
             break;
         case CommandKind::Position:
             handlePosition(command);
@@ -123,18 +138,24 @@ bool UciSession::handleLine(std::string_view line) {
 void UciSession::stopJob() {
     if (!worker_.joinable()) return;
     control_.stop = true;
-    worker_.join();
+    joinJob();
 }
 
 void UciSession::waitForJob() {
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable()) joinJob();
 }
 
 bool UciSession::jobRunning() {
     if (!worker_.joinable()) return false;
     if (!jobDone_.load()) return true;
-    worker_.join();
+    joinJob();
     return false;
+}
+
+void UciSession::joinJob() {
+    worker_.join();
+    for (const auto& change : pendingOptions_) change();
+    pendingOptions_.clear();
 }
 
 void UciSession::startJob(std::function<void()> job) {
@@ -154,34 +175,52 @@ void UciSession::handleUci() {
     reply("option name Threads type spin default " +
           std::to_string(std::min(defaultThreads(), maxThreads())) + " min 1 max " +
           std::to_string(maxThreads()));
+    reply("option name Hash type spin default " +
+          std::to_string(std::min(kDefaultHash, maxHash())) + " min 1 max " +
+          std::to_string(maxHash()));
     reply("option name ShowRootValues type check default false");
     reply("option name PerftEachPromotion type check default false");
     reply("uciok");
 }
 
 void UciSession::handleSetOption(const UciCommand& command) {
-    // The running search reads the options; they change only once it is over.
-    if (jobRunning()) {
-        return reply("info string error: option " + common::quotedInput(command.optionName) +
-                     " not changed: a search is running");
-    }
+    std::function<void()> change = optionChange(command);
+    if (!change) return;
+    // The running job reads the options and searches the table: they change once it is over.
+    if (jobRunning()) return pendingOptions_.push_back(std::move(change));
+    change();
+}
+
+std::function<void()> UciSession::optionChange(const UciCommand& command) {
     const std::string name = lower(command.optionName);
     if (name == "difficulty") {
         if (auto v = parseInt(command.optionValue, 0, kMaxDifficulty))
-            return void(settings_.difficulty = *v);
+            return [this, v = *v] { settings_.difficulty = v; };
     } else if (name == "threads") {
         if (auto v = parseInt(command.optionValue, 1, maxThreads()))
-            return void(settings_.threads = *v);
+            return [this, v = *v] { settings_.threads = v; };
+    } else if (name == "hash") {
+        if (auto v = parseInt(command.optionValue, 1, maxHash())) {
+            const auto taken = static_cast<int>(std::bit_floor(static_cast<unsigned>(*v)));
+            if (taken != *v) {
+                reply("info string Hash " + std::to_string(*v) + " MB: the table takes " +
+                      std::to_string(taken) + " MB, a power of two");
+            }
+            return [this, taken] { table_ = ktTranspositionTable::ofMegabytes(taken); };
+        }
     } else if (name == "showrootvalues") {
-        if (auto v = parseCheck(command.optionValue)) return void(settings_.showRootValues = *v);
+        if (auto v = parseCheck(command.optionValue))
+            return [this, v = *v] { settings_.showRootValues = v; };
     } else if (name == "perfteachpromotion") {
-        if (auto v = parseCheck(command.optionValue)) return void(perftEachPromotion_ = *v);
+        if (auto v = parseCheck(command.optionValue))
+            return [this, v = *v] { perftEachPromotion_ = v; };
     } else {
-        return reply("info string error: unknown option " +
-                     common::quotedInput(command.optionName));
+        reply("info string error: unknown option " + common::quotedInput(command.optionName));
+        return {};
     }
     reply("info string error: bad value " + common::quotedInput(command.optionValue) +
           " for option " + common::quotedInput(command.optionName));
+    return {};
 }
 
 void UciSession::handlePosition(const UciCommand& command) {
@@ -226,7 +265,8 @@ void UciSession::handleGo(const UciCommand& command) {
     control_.pondering = limits.ponder;
     control_.limitsFrom = Clock::now().time_since_epoch().count();
     startJob([this, board, limits, settings = settings_] {
-        runGo(board, limits, settings, control_, [this](std::string_view line) { reply(line); });
+        runGo(board, limits, settings, control_, table_,
+              [this](std::string_view line) { reply(line); });
     });
 }
 

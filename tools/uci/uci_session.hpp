@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "chess/logic/ktBoard.h"
 #include "tools/uci/uci_command.hpp"
@@ -17,8 +18,8 @@ namespace varnel::uci {
 // search: searches, "go perft" and "bench" run one at a time on a worker thread, "isready" is
 // answered at once, and a command that needs the position or starts another job ("position",
 // "ucinewgame", "go", "bench") first stops the running one, as "stop" would, so its bestmove
-// comes first. Options change only between searches. Every reply goes through one sink, a whole
-// line at a time.
+// comes first. An option set during a job is checked at once and takes effect when the job is
+// over, in the order given. Every reply goes through one sink, a whole line at a time.
 class UciSession {
   public:
     using Output = std::function<void(std::string_view line)>;
@@ -42,6 +43,9 @@ class UciSession {
     static int defaultThreads();
     /// The most threads allowed: the cores, and what the memory holds.
     static int maxThreads();
+    /// The largest Hash in megabytes: half the machine's memory, as a power of two (the table
+    /// takes the largest power of two that fits in what it is given).
+    static int maxHash();
 
   private:
     void reply(std::string_view line);
@@ -49,14 +53,19 @@ class UciSession {
     void handlePosition(const UciCommand& command);
     void handleGo(const UciCommand& command);
     void handleSetOption(const UciCommand& command);
+    // What a setoption changes, checked now (an error is replied, and none returned).
+    std::function<void()> optionChange(const UciCommand& command);
     void handleBench(const UciCommand& command);
     void startJob(std::function<void()> job);
     bool jobRunning();
+    void joinJob();
 
     Output output_;
     std::mutex outputMutex_;
     ktBoard board_;
     SearchSettings settings_;
+    ktTranspositionTable table_;
+    std::vector<std::function<void()>> pendingOptions_;  // set during the job, in order
     bool perftEachPromotion_ = false;
     bool debug_ = false;
     SearchControl control_;

@@ -1,5 +1,7 @@
 #include "chess/ai/engine/ktEngine.h"
 
+#include <algorithm>
+
 #include "chess/ai/search/ktRootSearch.h"
 #include "chess/logic/ktGlobal.h"
 #include "platform/core/scene.hpp"
@@ -14,13 +16,16 @@ platform::Routine Nothing() {
     co_return;
 }
 
-int ThreadsToUse(int setting) {
-    if (setting > 0) return setting;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-}
-
 }  // namespace
+
+int ktEngine::ThreadsToUse(int setting) {
+    if (setting > 0) return setting;
+    // The game's searches take a few milliseconds: past a few threads, starting more costs as
+    // much as they save.
+    constexpr unsigned kMostByDefault = 4;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, kMostByDefault));
+}
 
 ktEngine::ktEngine(const ktEngine& other)
     : platform::ComponentOf<ktEngine>(other),

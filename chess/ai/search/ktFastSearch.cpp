@@ -28,7 +28,20 @@ bool isCapture(const ktBoard::Squares& squares, const ktPlainMove& m) {
 }  // namespace
 
 ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits)
-    : _board(board), _stop(stop), _table(tableBits) {}
+    : _board(board),
+      _stop(stop),
+      _ownTable(std::make_unique<ktTranspositionTable>(tableBits)),
+      _table(_ownTable.get()) {}
+
+ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop,
+                           ktTranspositionTable& table, ktNodeBudget* budget)
+    : _board(board), _stop(stop), _table(&table), _budget(budget) {}
+
+void ktFastSearch::flushNodes() {
+    if (!_budget) return;
+    _budget->add(_nodes - _counted);
+    _counted = _nodes;
+}
 
 // Makes root move node on the copy, with everything the search below it needs.
 void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
@@ -95,6 +108,7 @@ std::int32_t ktFastSearch::searchReply(const ktPlainMove& node, const ktPlainMov
 std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t beta,
                                      bool maximizing, int ply, const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
+    if (_budget && _nodes - _counted >= ktNodeBudget::Batch) flushNodes();
     const std::uint8_t enPassant = _enPassantAfter(last);
     const ktGeometricQuery query = _query(maximizing, enPassant, last);
 
@@ -107,7 +121,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
     const ktPositionKey key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
-    if (const ktTableEntry* entry = _table.find(key)) {
+    if (const std::optional<ktTableEntry> entry = _table->find(key)) {
         hint = entry->best;
         if (entry->depth == depth) {
             using B = ktTableEntry::Bound;
@@ -150,7 +164,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     if (!_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
         const B bound = best < alphaIn ? B::Upper : best > betaIn ? B::Lower : B::Exact;
-        _table.store(key, best, depth, bound, bestMove);
+        _table->store(key, best, depth, bound, bestMove);
     }
     return best;
 }
@@ -199,7 +213,7 @@ std::int32_t ktFastSearch::_searchGeometric(ktGeometricMoves& geo, int depth, st
 
 // Searches the children in moves (those with include[i] set, when include is given), best first,
 // going on from best, alpha and beta, with the strict cut-off of the plain search. Returns
-// whether it cut off.
+// whether it cut off (or was stopped).
 bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int depth,
                                std::int32_t& alpha, std::int32_t& beta, std::int32_t& best,
                                bool maximizing, int ply, const ktPlainMove& hint,
@@ -227,6 +241,8 @@ bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int dep
         ++_nodes;
         const std::int32_t v = _alfaBeta(depth - 1, alpha, beta, !maximizing, ply + 1, m);
         _unmake(pieces, castling, placement);
+        // A stopped search unwinds without making the remaining moves.
+        if (_stop.load(std::memory_order_relaxed)) return true;
 
         if (maximizing ? v > best : v < best) {
             best = v;

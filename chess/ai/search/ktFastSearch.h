@@ -3,9 +3,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "chess/ai/search/ktGeometricMoves.h"
+#include "chess/ai/search/ktNodeBudget.h"
 #include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 
@@ -28,9 +30,9 @@
 //   the moves, and the geometric moves often settle the position outright: exactly when the
 //   best of them is surely listed, or by a bound beyond the window (the first sure move found
 //   beyond the window's far side is enough);
-// - a transposition table per search object, kept across root moves: a position met again at
-//   the same remaining depth reuses its exact value or a bound that the window allows, and the
-//   move that was best there is tried first at any depth;
+// - a transposition table, kept across root moves and shared with the other threads of the
+//   search: a position met again at the same remaining depth reuses its exact value or a bound
+//   that the window allows, and the move that was best there is tried first at any depth;
 // - then captures of the king, other captures by victim and attacker, killer moves, and quiet
 //   moves by history.
 // A stalemate with depth remaining is worth 0, as in the reference. The geometry rules it out
@@ -39,8 +41,12 @@
 class ktFastSearch {
   public:
     /// Copies board; stop is polled at every node and ends the search early when set.
-    /// tableBits sizes the transposition table (2^tableBits entries, allocated here).
+    /// tableBits sizes the search's own transposition table (2^tableBits entries).
     ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits = 17);
+    /// The same with a table that other searches may use at the same time (and that outlives
+    /// this one); budget, when given, counts the positions visited as the search goes.
+    ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, ktTranspositionTable& table,
+                 ktNodeBudget* budget = nullptr);
 
     /// The value of root move node searched depth further plies, maximizing when White moves
     /// after it: exactly what ktReferenceAlfaBeta gives with the full window. Meaningless when
@@ -64,6 +70,8 @@ class ktFastSearch {
     /// Positions visited so far (interior nodes plus scored leaves), comparable to the
     /// reference search's count.
     std::uint64_t nodes() const { return _nodes; }
+    /// Hands the positions not yet counted to the budget.
+    void flushNodes();
 
   private:
     struct Killers {
@@ -102,7 +110,10 @@ class ktFastSearch {
 
     ktBoard _board;
     const std::atomic<bool>& _stop;
-    ktTranspositionTable _table;
+    std::unique_ptr<ktTranspositionTable> _ownTable;  // none when the table is shared
+    ktTranspositionTable* _table;
+    ktNodeBudget* _budget = nullptr;
+    std::uint64_t _counted = 0;          // positions already handed to the budget
     std::int32_t _pieces = 0;            // piece part of Evaluate() for the current position
     std::int32_t _castling = 0;          // castling part of Evaluate() for the current position
     Placement _placement;                // the current position's pieces, kept move by move

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,9 +20,9 @@ int ktChooseDepth(std::size_t rootCount, std::int8_t positionalVal, const ktSear
 
 namespace {
 
-// Root moves are searched whole, one per task, which keeps each thread's table on its own root
-// moves. Only the last few, at least kSplitDepth deep, are split into one task per reply, so
-// that no thread waits at the end while another finishes a long root move alone.
+// Root moves are searched whole, one per task, which keeps each thread's killers and history on
+// its own root moves. Only the last few, at least kSplitDepth deep, are split into one task per
+// reply, so that no thread waits at the end while another finishes a long root move alone.
 constexpr int kSplitDepth = 4;  // shallower root moves take too little time to share out
 constexpr std::size_t kSplitPerThread = 2;  // root moves split at the end of the list, per thread
 
@@ -74,17 +75,11 @@ class RootScheduler {
     }
 
     /// Runs tasks on this thread until none is left or the stop flag is raised.
-    void work(const ktBoard& board, int tableBits, std::atomic<std::uint64_t>& nodes,
-              std::atomic<std::uint64_t>* liveNodes) {
-        ktFastSearch search(board, _stop, tableBits);
+    void work(const ktBoard& board, const ktSearchShare& share, std::atomic<std::uint64_t>& nodes) {
+        ktFastSearch search(board, _stop, *share.table, share.budget);
         RootTask task;
         std::int32_t bound;
-        std::uint64_t counted = 0;
         while (_next(task, bound)) {
-            if (liveNodes) {
-                *liveNodes += search.nodes() - counted;
-                counted = search.nodes();
-            }
             RootJob& job = _jobs[task.job];
             const ktPlainMove move = ktToPlain(*job.root);
             if (task.reply > 0) {
@@ -102,8 +97,8 @@ class RootScheduler {
                 _finishFirst(task.job, std::move(replies), first);
             }
         }
+        search.flushNodes();
         nodes += search.nodes();
-        if (liveNodes) *liveNodes += search.nodes() - counted;
     }
 
   private:
@@ -177,19 +172,21 @@ class RootScheduler {
 ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves,
                                     bool asWhite, const ktSearchDepths& depths, int threads,
                                     const std::atomic<bool>& stop, const ktRootProgress& progress,
-                                    std::atomic<std::uint64_t>* liveNodes) {
-    // The table grows with the depth: small searches should not pay for clearing a big one
-    // (each thread fills its own, and at 4 plies a larger one only costs page faults).
+                                    const ktSearchShare& share) {
     int deepest = 0;
     for (const auto& m : rootMoves)
         deepest = std::max(deepest, ktChooseDepth(rootMoves.size(), m->positionalVal, depths));
-    const int tableBits = std::clamp(4 + 2 * deepest, 10, 17);
+    // Without the caller's table, one that grows with the depth: small searches should not pay
+    // for a big one, and at 4 plies a larger one only costs page faults.
+    std::optional<ktTranspositionTable> own;
+    ktSearchShare used = share;
+    if (!used.table) used.table = &own.emplace(std::clamp(4 + 2 * deepest, 10, 17));
 
     // Shallow searches take well under a millisecond: starting threads would cost more.
     const int helpers = deepest <= 2 ? 0 : std::max(threads, 1) - 1;
     RootScheduler scheduler(rootMoves, depths, !asWhite, helpers + 1, stop, progress);
     std::atomic<std::uint64_t> nodes{0};
-    auto work = [&] { scheduler.work(board, tableBits, nodes, liveNodes); };
+    auto work = [&] { scheduler.work(board, used, nodes); };
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (int i = 0; i < helpers; ++i) pool.emplace_back(work);

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "chess/ai/search/ktNodeBudget.h"
 #include "chess/ai/search/ktSearchDepths.h"
+#include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 
 // Searching every root move of a position and ordering the results: the part of the computer
@@ -21,17 +23,24 @@ struct ktRootSearchStats {
     bool stopped = false;     ///< the stop flag ended it; the values are then incomplete
 };
 
+/// What the threads of a root search share with its caller; both are optional.
+struct ktSearchShare {
+    /// The transposition table, kept by the caller (across depths or searches, sized as it
+    /// likes). Without one the search makes its own, sized for its depth.
+    ktTranspositionTable* table = nullptr;
+    /// Counts the positions visited while the threads search, and may end the search.
+    ktNodeBudget* budget = nullptr;
+};
+
 /// Writes into each root move's val its value at the depth ktChooseDepth gives it, searching
-/// on up to `threads` threads, each on its own copy of board (board itself is only read); from
-/// 3 plies on, the threads share out the replies of the last few root moves. The values are
-/// exactly those of ktReferenceAlfaBeta with the full window.
-/// liveNodes, when given, grows by the positions visited as each root move or reply is
-/// finished, so another thread can watch a node budget.
+/// on up to `threads` threads, each on its own copy of board (board itself is only read), all
+/// with one transposition table; from 4 plies on, the threads share out the replies of the last
+/// few root moves. The values are exactly those of ktReferenceAlfaBeta with the full window.
 ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves,
                                     bool asWhite, const ktSearchDepths& depths, int threads,
                                     const std::atomic<bool>& stop,
                                     const ktRootProgress& progress = {},
-                                    std::atomic<std::uint64_t>* liveNodes = nullptr);
+                                    const ktSearchShare& share = {});
 
 /// The same with ktReferenceAlfaBeta on board itself, one move after the other (the oracle).
 ktRootSearchStats ktSearchRootMovesReference(ktBoard& board, const ktBoard::MoveList& rootMoves,

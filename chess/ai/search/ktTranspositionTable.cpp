@@ -1,5 +1,10 @@
 #include "chess/ai/search/ktTranspositionTable.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+
 std::uint64_t ktPositionKey::hash() const {
     std::uint64_t h = flags * 0x9E3779B97F4A7C15ULL;
     for (std::uint64_t word : squares) {
@@ -32,20 +37,65 @@ ktPositionKey ktMakePositionKey(const ktSquareWords& words, const ktBoard& board
     return key;
 }
 
-ktTranspositionTable::ktTranspositionTable(int bits)
-    : _slots(std::size_t{1} << bits), _mask((std::uint64_t{1} << bits) - 1) {}
+namespace {
 
-const ktTableEntry* ktTranspositionTable::find(const ktPositionKey& key) const {
-    const ktTableEntry& entry = _slots[key.hash() & _mask];
-    return entry.bound != ktTableEntry::Bound::None && entry.key == key ? &entry : nullptr;
+using Word = std::atomic_ref<std::uint64_t>;
+
+std::uint64_t moveWord(int depth, ktTableEntry::Bound bound, const ktPlainMove& m) {
+    return static_cast<std::uint8_t>(depth) | std::uint64_t{static_cast<std::uint8_t>(bound)} << 8 |
+           std::uint64_t{m.from} << 16 | std::uint64_t{m.to} << 24 |
+           std::uint64_t{static_cast<std::uint8_t>(m.kind)} << 32;
+}
+
+}  // namespace
+
+ktTranspositionTable::ktTranspositionTable(int bits)
+    : _slots(std::make_unique<Slot[]>(std::size_t{1} << bits)),
+      _mask((std::uint64_t{1} << bits) - 1) {}
+
+ktTranspositionTable ktTranspositionTable::ofMegabytes(std::size_t megabytes) {
+    const std::size_t slots = std::max<std::size_t>(1, (megabytes << 20) / SlotBytes);
+    return ktTranspositionTable(std::bit_width(slots) - 1);
+}
+
+std::optional<ktTableEntry> ktTranspositionTable::find(const ktPositionKey& key) const {
+    std::uint64_t* slot = _slots[key.hash() & _mask].words;
+    // Acquire loads throughout: the sequence number is read again only after every word.
+    const std::uint64_t sequence = Word(slot[0]).load(std::memory_order_acquire);
+    if (sequence % 2 == 1) return std::nullopt;
+    std::uint64_t words[7];
+    for (std::size_t i = 1; i < 7; ++i) words[i] = Word(slot[i]).load(std::memory_order_acquire);
+    if (Word(slot[0]).load(std::memory_order_acquire) != sequence) return std::nullopt;
+
+    ktTableEntry entry;
+    entry.bound = static_cast<ktTableEntry::Bound>((words[6] >> 8) & 0xFF);
+    if (entry.bound == ktTableEntry::Bound::None || words[5] >> 32 != key.flags ||
+        std::memcmp(&words[1], key.squares.data(), sizeof key.squares) != 0)
+        return std::nullopt;
+    entry.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(words[5]));
+    entry.depth = static_cast<std::int8_t>(words[6] & 0xFF);
+    entry.best.from = static_cast<std::uint8_t>(words[6] >> 16);
+    entry.best.to = static_cast<std::uint8_t>(words[6] >> 24);
+    entry.best.kind = static_cast<ktMoveKind>((words[6] >> 32) & 0xFF);
+    return entry;
 }
 
 void ktTranspositionTable::store(const ktPositionKey& key, std::int32_t value, int depth,
                                  ktTableEntry::Bound bound, const ktPlainMove& best) {
-    ktTableEntry& entry = _slots[key.hash() & _mask];
-    entry.key = key;
-    entry.value = value;
-    entry.depth = static_cast<std::int8_t>(depth);
-    entry.bound = bound;
-    entry.best = best;
+    std::uint64_t* slot = _slots[key.hash() & _mask].words;
+    std::uint64_t sequence = Word(slot[0]).load(std::memory_order_relaxed);
+    if (sequence % 2 == 1 ||
+        !Word(slot[0]).compare_exchange_strong(sequence, sequence + 1, std::memory_order_relaxed))
+        return;  // another thread is writing it
+    // Release stores: none of them can be seen before the odd sequence number.
+    for (std::size_t i = 0; i < 4; ++i)
+        Word(slot[1 + i]).store(key.squares[i], std::memory_order_release);
+    Word(slot[5]).store(std::uint64_t{key.flags} << 32 | static_cast<std::uint32_t>(value),
+                        std::memory_order_release);
+    Word(slot[6]).store(moveWord(depth, bound, best), std::memory_order_release);
+    Word(slot[0]).store(sequence + 2, std::memory_order_release);
+}
+
+void ktTranspositionTable::clear() {
+    std::fill_n(_slots.get(), _mask + 1, Slot{});
 }

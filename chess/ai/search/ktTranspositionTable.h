@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <optional>
 
 #include "chess/logic/ktBoard.h"
 
@@ -41,30 +43,49 @@ ktPositionKey ktMakePositionKey(const ktSquareWords& words, const ktBoard& board
                                 std::uint8_t enPassant);
 
 // What an earlier search of a position found: a value that is exact or a bound, at one remaining
-// depth, and the move that gave it (tried first when the position comes up again).
+// depth, and the move that gave it (tried first when the position comes up again; only its
+// squares and kind are kept).
 struct ktTableEntry {
     enum class Bound : std::uint8_t { None, Exact, Lower, Upper };
-    ktPositionKey key;
     std::int32_t value = 0;
     std::int8_t depth = 0;
     Bound bound = Bound::None;
     ktPlainMove best = ktPassMove;
 };
 
-// A fixed-size table of entries, one per slot, the newest result replacing the old. One per
-// search thread, so it needs no locking.
+// A fixed-size table, one entry per slot, the newest result replacing the old. The threads of a
+// search share one: each slot carries a sequence number that is odd while a thread writes it, so
+// a reader that saw it change (or odd) takes the slot as empty and never sees half of one entry
+// with half of another. A writer that finds the slot busy drops its result; the table is only a
+// cache.
 class ktTranspositionTable {
   public:
-    /// A table of 2^bits slots, allocated once here.
-    explicit ktTranspositionTable(int bits);
+    /// The memory one slot takes: one cache line.
+    static constexpr std::size_t SlotBytes = 64;
 
-    /// The entry for key, or nullptr when its slot holds another position.
-    const ktTableEntry* find(const ktPositionKey& key) const;
+    /// A table of 2^bits slots.
+    explicit ktTranspositionTable(int bits);
+    /// The largest table that fits in megabytes (at least one slot).
+    static ktTranspositionTable ofMegabytes(std::size_t megabytes);
+
+    /// The entry for key, or none when its slot holds another position or is being written.
+    std::optional<ktTableEntry> find(const ktPositionKey& key) const;
     /// Records a search result for key.
     void store(const ktPositionKey& key, std::int32_t value, int depth, ktTableEntry::Bound bound,
                const ktPlainMove& best);
+    /// Forgets every entry (while no search uses the table).
+    void clear();
+    /// The memory the slots take.
+    std::size_t bytes() const { return (_mask + 1) * SlotBytes; }
 
   private:
-    std::vector<ktTableEntry> _slots;
+    // Word 0 is the sequence number, 1..4 the squares, 5 the flags and the value, 6 the depth,
+    // the bound and the move; word 7 pads the slot to a cache line.
+    static constexpr std::size_t Words = SlotBytes / sizeof(std::uint64_t);
+    struct alignas(SlotBytes) Slot {
+        std::uint64_t words[Words];
+    };
+
+    std::unique_ptr<Slot[]> _slots;
     std::uint64_t _mask;
 };

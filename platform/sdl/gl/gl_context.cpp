@@ -41,7 +41,8 @@ GlWindow::GlWindow(const WindowOptions& options) {
     }
     // A window meant to be seen needs a display; drawing unseen is for those who ask for it
     // (SDL_VIDEODRIVER=offscreen) and for hidden windows such as screenshots.
-    if (!options.hidden && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr &&
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!options.hidden && (asked == nullptr || *asked == 0) &&
         unseen(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("no display to show it on");

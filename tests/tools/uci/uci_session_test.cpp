@@ -116,16 +116,30 @@ TEST(UciSession, HandshakeAndOptions) {
                         "option name Threads type spin default " + std::to_string(most) +
                             " min 1 max " + std::to_string(most)),
               hello.end());
+    // Hash: 16 MB by default, at most half the memory, a power of two.
+    const int hash = varnel::uci::UciSession::maxHash();
+    EXPECT_EQ(hash & (hash - 1), 0);
+    EXPECT_NE(std::find(hello.begin(), hello.end(),
+                        "option name Hash type spin default " + std::to_string(std::min(16, hash)) +
+                            " min 1 max " + std::to_string(hash)),
+              hello.end());
     EXPECT_EQ(s.send("isready"), (std::vector<std::string>{"readyok"}));
     EXPECT_TRUE(s.send("setoption name Threads value 1").empty());
     EXPECT_TRUE(s.send("setoption name difficulty value 1").empty());
+    EXPECT_TRUE(s.send("setoption name Hash value 1").empty());
+    if (hash >= 4) {
+        EXPECT_EQ(s.send("setoption name Hash value 3"),
+                  (std::vector<std::string>{
+                      "info string Hash 3 MB: the table takes 2 MB, a power of two"}));
+    }
     // debug is accepted, and unknown words before a command are skipped.
     EXPECT_TRUE(s.send("debug on").empty());
     EXPECT_EQ(s.send("joho isready"), (std::vector<std::string>{"readyok"}));
     for (const char* bad :
          {"setoption name Threads value 0", "setoption name Difficulty value 4",
           "setoption name Threads value 100000", "setoption name ShowRootValues value yes",
-          "setoption name Hash value 16", "xyzzy", "position fen rubbish",
+          "setoption name Hash value 0", "setoption name Hash value 99999999",
+          "setoption name Hashes value 16", "xyzzy", "position fen rubbish",
           "position startpos moves e2e5", "go depth nine", "debug maybe"}) {
         const auto reply = s.send(bad);
         ASSERT_EQ(reply.size(), 1u) << bad;
@@ -262,23 +276,75 @@ TEST(UciSession, MovetimeIsHonoured) {
 }
 
 // Commands that need the position stop a running search first, which sends its move; so the
-// input is never blocked. Options wait for the end of a search.
+// input is never blocked. An option set meanwhile is checked at once and taken, in order, when
+// the search is over; the search itself keeps the options it started with.
 TEST(UciSession, CommandsDuringASearch) {
-    Session s;
-    s.send("position startpos");
-    for (const char* interrupt : {"position startpos moves e2e4", "ucinewgame", "go depth 1"}) {
-        const std::size_t from = s.count();
+    for (const char* interrupt : {"stop", "position startpos moves e2e4", "ucinewgame"}) {
+        Session s;
+        s.send("position startpos");
         s.send("go infinite", false);
-        const auto refused = s.send("setoption name Threads value 1", false);
-        ASSERT_EQ(refused.size(), 1u);
-        EXPECT_TRUE(startsWith(refused[0], "info string error: option \"Threads\" not changed"));
-        s.send(interrupt, false);
-        EXPECT_FALSE(s.waitFor("bestmove", from).empty()) << interrupt;
+        for (const char* later :
+             {"setoption name Difficulty value 1", "setoption name Hash value 1",
+              "setoption name Difficulty value 0"})
+            EXPECT_TRUE(s.send(later, false).empty()) << later;
+        for (const char* bad :
+             {"setoption name Difficulty value 7", "setoption name Depth value 1"}) {
+            const auto refused = s.send(bad, false);
+            ASSERT_EQ(refused.size(), 1u) << bad;
+            EXPECT_TRUE(startsWith(refused[0], "info string error: ")) << refused[0];
+        }
         EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
-        s.end();
+        s.send(interrupt, false);
+        EXPECT_FALSE(s.waitFor("bestmove").empty()) << interrupt;
+        // Difficulty 0 (the last one set) searches one ply below each root move: depth 2.
+        const auto infos = infoLines(s.send("go"));
+        ASSERT_EQ(infos.size(), 1u) << interrupt;
+        EXPECT_EQ(field(infos[0], "depth"), 2) << interrupt;
     }
-    // Between searches the option is taken.
-    EXPECT_TRUE(s.send("setoption name Threads value 1").empty());
+}
+
+// Hash sizes the transposition table, which is kept from search to search until "ucinewgame":
+// the same search costs less with a larger table and less again the second time, and after
+// "ucinewgame" it costs what it cost at first.
+TEST(UciSession, HashSizesTheTableThatSearchesKeep) {
+    auto nodesOf = [](const std::vector<std::string>& reply) {
+        return field(infoLines(reply).back(), "nodes");
+    };
+    std::vector<long long> small, large;
+    for (auto* nodes : {&small, &large}) {
+        Session s;
+        s.send("setoption name Threads value 1");
+        s.send(nodes == &small ? "setoption name Hash value 1" : "setoption name Hash value 64");
+        s.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        nodes->push_back(nodesOf(s.send("go depth 5")));
+        nodes->push_back(nodesOf(s.send("go depth 5")));
+        s.send("ucinewgame");
+        s.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        nodes->push_back(nodesOf(s.send("go depth 5")));
+    }
+    EXPECT_LT(large[0], small[0]) << small[0] << " " << small[1] << " " << large[0] << " "
+                                  << large[1];
+    for (const auto& nodes : {small, large}) {
+        EXPECT_LT(nodes[1], nodes[0]);
+        EXPECT_EQ(nodes[2], nodes[0]);
+    }
+}
+
+// "go nodes" ends the search close to its budget however many threads share it: within a small
+// fixed slack per thread.
+TEST(UciSession, NodesLimitHoldsOnManyThreads) {
+    const int threads = std::min(8, varnel::uci::UciSession::maxThreads());
+    Session s;
+    s.send("setoption name Threads value " + std::to_string(threads));
+    s.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    for (const long long limit : {5000, 100000}) {
+        const auto reply = s.send("go nodes " + std::to_string(limit));
+        ASSERT_GE(reply.size(), 2u);
+        EXPECT_FALSE(bestMove(reply.back()).empty());
+        const long long nodes = field(reply[reply.size() - 2], "nodes");
+        EXPECT_GE(nodes, limit);
+        EXPECT_LE(nodes, limit + 2 * 256 * threads) << reply[reply.size() - 2];
+    }
 }
 
 // "go perft" runs on the worker: a long count gives way to "stop" and to "quit".

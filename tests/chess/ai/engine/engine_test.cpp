@@ -236,3 +236,11 @@ TEST_F(EngineSceneTest, ThreadsCallersBoardIsOnlyReadDuringASearch) {
     EXPECT_GT(reads, 0);
     EXPECT_EQ(chosen.size(), 1u);
 }
+
+// A setting is taken as it is; the default uses the cores, but no more than four, since the
+// game's short searches gain nothing from more and each thread costs its start.
+TEST(EngineThreads, TheDefaultUsesAtMostFourCores) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(ktEngine::ThreadsToUse(0), static_cast<int>(std::min(cores, 4u)));
+    for (int setting : {1, 3, 16}) EXPECT_EQ(ktEngine::ThreadsToUse(setting), setting);
+}

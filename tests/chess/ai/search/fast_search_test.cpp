@@ -282,3 +282,120 @@ TEST(Stalemate, MateIsChosenAndStalemateIsADraw) {
         EXPECT_NE(chosen, Ending::Stalemate) << fen;
     }
 }
+
+namespace {
+
+const char* const kKiwipete =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+// The values of every root move, in list order.
+std::vector<std::int32_t> Values(const ktBoard::MoveList& moves) {
+    std::vector<std::int32_t> values;
+    for (const auto& m : moves) values.push_back(m->val);
+    return values;
+}
+
+}  // namespace
+
+// One table serves every thread of a search and outlives it: searched again with the table the
+// first search filled, the position costs a fraction of the work, and the values stay exact.
+TEST(RootSearchThreads, ACallersTableServesEveryThreadAndTheNextSearch) {
+    ktBoard board = FromFen(kKiwipete);
+    ktBoard::MoveList expected = board.findStrictLegalMoves(true);
+    ktSearchRootMovesReference(board, expected, true, {3, 3, 3});
+    ktTranspositionTable table = ktTranspositionTable::ofMegabytes(4);
+    std::atomic<bool> stop{false};
+    std::uint64_t nodes[2];
+    for (std::uint64_t& n : nodes) {
+        ktBoard::MoveList moves = board.findStrictLegalMoves(true);
+        n = ktSearchRootMoves(board, moves, true, {3, 3, 3}, 4, stop, {}, {&table, nullptr}).nodes;
+        EXPECT_EQ(Values(moves), Values(expected));
+    }
+    EXPECT_LT(nodes[1] * 4, nodes[0]);
+}
+
+// A node budget ends a search on many threads within a small slack per thread of the limit,
+// however long its root moves are, and counts what was visited.
+TEST(RootSearchThreads, ANodeBudgetEndsTheSearchClosely) {
+    ktBoard board = FromFen(kKiwipete);
+    for (const int threads : {1, 4, 8}) {
+        for (const std::uint64_t limit : {1000u, 30000u}) {
+            ktBoard::MoveList moves = board.findStrictLegalMoves(true);
+            std::atomic<bool> stop{false};
+            ktNodeBudget budget(stop, limit);
+            // Depth 9 would take far longer than any test run: only the budget ends it.
+            const ktRootSearchStats stats = ktSearchRootMoves(
+                board, moves, true, {9, 9, 9}, threads, stop, {}, {nullptr, &budget});
+            EXPECT_TRUE(stats.stopped);
+            EXPECT_EQ(budget.spent(), stats.nodes);
+            EXPECT_GE(budget.spent(), limit);
+            EXPECT_LE(budget.spent(), limit + 2 * ktNodeBudget::Batch * threads)
+                << threads << " threads, limit " << limit;
+        }
+    }
+}
+
+// Threads writing one slot at once: a reader gets a whole entry or none, never the key of one
+// with the value of another.
+TEST(RootSearchThreads, ASharedTableNeverMixesTwoEntries) {
+    ktTranspositionTable table(0);  // a single slot, so every store collides
+    std::atomic<bool> done{false};
+    auto keyOf = [](std::uint32_t i) {
+        ktPositionKey key;
+        key.squares = {i, ~std::uint64_t{i}, i * 3ULL, i * 7ULL};
+        key.flags = i;
+        return key;
+    };
+    std::vector<std::thread> writers;
+    for (std::uint32_t w = 0; w < 3; ++w) {
+        writers.emplace_back([&, w] {
+            for (std::uint32_t i = w; !done.load(); i += 3) {
+                const ktPositionKey key = keyOf(i % 64);
+                table.store(key, static_cast<std::int32_t>(key.flags * 11), key.flags % 100,
+                            ktTableEntry::Bound::Exact, ktPlainMove{});
+            }
+        });
+    }
+    // Reads until many entries were found (bounded in time: the writers may start late).
+    int found = 0, mixed = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (std::uint32_t round = 0; found < 200 && std::chrono::steady_clock::now() < end; ++round) {
+        const ktPositionKey key = keyOf(round % 64);
+        if (const std::optional<ktTableEntry> entry = table.find(key)) {
+            ++found;
+            mixed += entry->value != static_cast<std::int32_t>(key.flags * 11) ||
+                     entry->depth != static_cast<std::int8_t>(key.flags % 100);
+        }
+    }
+    done = true;
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(found, 200);
+    EXPECT_EQ(mixed, 0);
+}
+
+TEST(TranspositionTable, SizeAndLookUp) {
+    EXPECT_EQ(ktTranspositionTable::ofMegabytes(1).bytes(), std::size_t{1} << 20);
+    EXPECT_EQ(ktTranspositionTable::ofMegabytes(3).bytes(), std::size_t{2} << 20);  // a power of 2
+    EXPECT_EQ(ktTranspositionTable::ofMegabytes(64).bytes(), std::size_t{64} << 20);
+    ktTranspositionTable table(4);
+    ktPositionKey key;
+    key.squares = {1, 2, 3, 4};
+    key.flags = 5;
+    EXPECT_FALSE(table.find(key));
+    ktPlainMove best;
+    best.from = 12;
+    best.to = 28;
+    best.kind = ktMoveKind::EnPassant;
+    table.store(key, -123456, 7, ktTableEntry::Bound::Upper, best);
+    const std::optional<ktTableEntry> entry = table.find(key);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->value, -123456);
+    EXPECT_EQ(entry->depth, 7);
+    EXPECT_EQ(entry->bound, ktTableEntry::Bound::Upper);
+    EXPECT_TRUE(entry->best.sameMove(best));
+    ktPositionKey other = key;
+    other.squares[3] = 9;  // the same slot or not, never the same entry
+    EXPECT_FALSE(table.find(other));
+    table.clear();
+    EXPECT_FALSE(table.find(key));
+}
