@@ -7,6 +7,7 @@
 #include <bit>
 #include <charconv>
 #include <chrono>
+#include <new>
 #include <optional>
 
 #include "chess/notation/ktCoordinateMove.h"
@@ -206,7 +207,7 @@ std::function<void()> UciSession::optionChange(const UciCommand& command) {
                 reply("info string Hash " + std::to_string(*v) + " MB: the table takes " +
                       std::to_string(taken) + " MB, a power of two");
             }
-            return [this, taken] { table_ = ktTranspositionTable::ofMegabytes(taken); };
+            return [this, taken] { resizeTable(taken); };
         }
     } else if (name == "showrootvalues") {
         if (auto v = parseCheck(command.optionValue))
@@ -221,6 +222,15 @@ std::function<void()> UciSession::optionChange(const UciCommand& command) {
     reply("info string error: bad value " + common::quotedInput(command.optionValue) +
           " for option " + common::quotedInput(command.optionName));
     return {};
+}
+
+void UciSession::resizeTable(int megabytes) {
+    try {
+        table_ = ktTranspositionTable::ofMegabytes(static_cast<std::size_t>(megabytes));
+    } catch (const std::bad_alloc&) {
+        reply("info string error: no memory for a Hash of " + std::to_string(megabytes) +
+              " MB; the table keeps its " + std::to_string(table_.bytes() >> 20) + " MB");
+    }
 }
 
 void UciSession::handlePosition(const UciCommand& command) {

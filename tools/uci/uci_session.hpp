@@ -55,6 +55,7 @@ class UciSession {
     void handleSetOption(const UciCommand& command);
     // What a setoption changes, checked now (an error is replied, and none returned).
     std::function<void()> optionChange(const UciCommand& command);
+    void resizeTable(int megabytes);
     void handleBench(const UciCommand& command);
     void startJob(std::function<void()> job);
     bool jobRunning();

@@ -18,7 +18,7 @@ platform::Routine Nothing() {
 
 }  // namespace
 
-int ktEngine::ThreadsToUse(int setting) {
+int ktEngine::threadsToUse(int setting) {
     if (setting > 0) return setting;
     // The game's searches take a few milliseconds: past a few threads, starting more costs as
     // much as they save.
@@ -74,7 +74,7 @@ void ktEngine::MakeMove(ktBoard& board, bool MoveAsWhiteP, Callback callback) {
     // search is for the next one.
     t = std::thread(&ktEngine::StartAnalysis, this, ++_searchId,
                     ktSearchDepths{SearchDepthWeak, SearchDepthStrong, SearchDepthEndGame},
-                    ThreadsToUse(SearchThreads));
+                    threadsToUse(SearchThreads));
 }
 
 void ktEngine::StartAnalysis(std::uint64_t searchId, ktSearchDepths depths, int threads) {

@@ -40,7 +40,7 @@ class ktEngine : public platform::ComponentOf<ktEngine> {
     std::int32_t TotalMovesToAnalyze = 0;            ///< progress as last handed to the main thread
     platform::Image* thinkingBar = nullptr;          ///< the progress bar (set by the scene)
     platform::SceneObject* thinkingFrame = nullptr;  ///< the frame around it (set by the scene)
-    int SearchThreads = 0;  ///< threads searching root moves at once; 0: ThreadsToUse decides
+    int SearchThreads = 0;  ///< threads searching root moves at once; 0: threadsToUse decides
 
     /// Starts a search for the side on board and returns at once. callback later receives the
     /// best move on the main thread, unless the search is stopped or the side cannot move. The
@@ -54,7 +54,7 @@ class ktEngine : public platform::ComponentOf<ktEngine> {
     bool searching() const { return t.joinable() && !Finished; }
     /// The threads a search uses for a SearchThreads setting: the setting itself, or for 0 the
     /// cores, at most four.
-    static int ThreadsToUse(int setting);
+    static int threadsToUse(int setting);
 
     // The debugging operations work on the board of the last search and do nothing before one.
     /// Logs "Legal moves for white: " and white's generated moves; the argument is ignored.

@@ -241,6 +241,6 @@ TEST_F(EngineSceneTest, ThreadsCallersBoardIsOnlyReadDuringASearch) {
 // game's short searches gain nothing from more and each thread costs its start.
 TEST(EngineThreads, TheDefaultUsesAtMostFourCores) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    EXPECT_EQ(ktEngine::ThreadsToUse(0), static_cast<int>(std::min(cores, 4u)));
-    for (int setting : {1, 3, 16}) EXPECT_EQ(ktEngine::ThreadsToUse(setting), setting);
+    EXPECT_EQ(ktEngine::threadsToUse(0), static_cast<int>(std::min(cores, 4u)));
+    for (int setting : {1, 3, 16}) EXPECT_EQ(ktEngine::threadsToUse(setting), setting);
 }
