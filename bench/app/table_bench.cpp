@@ -3,8 +3,9 @@
 // time and the triangle count; --scale S draws the 3D picture at that fraction of the
 // resolution; --carry plays a two-player opening so that the arms carry pieces, and times only
 // the frames in which an arm moves; --edge-filter smooths edges with the filter instead of 4x
-// multisampling (what the game chooses on a slow GPU). Run it pinned to fewer cores to see the
-// software renderer on a small machine:
+// multisampling (what the game chooses on a slow GPU); --full-redraw draws all of the 3D picture
+// every frame instead of only what changed. Run it pinned to fewer cores to see the software
+// renderer on a small machine:
 //   taskset -c 0,1 build/release/bin/varnel-table-bench --carry
 #include <algorithm>
 #include <chrono>
@@ -52,12 +53,14 @@ class ArmWatch {
 int main(int argc, char** argv) {
     int frames = 240, width = 1280, height = 720;
     float scale = 1;
-    bool carry = false;
+    bool carry = false, fullRedraw = false;
     auto antiAliasing = platform::sdl::AntiAliasing::Multisample;
     for (int i = 1; i < argc; ++i) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(argv[i], "--carry") == 0) {
             carry = true;
+        } else if (std::strcmp(argv[i], "--full-redraw") == 0) {
+            fullRedraw = true;
         } else if (std::strcmp(argv[i], "--edge-filter") == 0) {
             antiAliasing = platform::sdl::AntiAliasing::EdgeFilter;
         } else if (value != nullptr && std::strcmp(argv[i], "--frames") == 0) {
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     platform::sdl::Renderer renderer(window, fonts);
     renderer.setRenderScale(scale);
     renderer.setAntiAliasing(antiAliasing);
+    renderer.setKeepPicture(!fullRedraw);
     platform::Log log(nullptr);
     platform::Scene scene(&log);
     scene.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
     ArmWatch arms(scene);
     std::size_t nextTouch = 0;
 
-    double total = 0, worst = 0;
+    double total = 0, worst = 0, redrawn = 0;
     int timed = 0;
     std::clock_t cpu = 0;
     for (int f = 0; timed < frames; ++f) {
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
         cpu += std::clock() - cpuStart;
         total += ms;
         worst = std::max(worst, ms);
+        redrawn += renderer.stats().redrawn;
         ++timed;
     }
     std::filesystem::remove_all(folder);
@@ -119,9 +124,10 @@ int main(int argc, char** argv) {
     const auto& stats = renderer.stats();
     std::printf(
         "%s\n%dx%d at 3D scale %.3f, %d frames%s: mean %.2f ms (%.1f per second), worst %.2f ms; "
-        "%ld triangles in %d draw calls; %.1f ms processor time per frame\n",
+        "%ld triangles in %d draw calls; %.1f ms processor time per frame; %.0f%% of the 3D "
+        "picture redrawn\n",
         window.description().c_str(), width, height, stats.renderScale, frames,
         carry ? " with an arm moving" : "", total / frames, 1000.0 * frames / total, worst,
-        stats.triangles, stats.drawCalls, cpuMs);
+        stats.triangles, stats.drawCalls, cpuMs, 100.0 * redrawn / frames);
     return 0;
 }

@@ -20,6 +20,7 @@ struct Material {
     float grain = 0.0f;
     float grainDensity = 60.0f;
     bool grainAlongZ = false;
+    friend bool operator==(const Material&, const Material&) = default;
 };
 
 // Draws `mesh` with `material` at the object's world matrix.

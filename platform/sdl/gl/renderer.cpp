@@ -147,13 +147,16 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &pictureFbo_);
     glDeleteTextures(1, &pictureColor_);
     glDeleteRenderbuffers(1, &pictureDepth_);
+    glDeleteFramebuffers(1, &filteredFbo_);
+    glDeleteRenderbuffers(1, &filteredColor_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
 }
 
 const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
     if (auto found = meshes_.find(mesh.get()); found != meshes_.end()) return found->second;
-    GpuMesh gpu{mesh};
+    GpuMesh gpu;
+    gpu.mesh = mesh;
     glGenVertexArrays(1, &gpu.vao);
     glBindVertexArray(gpu.vao);
     glGenBuffers(1, &gpu.vbo);
@@ -176,6 +179,7 @@ const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& me
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh->indices.size());
+    gpu.bounds = boundsOf(*mesh);
     ++stats_.meshUploads;
     return meshes_.emplace(mesh.get(), std::move(gpu)).first->second;
 }
@@ -274,9 +278,11 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     ensureTargets(width, height);
 
     const Light* light = keyLight(scene);
-    const Vec3 lightDirection = light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f);
-    const Mat4 lightViewProjection = lightMatrix(glm::normalize(lightDirection));
-    if (light != nullptr && light->castShadows) {
+    const Vec3 lightDirection =
+        glm::normalize(light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f));
+    const Mat4 lightViewProjection = lightMatrix(lightDirection);
+    const bool shadows = light != nullptr && light->castShadows;
+    if (shadows) {
         updateShadows(scene, lightViewProjection);
     } else if (staticValid_ || frame_ == 1) {
         // No shadows: a cleared map (depth 1) leaves every surface lit.
@@ -291,12 +297,47 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     glViewport(0, 0, width, height);
     const Color background = scene.environment().background;
     glClearColor(background.r, background.g, background.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const PixelRect whole{0, 0, width, height};
+    std::span<const PixelRect> rects(&whole, 1);
     if (const Camera* camera = scene.mainCamera()) {
         const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-        const Mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
-        drawMeshes(scene, viewProjection, lightViewProjection, camera->transform().position(),
-                   light);
+        const Color lc = light != nullptr ? light->color : Color{0, 0, 0, 1};
+        const View view{&scene,
+                        camera->projectionMatrix(aspect) * camera->viewMatrix(),
+                        lightViewProjection,
+                        camera->transform().position(),
+                        lightDirection,
+                        Vec3(lc.r, lc.g, lc.b) * (light != nullptr ? light->intensity : 0.0f),
+                        scene.environment().ambient,
+                        background,
+                        width,
+                        height,
+                        windowWidth,
+                        windowHeight,
+                        antiAliasing_,
+                        shadows};
+        // The kept picture holds for as long as everything but the meshes stays the same.
+        // Multisampled, it is drawn whole: the software renderer's scissored clear and its
+        // scissored drawing disagree on a row at a rectangle's edge there (see-through surfaces
+        // darkened from frame to frame), and multisampling is chosen only on fast GPUs.
+        const bool full = !keepPicture_ || multisample || view != view_;
+        view_ = view;
+        collectItems(scene, shadows);
+        rects = damage_.update(items_, view.viewProjection, lightViewProjection, width, height,
+                               kShadowSize, full);
+        sortItems(*camera);
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : rects) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawMeshes(view, r);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        stats_.redrawn = damage_.redrawnFraction();
+        stats_.redrawRects = static_cast<int>(rects.size());
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view_ = View{};
     }
 
     if (multisample) {
@@ -315,7 +356,7 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
                               GL_COLOR_BUFFER_BIT, width == windowWidth ? GL_NEAREST : GL_LINEAR);
         }
     } else {
-        filterEdges(width, height, windowWidth, windowHeight);
+        filterEdges(rects, width, height, windowWidth, windowHeight);
     }
     // Then the interface over it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -386,24 +427,59 @@ void Renderer::drawCasters(unsigned framebuffer, std::span<const MeshRenderer* c
     }
 }
 
-void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
-                          Vec3 cameraPosition, const Light* light) {
+void Renderer::collectItems(Scene& scene, bool shadows) {
+    items_.clear();
+    for (const MeshRenderer* r : scene.meshRenderers()) {
+        if (!r->visible()) continue;
+        // The room's backdrop takes no shadows: none falls where it shows.
+        items_.push_back({r, r->transform().worldMatrix(), gpuMesh(r->mesh).bounds,
+                          shadows && castsShadow(*r), !r->material.unlit && !r->background});
+    }
+}
+
+void Renderer::sortItems(const Camera& camera) {
+    blended_.clear();
+    opaque_.clear();
+    // Under a parallel projection what lies nearer is what lies further along the view, not
+    // what is closer to the camera's point (the flat board's sprites all share one plane).
+    const Vec3 cameraPosition = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const MeshRenderer& r = *items_[i].renderer;
+        const Vec3 offset = r.transform().position() - cameraPosition;
+        const float distance =
+            camera.orthographic ? glm::dot(offset, forward) : glm::length(offset);
+        const bool seeThrough = r.material.color.a < 1.0f || r.texture != nullptr;
+        (seeThrough ? blended_ : opaque_).push_back({i, distance});
+    }
+    // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading; the
+    // backdrop after them for the same reason. Ties keep the scene's order: where two surfaces
+    // at one distance meet in one plane, the same one wins in every frame, so the kept picture
+    // matches.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [this](const Sorted& a, const Sorted& b) {
+        const bool aBack = items_[a.item].renderer->background,
+                   bBack = items_[b.item].renderer->background;
+        if (aBack != bBack) return bBack;
+        return a.distance < b.distance;
+    });
+    // See-through surfaces last, farthest first. Ties keep the scene's order, so sprites in one
+    // plane do not swap from frame to frame.
+    std::stable_sort(blended_.begin(), blended_.end(),
+                     [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+}
+
+void Renderer::drawMeshes(const View& view, const PixelRect& rect) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glUseProgram(litProgram_.id());
     const ShaderProgram& p = litProgram_;
-    glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(p.uniform("uLightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(lightViewProjection));
-    const Vec3 direction =
-        glm::normalize(light != nullptr ? light->direction() : Vec3(0.3f, -1.0f, 0.4f));
-    glUniform3fv(p.uniform("uLightDirection"), 1, glm::value_ptr(direction));
-    const Color lc = light != nullptr ? light->color : Color{0, 0, 0, 1};
-    const float intensity = light != nullptr ? light->intensity : 0.0f;
-    glUniform3f(p.uniform("uLightColor"), lc.r * intensity, lc.g * intensity, lc.b * intensity);
-    const Color ambient = scene.environment().ambient;
-    glUniform3f(p.uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
-    glUniform3fv(p.uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition));
+    glUniformMatrix4fv(p.uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(p.uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(view.light));
+    glUniform3fv(p.uniform("uLightDirection"), 1, glm::value_ptr(view.lightDirection));
+    glUniform3fv(p.uniform("uLightColor"), 1, glm::value_ptr(view.lightColor));
+    glUniform3f(p.uniform("uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
+    glUniform3fv(p.uniform("uCameraPosition"), 1, glm::value_ptr(view.cameraPosition));
     glUniform2f(p.uniform("uShadowTexel"), 1.0f / kShadowSize, 1.0f / kShadowSize);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -411,15 +487,18 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
     const int model = p.uniform("uModel"), normal = p.uniform("uNormalMatrix");
     const int color = p.uniform("uColor"), smooth = p.uniform("uSmoothness"),
               unlit = p.uniform("uUnlit"), textured = p.uniform("uTextured"),
-              grain = p.uniform("uGrain");
+              grain = p.uniform("uGrain"), receives = p.uniform("uReceivesShadow");
     glUniform1i(p.uniform("uTexture"), 1);
 
-    auto drawOne = [&](const MeshRenderer& r) {
+    // Only what can cover a pixel of the rectangle.
+    auto drawOne = [&](const Sorted& s) {
+        if (!damage_.itemRect(s.item).overlaps(rect)) return;
+        const DrawnItem& item = items_[s.item];
+        const MeshRenderer& r = *item.renderer;
         const GpuMesh& m = gpuMesh(r.mesh);
-        const Mat4 world = r.transform().worldMatrix();
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
-        setFrontFace(world);
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.world)));
+        setFrontFace(item.world);
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.world));
         glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const Color c = r.material.color;
         glUniform4f(color, c.r, c.g, c.b, c.a);
@@ -427,6 +506,7 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
         glUniform3f(grain, r.material.grain, r.material.grainDensity,
                     r.material.grainAlongZ ? 1.0f : 0.0f);
         glUniform1i(unlit, r.material.unlit ? 1 : 0);
+        glUniform1i(receives, item.receivesShadow ? 1 : 0);
         glUniform1i(textured, r.texture ? 1 : 0);
         if (r.texture) {
             glActiveTexture(GL_TEXTURE1);
@@ -441,35 +521,12 @@ void Renderer::drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& 
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    blended_.clear();
-    opaque_.clear();
-    // Under a parallel projection what lies nearer is what lies further along the view, not
-    // what is closer to the camera's point (the flat board's sprites all share one plane).
-    const Camera* camera = scene.mainCamera();
-    const bool parallel = camera != nullptr && camera->orthographic;
-    const Vec3 forward = camera != nullptr ? camera->transform().forward() : Vec3(0, 0, 1);
-    for (const MeshRenderer* r : scene.meshRenderers()) {
-        if (!r->visible()) continue;
-        const Vec3 offset = r->transform().position() - cameraPosition;
-        const float distance = parallel ? glm::dot(offset, forward) : glm::length(offset);
-        const bool seeThrough = r->material.color.a < 1.0f || r->texture != nullptr;
-        (seeThrough ? blended_ : opaque_).push_back({r, distance});
-    }
-    // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading; the
-    // backdrop after them for the same reason.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) {
-        if (a.renderer->background != b.renderer->background) return b.renderer->background;
-        return a.distance < b.distance;
-    });
-    for (const Sorted& s : opaque_) drawOne(*s.renderer);
-    // See-through surfaces last, farthest first, without writing depth.
-    // Ties keep the scene's order, so sprites in one plane do not swap from frame to frame.
-    std::stable_sort(blended_.begin(), blended_.end(),
-                     [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+    for (const Sorted& s : opaque_) drawOne(s);
+    // See-through surfaces last, without writing depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Sorted& s : blended_) drawOne(*s.renderer);
+    for (const Sorted& s : blended_) drawOne(s);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     releasePictureUnit();
@@ -484,9 +541,25 @@ void Renderer::releasePictureUnit() {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight) {
-    // Straight into the window; linear filtering scales a smaller picture up on the way.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void Renderer::filterEdges(std::span<const PixelRect> rects, int pictureWidth, int pictureHeight,
+                           int windowWidth, int windowHeight) {
+    // Into a picture of the window's size that is kept, so that only the changed parts are
+    // filtered again; linear filtering scales a smaller picture up on the way. Then all of it
+    // into the window, whose content is undefined after a swap.
+    if (filteredWidth_ != windowWidth || filteredHeight_ != windowHeight) {
+        if (filteredFbo_ == 0) {
+            glGenFramebuffers(1, &filteredFbo_);
+            glGenRenderbuffers(1, &filteredColor_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, filteredColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, windowWidth, windowHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  filteredColor_);
+        filteredWidth_ = windowWidth;
+        filteredHeight_ = windowHeight;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -498,8 +571,28 @@ void Renderer::filterEdges(int pictureWidth, int pictureHeight, int windowWidth,
     glBindTexture(GL_TEXTURE_2D, pictureColor_);
     glUniform1i(edgeProgram_.uniform("uPicture"), 0);
     glBindVertexArray(quadVao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++stats_.drawCalls;
+    // A filtered pixel reads the picture up to two pixels away, and one more when scaled up.
+    constexpr int kReach = 3;
+    const float sx = static_cast<float>(windowWidth) / static_cast<float>(pictureWidth);
+    const float sy = static_cast<float>(windowHeight) / static_cast<float>(pictureHeight);
+    const PixelRect window{0, 0, windowWidth, windowHeight};
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& picture : rects) {
+        const PixelRect r = intersect(
+            PixelRect{static_cast<int>(std::floor(static_cast<float>(picture.x0 - kReach) * sx)),
+                      static_cast<int>(std::floor(static_cast<float>(picture.y0 - kReach) * sy)),
+                      static_cast<int>(std::ceil(static_cast<float>(picture.x1 + kReach) * sx)),
+                      static_cast<int>(std::ceil(static_cast<float>(picture.y1 + kReach) * sy))},
+            window);
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, windowWidth, windowHeight, 0, 0, windowWidth, windowHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly,

@@ -1,6 +1,7 @@
 // Draws a scene: shadow map from the key light (again only when a caster or the light moved),
-// lit meshes with 4x multisampling or the edge filter, then the user interface on top. Only
-// reads the scene.
+// lit meshes with 4x multisampling or the edge filter, then the user interface on top. While the
+// view stays, the 3D picture is kept from frame to frame and only the parts that changed are
+// drawn again. Only reads the scene.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/ui.hpp"
+#include "platform/sdl/gl/damage.hpp"
 #include "platform/sdl/gl/shader.hpp"
 #include "platform/sdl/text/text_rasterizer.hpp"
 
@@ -33,6 +35,8 @@ struct FrameStats {
     float renderScale = 1;  // the 3D picture's resolution relative to the window
     AntiAliasing antiAliasing = AntiAliasing::Multisample;
     bool shadowsDrawn = false;  // the shadow map was drawn again (a caster or the light moved)
+    float redrawn = 1;          // the share of the 3D picture drawn again (the rest was kept)
+    int redrawRects = 1;        // in how many rectangles
 };
 
 // The GL renderer. Owns its GL objects; needs the window's context current. Main thread only.
@@ -54,12 +58,27 @@ class Renderer {
     void setRenderScale(float scale);
     // Smooths edges this way from the next frame on (multisampling at first).
     void setAntiAliasing(AntiAliasing mode) { antiAliasing_ = mode; }
+    // Whether to keep the 3D picture and draw only what changed (the default), or draw all of it
+    // every frame.
+    void setKeepPicture(bool keep) { keepPicture_ = keep; }
 
   private:
+    // What the kept picture was drawn with: when any of it changes, all of it is drawn again.
+    struct View {
+        const Scene* scene = nullptr;
+        Mat4 viewProjection{0.0f}, light{0.0f};
+        Vec3 cameraPosition{0.0f}, lightDirection{0.0f}, lightColor{0.0f};
+        Color ambient, background;
+        int width = 0, height = 0, windowWidth = 0, windowHeight = 0;
+        AntiAliasing antiAliasing = AntiAliasing::Multisample;
+        bool shadows = false;
+        friend bool operator==(const View&, const View&) = default;
+    };
     struct GpuMesh {
         std::shared_ptr<const Mesh> mesh;  // kept so the address cannot be reused while cached
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        Bounds bounds;
     };
     struct Texture {
         unsigned id = 0;
@@ -81,9 +100,11 @@ class Renderer {
     void updateShadows(Scene& scene, const Mat4& lightViewProjection);
     void drawCasters(unsigned framebuffer, std::span<const MeshRenderer* const> casters,
                      const Mat4& lightViewProjection, bool clear = true);
-    void filterEdges(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight);
-    void drawMeshes(Scene& scene, const Mat4& viewProjection, const Mat4& lightViewProjection,
-                    Vec3 cameraPosition, const Light* light);
+    void filterEdges(std::span<const PixelRect> rects, int pictureWidth, int pictureHeight,
+                     int windowWidth, int windowHeight);
+    void collectItems(Scene& scene, bool shadows);
+    void sortItems(const Camera& camera);
+    void drawMeshes(const View& view, const PixelRect& rect);
     void releasePictureUnit();
     void drawUi(Scene& scene, int width, int height, double seconds);
     void drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly, int fillMethod,
@@ -100,17 +121,23 @@ class Renderer {
     std::unordered_map<const Text*, TextEntry> texts_;
     std::unordered_map<const Sprite*, std::pair<std::shared_ptr<const Sprite>, Texture>> sprites_;
     struct Sorted {
-        const MeshRenderer* renderer;
-        float distance;  // from the camera
+        std::size_t item;  // in items_
+        float distance;    // from the camera
     };
+    std::vector<DrawnItem> items_;          // this frame's visible mesh renderers
     std::vector<Sorted> opaque_, blended_;  // reused every frame
     unsigned quadVao_ = 0, quadVbo_ = 0, whiteTexture_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sample copy when scaling up
-    // The single-sampled picture the edge filter reads.
+    // The single-sampled picture the edge filter reads, and the filtered one at the window's
+    // size, kept for the next frame.
     unsigned pictureFbo_ = 0, pictureColor_ = 0, pictureDepth_ = 0;
-    int targetWidth_ = 0, targetHeight_ = 0;
+    unsigned filteredFbo_ = 0, filteredColor_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0, filteredWidth_ = 0, filteredHeight_ = 0;
+    View view_;
+    DamageTracker damage_;
+    bool keepPicture_ = true;
     float renderScale_ = 1;
     AntiAliasing antiAliasing_ = AntiAliasing::Multisample;
     // Shadow casters: when each last moved, those in the static map and the light it was

@@ -51,6 +51,7 @@ uniform sampler2D uTexture;
 uniform float uSmoothness;
 uniform vec3 uGrain;            // strength, bands per unit, 1 when they run along z
 uniform int uUnlit;
+uniform int uReceivesShadow;
 uniform vec3 uLightDirection;   // where the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -115,7 +116,7 @@ void main() {
   vec3 base = toLinear(uColor.rgb);
   if (uGrain.x > 0.0) base *= 1.0 - uGrain.x * woodGrain(vWorld);
   float diffuse = max(dot(n, toLight), 0.0);
-  float shade = diffuse > 0.0 ? litFraction(n) : 0.0;
+  float shade = diffuse <= 0.0 ? 0.0 : uReceivesShadow == 1 ? litFraction(n) : 1.0;
   vec3 halfway = normalize(toLight + toCamera);
   // Schlick's rational stand-in for pow(x, exponent): the same highlight without exp and log.
   float exponent = mix(8.0, 160.0, uSmoothness);

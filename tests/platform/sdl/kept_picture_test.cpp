@@ -1,0 +1,197 @@
+// The kept 3D picture: after each kind of change, drawing only what changed gives exactly the
+// picture of a renderer that draws everything, and redraws little for a small change.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/camera.hpp"
+#include "platform/core/light.hpp"
+#include "platform/core/mesh_renderer.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/sdl/gl/gl_context.hpp"
+#include "platform/sdl/gl/picture.hpp"
+#include "platform/sdl/gl/renderer.hpp"
+#include "tests/support/golden_image.hpp"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// Drawn with the edge filter at the scale given.
+class KeptPictureTest : public ::testing::TestWithParam<float> {
+  protected:
+    void SetUp() override {
+        varnel::testing::useOffscreenDrivers();
+        window_ =
+            std::make_unique<GlWindow>(WindowOptions{"kept", kWidth, kHeight, false, true, false});
+        fonts_ = std::make_unique<FontSet>();
+        kept_ = std::make_unique<Renderer>(*window_, *fonts_);
+        full_ = std::make_unique<Renderer>(*window_, *fonts_);
+        full_->setKeepPicture(false);
+        for (Renderer* r : {kept_.get(), full_.get()}) {
+            r->setAntiAliasing(AntiAliasing::EdgeFilter);
+            r->setRenderScale(GetParam());
+        }
+        scene_.setScreenSize({kWidth, kHeight});
+        SceneObject& camera = scene_.createObject("Camera");
+        camera.transform().setPosition({0, 0.8f, -1.0f});
+        camera.transform().setRotation(
+            glm::quatLookAtLH(glm::normalize(Vec3(0, -0.8f, 1.0f)), Vec3(0, 1, 0)));
+        camera.addComponent<Camera>();
+        SceneObject& light = scene_.createObject("Light");
+        light.transform().setRotation(
+            glm::quatLookAtLH(glm::normalize(Vec3(0.3f, -1.0f, 0.4f)), Vec3(0, 1, 0)));
+        light.addComponent<Light>();
+    }
+
+    MeshRenderer& add(const char* name, const Mesh& mesh, Vec3 at, Material material) {
+        SceneObject& object = scene_.createObject(name);
+        object.transform().setPosition(at);
+        auto& r = object.addComponent<MeshRenderer>();
+        r.mesh = std::make_shared<const Mesh>(mesh);
+        r.material = material;
+        return r;
+    }
+
+    // Draws the scene with both renderers; expects the same picture and returns the share the
+    // kept one drew again.
+    float drawBoth(const std::string& step) {
+        scene_.step(1.0 / 60);
+        kept_->draw(scene_, kWidth, kHeight, 0);
+        const float redrawn = kept_->stats().redrawn;
+        const Picture kept = readFramebuffer(kWidth, kHeight);
+        full_->draw(scene_, kWidth, kHeight, 0);
+        const Picture full = readFramebuffer(kWidth, kHeight);
+        int off = 0, worst = 0;
+        for (std::size_t i = 0; i < kept.pixels.size(); ++i) {
+            const int d = std::abs(int(kept.pixels[i]) - int(full.pixels[i]));
+            off += d > 0 ? 1 : 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(off, 0) << step << ": " << off << " channel values differ, by up to " << worst;
+        return redrawn;
+    }
+
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<Renderer> kept_, full_;
+    Scene scene_;
+};
+
+TEST_P(KeptPictureTest, EveryKindOfChangeGivesTheFullPicture) {
+    Material matte{{0.6f, 0.55f, 0.5f, 1}, 0.0f, false};
+    matte.grain = 0.3f;  // its fading reads the neighbouring pixels' values
+    const Material glossy{{0.2f, 0.3f, 0.7f, 1}, 0.8f, false};
+    add("Floor", meshes::box({1.3f, 0.02f, 1.3f}), {0, -0.01f, 0}, matte);
+    MeshRenderer& caster = add("Caster", meshes::box(Vec3(0.12f)), {-0.2f, 0.15f, 0}, glossy);
+    MeshRenderer& receiver =
+        add("Receiver", meshes::cylinder(0.08f, 0.1f, 24), {0.25f, 0, 0.1f}, glossy);
+    // High above the camera's view: only its shadow shows.
+    MeshRenderer& unseen =
+        add("Unseen", meshes::sphere(0.06f, 16, 8), {-0.1f, 0.95f, -0.3f}, glossy);
+    MeshRenderer& marker = add("Marker", meshes::box({0.1f, 0.01f, 0.1f}), {0.1f, 0.03f, -0.3f},
+                               {{1, 0.5f, 0, 1}, 0, true});
+    // Tiles in one plane at one distance: the one drawn last shows, and it must be the same one
+    // in every frame. Enough of them that sorting them is not trivially stable.
+    for (int i = 0; i < 32; ++i) {
+        const float side = 0.2f - 0.005f * static_cast<float>(i % 8);
+        add("Tile", meshes::box({side, 0.01f, side}), {-0.3f, 0.005f, -0.3f},
+            i % 2 == 0 ? matte : glossy);
+    }
+    auto picture = std::make_shared<Sprite>();
+    picture->width = picture->height = 4;
+    for (int i = 0; i < 16; ++i) {
+        const std::uint8_t alpha = (i + i / 4) % 2 == 0 ? 255 : 60;
+        picture->rgba.insert(picture->rgba.end(), {200, 40, std::uint8_t(i * 16), alpha});
+    }
+    MeshRenderer& sprite =
+        add("Sprite", meshes::sprite({0.15f, 0.15f}), {0, 0.1f, -0.1f}, {{1, 1, 1, 1}, 0, true});
+    sprite.texture = picture;
+
+    EXPECT_EQ(drawBoth("first frame"), 1.0f);
+    EXPECT_EQ(drawBoth("nothing changed"), 0.0f);
+    SceneObject* added = nullptr;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a caster moves a little",
+         [&] {
+             caster.transform().setPosition({-0.19f, 0.15f, 0.01f});
+         }},
+        {"its shadow reaches the receiver",
+         [&] {
+             caster.transform().setPosition({0.15f, 0.2f, -0.05f});
+         }},
+        {"it turns", [&] { caster.transform().setRotation(angleAxis(30, Vec3(0, 1, 0))); }},
+        {"a caster out of view moves its shadow",
+         [&] {
+             unseen.transform().setPosition({0.05f, 0.95f, -0.25f});
+         }},
+        {"the receiver moves into a shadow",
+         [&] {
+             receiver.transform().setPosition({0.3f, 0, 0.2f});
+         }},
+        {"a colour changes",
+         [&] {
+             receiver.material.color = {0.9f, 0.1f, 0.1f, 1};
+         }},
+        {"the shine changes", [&] { caster.material.smoothness = 0.2f; }},
+        {"a caster stops casting", [&] { caster.castShadows = false; }},
+        {"it casts again", [&] { caster.castShadows = true; }},
+        {"an unlit mark moves",
+         [&] {
+             marker.transform().setPosition({0.12f, 0.03f, -0.28f});
+         }},
+        {"the sprite moves in front of the caster",
+         [&] {
+             sprite.transform().setPosition({0.12f, 0.2f, -0.15f});
+         }},
+        {"the sprite's picture changes",
+         [&] { sprite.texture = std::make_shared<Sprite>(*picture); }},
+        {"the caster goes", [&] { caster.object().setActive(false); }},
+        {"and comes back", [&] { caster.object().setActive(true); }},
+        {"the mesh changes",
+         [&] { caster.mesh = std::make_shared<const Mesh>(meshes::sphere(0.07f, 16, 8)); }},
+        {"an object appears",
+         [&] {
+             added = &add("Added", meshes::box(Vec3(0.1f)), {-0.3f, 0.05f, 0.2f}, glossy).object();
+         }},
+        {"and is destroyed", [&] { scene_.destroy(*added); }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        const float redrawn = drawBoth(step);
+        EXPECT_GT(redrawn, 0.0f) << step;
+        EXPECT_LT(redrawn, 0.6f) << step;
+        // The kept picture stays right once the change is over.
+        drawBoth(std::string(step) + ", a frame later");
+    }
+    // Shadow casters that have settled go into the still shadow map: nothing to redraw.
+    for (int frame = 0; frame < 40; ++frame) drawBoth("settling");
+    EXPECT_EQ(drawBoth("settled"), 0.0f);
+    // A small step redraws a small part.
+    unseen.transform().setPosition({0.05f, 0.95f, -0.24f});
+    EXPECT_LT(drawBoth("a small step"), 0.15f);
+    // The view moving draws everything again.
+    scene_.find("Camera")->transform().setPosition({0.01f, 0.8f, -1.0f});
+    EXPECT_EQ(drawBoth("the camera moves"), 1.0f);
+    scene_.environment().ambient = {0.5f, 0.5f, 0.5f, 1};
+    EXPECT_EQ(drawBoth("the ambient light changes"), 1.0f);
+}
+
+// Multisampled, the picture is drawn whole every frame.
+TEST_P(KeptPictureTest, MultisamplingDrawsEverything) {
+    add("Box", meshes::box(Vec3(0.2f)), {0, 0.1f, 0}, {});
+    kept_->setAntiAliasing(AntiAliasing::Multisample);
+    full_->setAntiAliasing(AntiAliasing::Multisample);
+    drawBoth("first frame");
+    EXPECT_EQ(drawBoth("nothing changed"), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KeptPictureTest, ::testing::Values(1.0f, 0.75f),
+                         [](const ::testing::TestParamInfo<float>& scale) {
+                             return std::string(scale.param < 1 ? "Scaled" : "FullSize");
+                         });
+
+}  // namespace
+}  // namespace platform::sdl
