@@ -141,7 +141,9 @@ platform::Slider& DifficultySliderAt(platform::Scene& scene, SceneObject& parent
     style::lookFor(handle, slider, handleSize, {{colour::kText, colour::kNone, 10.0f}});
     SceneObject& caption = scene.createObject("Caption", &object);
     anchoredRect(caption, {0.5f, 1.0f}, {0, 26}, {300, 30});
-    Label(scene, caption, "DifficultyText", "", type::kSmall, colour::kText);
+    // The caption dims with the handle while the slider is off.
+    handle.getComponent<style::ControlLook>()->caption =
+        &Label(scene, caption, "DifficultyText", "", type::kSmall, colour::kText);
     slider.minValue = 1;
     slider.maxValue = 3;
     slider.wholeNumbers = true;

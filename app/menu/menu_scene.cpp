@@ -1,6 +1,8 @@
 #include "app/menu/menu_scene.hpp"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/menu/menu_sprites.hpp"
 #include "app/scene/scene_parts.hpp"
@@ -177,6 +179,27 @@ void modeButtons(Builder& b, SceneObject& panel, game::Menu& menu) {
     }
 }
 
+// A line of the consent text longer than a line holds at its size breaks in two at the blank
+// nearest its middle, rather than shrinking until it is hard to read (some languages run to
+// twice the English length). A text without blanks stays whole and shrinks to fit.
+std::string inTwoWhenLong(const std::string& text) {
+    constexpr std::size_t kLineLength = 64;  // characters that fit the dialog at its size
+    std::vector<std::size_t> starts;         // byte offset of each character
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= kLineLength) return text;
+    const std::size_t middle = starts[starts.size() / 2];
+    std::size_t best = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto distance = [middle](std::size_t at) {
+            return at > middle ? at - middle : middle - at;
+        };
+        if (text[i] == ' ' && (best == std::string::npos || distance(i) < distance(best))) best = i;
+    }
+    if (best == std::string::npos) return text;
+    return text.substr(0, best) + "\n" + text.substr(best + 1);
+}
+
 void consentDialog(Builder& b, game::Consent& consent) {
     SceneObject& dialog = consent.object();
     auto& r = dialog.addComponent<platform::UiRect>();
@@ -188,10 +211,11 @@ void consentDialog(Builder& b, game::Consent& consent) {
         b.panel("ConsentBox", dialog, {0, 0}, {674, 434}, {colour::kPanel, colour::kEdge});
     b.text("Title", box, {0, 158}, {600, 50}, type::kHeading, colour::kTitle,
            b.localization.GetTextValue("consent title"));
+    // Each line has room for two.
     for (int line = 1; line <= 3; ++line) {
-        b.text(("Line" + std::to_string(line)).c_str(), box, {0, 96.0f - 44.0f * line}, {620, 36},
+        b.text(("Line" + std::to_string(line)).c_str(), box, {0, 154.0f - 70.0f * line}, {620, 64},
                type::kSmall, colour::kText,
-               b.localization.GetTextValue("consent line " + std::to_string(line)));
+               inTwoWhenLong(b.localization.GetTextValue("consent line " + std::to_string(line))));
     }
     auto press = [&consent](const char* name) {
         return [&consent, name] { consent.ButtonPressed(*consent.object().findDescendant(name)); };
