@@ -113,7 +113,11 @@ platform::Toggle& ToggleAt(platform::Scene& scene, SceneObject& parent, const ch
     mark.raycastTarget = false;
     platform::Text& label = Label(scene, object, "Label", text, type::kLabel, colour::kText);
     label.align = platform::TextAlign::Left;
-    label.object().getComponent<platform::UiRect>()->anchoredPosition = {56, 0};
+    // From beside the box to the body's right end: a long translation shrinks within it.
+    auto& room = *label.object().getComponent<platform::UiRect>();
+    room.pivot = {0.0f, 0.5f};
+    room.anchoredPosition = {56, 0};
+    room.sizeDelta = {-56.0f - style::kRim - 10.0f, 0};
     style::lookFor(object, toggle, size, {{colour::kField, colour::kNone}}, &label);
     toggle.graphic = &mark;
     toggle.setIsOn(true, false);
