@@ -327,13 +327,13 @@ platform::SceneObject& buildGameOverPanel(platform::Scene& scene) {
     anchoredRect(result, {0.5f, 1.0f}, {0, -62}, {400, 60});
     auto& script = canvas.object().addComponent<ktGameOverScript>();
     script.displayText = &Label(scene, result, "ResultText", "", type::kHeading, colour::kTitle);
-    const Vec2 wide{174, 66};
+    const Vec2 wide{204, 66};
     const ktTranslate translate = Translator(scene);
     script.resetButton =
         &ButtonAt(scene, panel, "ResetButton", ktText(translate, "play again", "Play again"),
-                  {0.5f, 0}, {-90, 58}, Kind::Primary, wide);
+                  {0.5f, 0}, {-106, 58}, Kind::Primary, wide);
     script.menuButton = &ButtonAt(scene, panel, "MenuButton", ktText(translate, "menu", "Menu"),
-                                  {0.5f, 0}, {90, 58}, Kind::Secondary, wide);
+                                  {0.5f, 0}, {106, 58}, Kind::Secondary, wide);
     return canvas.object();
 }
 
