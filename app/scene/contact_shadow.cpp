@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "app/models/board_model.hpp"
 #include "app/scene/scene_parts.hpp"
@@ -45,19 +46,27 @@ std::shared_ptr<const platform::Sprite> falloff() {
     return sprite;
 }
 
-// A square from -1 to 1 lying in the xz plane, facing up, uv over its whole face; shared by
-// every shadow and scaled to each one's radius.
-std::shared_ptr<const platform::Mesh> flatQuad() {
-    static const auto quad = [] {
-        platform::Mesh mesh = platform::meshes::sprite(platform::Vec2(2.0f));
-        const platform::Quat up = platform::angleAxis(90.0f, Vec3(1, 0, 0));
-        for (auto& v : mesh.vertices) {
-            v.position = up * v.position;
-            v.normal = up * v.normal;
+// An octagon around the unit circle lying in the xz plane, facing up, its uv mapping that circle
+// onto the picture's; shared by every shadow and scaled to each one's radius. A sixth fewer
+// pixels than the square around the same circle, all of them blended.
+std::shared_ptr<const platform::Mesh> flatOctagon() {
+    static const auto octagon = [] {
+        constexpr int kSides = 8;
+        const float corner = 1.0f / std::cos(std::numbers::pi_v<float> / kSides);
+        platform::Mesh mesh;
+        mesh.vertices.push_back({Vec3(0.0f), Vec3(0, 1, 0), platform::Vec2(0.5f)});
+        for (int i = 0; i < kSides; ++i) {
+            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSides;
+            const Vec3 p(corner * std::cos(a), 0.0f, corner * std::sin(a));
+            mesh.vertices.push_back(
+                {p, Vec3(0, 1, 0), platform::Vec2(0.5f + 0.5f * p.x, 0.5f + 0.5f * p.z)});
         }
+        // Each triangle turns clockwise seen from above, so that it faces up.
+        for (std::uint32_t i = 1; i <= kSides; ++i)
+            mesh.indices.insert(mesh.indices.end(), {0u, i % kSides + 1, i});
         return std::make_shared<const platform::Mesh>(std::move(mesh));
     }();
-    return quad;
+    return octagon;
 }
 
 // The height of what a piece at (x, z) stands on: the board's squares, else the table top.
@@ -91,7 +100,7 @@ void ContactShadow::follow() {
 platform::SceneObject& addContactShadow(platform::Scene& scene, platform::SceneObject& owner,
                                         float radius, float strength) {
     platform::SceneObject& shadow =
-        meshObject(scene, "ContactShadow", &owner, flatQuad(), {kShade, 0.0f, true}, false);
+        meshObject(scene, "ContactShadow", &owner, flatOctagon(), {kShade, 0.0f, true}, false);
     shadow.getComponent<platform::MeshRenderer>()->texture = falloff();
     auto& follower = shadow.addComponent<ContactShadow>();
     follower.radius = radius;
