@@ -192,7 +192,8 @@ int runWindowed(const Options& options, platform::Scene& scene,
             continue;
         }
         if (realTime) {
-            renderer.setRenderScale(governor.frame(lastDrawSeconds, lastDrawProcessorSeconds));
+            renderer.setRenderScale(governor.frame(lastDrawSeconds, lastDrawProcessorSeconds,
+                                                   renderer.stats().redrawn >= 1.0f));
             renderer.setAntiAliasing(governor.multisample()
                                          ? platform::sdl::AntiAliasing::Multisample
                                          : platform::sdl::AntiAliasing::EdgeFilter);

@@ -113,7 +113,11 @@ platform::Toggle& ToggleAt(platform::Scene& scene, SceneObject& parent, const ch
     mark.raycastTarget = false;
     platform::Text& label = Label(scene, object, "Label", text, type::kLabel, colour::kText);
     label.align = platform::TextAlign::Left;
-    label.object().getComponent<platform::UiRect>()->anchoredPosition = {56, 0};
+    // From beside the box to the body's right end: a long translation shrinks within it.
+    auto& room = *label.object().getComponent<platform::UiRect>();
+    room.pivot = {0.0f, 0.5f};
+    room.anchoredPosition = {56, 0};
+    room.sizeDelta = {-56.0f - style::kRim - 10.0f, 0};
     style::lookFor(object, toggle, size, {{colour::kField, colour::kNone}}, &label);
     toggle.graphic = &mark;
     toggle.setIsOn(true, false);
@@ -323,13 +327,13 @@ platform::SceneObject& buildGameOverPanel(platform::Scene& scene) {
     anchoredRect(result, {0.5f, 1.0f}, {0, -62}, {400, 60});
     auto& script = canvas.object().addComponent<ktGameOverScript>();
     script.displayText = &Label(scene, result, "ResultText", "", type::kHeading, colour::kTitle);
-    const Vec2 wide{174, 66};
+    const Vec2 wide{204, 66};
     const ktTranslate translate = Translator(scene);
     script.resetButton =
         &ButtonAt(scene, panel, "ResetButton", ktText(translate, "play again", "Play again"),
-                  {0.5f, 0}, {-90, 58}, Kind::Primary, wide);
+                  {0.5f, 0}, {-106, 58}, Kind::Primary, wide);
     script.menuButton = &ButtonAt(scene, panel, "MenuButton", ktText(translate, "menu", "Menu"),
-                                  {0.5f, 0}, {90, 58}, Kind::Secondary, wide);
+                                  {0.5f, 0}, {106, 58}, Kind::Secondary, wide);
     return canvas.object();
 }
 
