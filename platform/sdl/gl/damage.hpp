@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,7 @@ struct Footprint {
     void add(const PixelRect& r) { rects[count++] = r; }
     PixelRect united() const;
 };
+
 // The box around a mesh's vertices.
 Bounds boundsOf(const Mesh& mesh);
 
@@ -95,7 +97,7 @@ class DamageTracker {
 
     std::unordered_map<const MeshRenderer*, Kept> kept_;
     std::vector<PixelRect> itemRects_, rects_;
-    std::vector<Bounds> receivers_;  // this frame's, in the world
+    std::vector<Bounds> receivers_;  // each item's box in the light's clip space, this frame
     Mat4 viewProjection_{1.0f}, light_{1.0f}, lightInverse_{1.0f};
     int width_ = 0, height_ = 0, shadowSize_ = 1;
     float fraction_ = 1;
