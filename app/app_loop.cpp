@@ -192,7 +192,8 @@ int runWindowed(const Options& options, platform::Scene& scene,
             continue;
         }
         if (realTime) {
-            renderer.setRenderScale(governor.frame(lastDrawSeconds, lastDrawProcessorSeconds));
+            renderer.setRenderScale(governor.frame(lastDrawSeconds, lastDrawProcessorSeconds,
+                                                   renderer.stats().redrawn >= 1.0f));
             renderer.setAntiAliasing(governor.multisample()
                                          ? platform::sdl::AntiAliasing::Multisample
                                          : platform::sdl::AntiAliasing::EdgeFilter);
@@ -285,7 +286,8 @@ int runGame(const Options& options) {
     std::optional<MatchScene> match;
     std::optional<MenuScene> menu;
     if (options.board2d) {
-        board2d::buildBoard2dScene(scene);
+        board2d::buildBoard2dScene(scene, dataFolder, options.config.language);
+        language = scene.findObjectOfType<game::Localization>()->GetLangCode();
         boardPlacement = flatBoardPlacementOf(scene);
     } else {
         const TableScene table = buildGameScene(scene);
@@ -313,8 +315,9 @@ int runGame(const Options& options) {
     if (!options.quickStart.empty() && match) {
         hideMenu(*menu);
         const bool one = options.quickStart == "one-player";
-        std::array<std::string, 2> names{one ? "Player" : "Player 1",
-                                         one ? "Computer" : "Player 2"};
+        const game::Localization& texts = *menu->localization;
+        std::array<std::string, 2> names{texts.GetTextValue("player 1"),
+                                         texts.GetTextValue(one ? "computer" : "player 2")};
         if (options.names.size() == 2) names = {options.names[0], options.names[1]};
         quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);

@@ -7,6 +7,7 @@
 #include "app/board2d/board_view.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "app/sounds/sound_synth.hpp"
+#include "app/style/widgets.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/board2d/ktChessBoardScript.h"
 #include "chess/board2d/ktChessPieceScript.h"
@@ -14,6 +15,7 @@
 #include "chess/board2d/ktMenuScript.h"
 #include "chess/board2d/ktSquareScript.h"
 #include "chess/logic/ktGlobal.h"
+#include "game/localization/Localization.h"
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/mesh.hpp"
@@ -25,12 +27,24 @@ using platform::Color;
 using platform::SceneObject;
 using platform::Vec2;
 
+// The squares' colours; the controls take theirs from the interface's style.
 constexpr Color kLight{0.93f, 0.86f, 0.72f, 1.0f};
 constexpr Color kDark{0.62f, 0.45f, 0.31f, 1.0f};
-constexpr Color kPanel{0.07f, 0.08f, 0.1f, 0.9f};
-constexpr Color kButton{0.95f, 0.6f, 0.2f, 1.0f};
-constexpr Color kButtonText{0.1f, 0.06f, 0.02f, 1.0f};
-constexpr Color kText{0.95f, 0.93f, 0.88f, 1.0f};
+namespace colour = style::colour;
+namespace type = style::type;
+using style::Kind;
+
+// Sizes include the shadow's rim round each surface.
+constexpr Vec2 kButtonSize{154, 62};
+constexpr Vec2 kMenuSize{454, 494};
+constexpr Vec2 kGameOverSize{454, 224};
+
+// The board's texts in the scene's language, when it has a localization.
+ktTranslate Translator(platform::Scene& scene) {
+    auto* localization = scene.findObjectOfType<game::Localization>();
+    if (localization == nullptr) return {};
+    return [localization](const std::string& key) { return localization->GetTextValue(key); };
+}
 
 platform::Material Unlit(Color colour) {
     platform::Material m;
@@ -66,51 +80,74 @@ platform::Canvas& CanvasOn(platform::Scene& scene, const char* name, SceneObject
 }
 
 platform::Button& ButtonAt(platform::Scene& scene, SceneObject& parent, const char* name,
-                           const char* text, Vec2 anchor, Vec2 position, Vec2 size = {140, 48}) {
-    SceneObject& object = scene.createObject(name, &parent);
-    anchoredRect(object, anchor, position, size);
-    object.addComponent<platform::Image>().color = kButton;
-    Label(scene, object, "Label", text, 22, kButtonText);
-    return object.addComponent<platform::Button>();
+                           const std::string& text, Vec2 anchor, Vec2 position,
+                           Kind kind = Kind::Secondary, Vec2 size = kButtonSize) {
+    platform::Button& button =
+        style::button(scene, name, parent, anchor, position, size, kind, type::kLabel);
+    style::captionOf(button).setText(text);
+    return button;
+}
+
+SceneObject& Panel(platform::Scene& scene, const char* name, SceneObject& parent, Vec2 size) {
+    SceneObject& panel = scene.createObject(name, &parent);
+    anchoredRect(panel, {0.5f, 0.5f}, {0, 0}, size);
+    style::surfaceImage(panel, size, {colour::kPanel, colour::kEdge});
+    return panel;
 }
 
 platform::Toggle& ToggleAt(platform::Scene& scene, SceneObject& parent, const char* name,
-                           const char* text, float y) {
+                           const std::string& text, float y) {
+    const Vec2 size{374, 58}, boxSize{44, 44};
     SceneObject& object = scene.createObject(name, &parent);
-    anchoredRect(object, {0.5f, 1.0f}, {0, y}, {360, 44});
-    object.addComponent<platform::Image>().color = {1, 1, 1, 0.08f};
-    SceneObject& box = scene.createObject("Box", &object);
-    anchoredRect(box, {0, 0.5f}, {28, 0}, {30, 30});
-    box.addComponent<platform::Image>().color = {1, 1, 1, 0.85f};
-    SceneObject& check = scene.createObject("Check", &box);
-    anchoredRect(check, {0.5f, 0.5f}, {0, 0}, {18, 18});
-    auto& mark = check.addComponent<platform::Image>();
-    mark.color = {0.9f, 0.5f, 0.1f, 1};
-    platform::Text& label = Label(scene, object, "Label", text, 22, kText);
-    label.align = platform::TextAlign::Left;
-    label.object().getComponent<platform::UiRect>()->anchoredPosition = {56, 0};
+    anchoredRect(object, {0.5f, 1.0f}, {0, y}, size);
     auto& toggle = object.addComponent<platform::Toggle>();
+    SceneObject& box = scene.createObject("Box", &object);
+    anchoredRect(box, {0, 0.5f}, {28, 0}, boxSize);
+    style::surfaceImage(box, boxSize, {colour::kField, colour::kFieldEdge, 6.0f}).raycastTarget =
+        false;
+    SceneObject& check = scene.createObject("Check", &box);
+    const Vec2 markSize{18.0f + 2.0f * style::kRim, 18.0f + 2.0f * style::kRim};
+    anchoredRect(check, {0.5f, 0.5f}, {0, 0}, markSize);
+    auto& mark = check.addComponent<platform::Image>();
+    mark.sprite = style::surface(markSize, {colour::kAccent, colour::kNone, 4.0f});
+    mark.raycastTarget = false;
+    platform::Text& label = Label(scene, object, "Label", text, type::kLabel, colour::kText);
+    label.align = platform::TextAlign::Left;
+    // From beside the box to the body's right end: a long translation shrinks within it.
+    auto& room = *label.object().getComponent<platform::UiRect>();
+    room.pivot = {0.0f, 0.5f};
+    room.anchoredPosition = {56, 0};
+    room.sizeDelta = {-56.0f - style::kRim - 10.0f, 0};
+    style::lookFor(object, toggle, size, {{colour::kField, colour::kNone}}, &label);
     toggle.graphic = &mark;
     toggle.setIsOn(true, false);
     return toggle;
 }
 
 platform::Slider& DifficultySliderAt(platform::Scene& scene, SceneObject& parent, float y) {
+    const Vec2 size{300, 30}, handleSize{40, 48};
     SceneObject& object = scene.createObject("DifficultySlider", &parent);
-    anchoredRect(object, {0.5f, 1.0f}, {0, y}, {300, 16});
-    object.addComponent<platform::Image>().color = {1, 1, 1, 0.18f};
+    anchoredRect(object, {0.5f, 1.0f}, {0, y}, size);
+    auto& slider = object.addComponent<platform::Slider>();
+    // The track, a pill inside the slider's rectangle, and the lit part up to the value.
+    const style::Look track{colour::kTrack, colour::kNone, 8.0f};
+    style::lookFor(object, slider, size, {track});
     SceneObject& fill = scene.createObject("Fill", &object);
     auto& fillRect = anchoredRect(fill, {0, 0}, {0, 0}, {0, 0});
     fillRect.anchorMax = {0, 1};
     fillRect.pivot = {0, 0.5f};
-    fill.addComponent<platform::Image>().color = kButton;
+    auto& fillImage = fill.addComponent<platform::Image>();
+    // Stretched with the value: square enough that its corners bear it.
+    style::lookFor(fill, slider, size, {{colour::kAccent, colour::kNone, 3.0f}});
+    fillImage.raycastTarget = false;
     SceneObject& handle = scene.createObject("Handle", &object);
-    auto& handleRect = anchoredRect(handle, {0, 0.5f}, {0, 0}, {26, 34});
-    handle.addComponent<platform::Image>().color = kText;
+    auto& handleRect = anchoredRect(handle, {0, 0.5f}, {0, 0}, handleSize);
+    style::lookFor(handle, slider, handleSize, {{colour::kText, colour::kNone, 10.0f}});
     SceneObject& caption = scene.createObject("Caption", &object);
     anchoredRect(caption, {0.5f, 1.0f}, {0, 26}, {300, 30});
-    Label(scene, caption, "DifficultyText", "", 20, kText);
-    auto& slider = object.addComponent<platform::Slider>();
+    // The caption dims with the handle while the slider is off.
+    handle.getComponent<style::ControlLook>()->caption =
+        &Label(scene, caption, "DifficultyText", "", type::kSmall, colour::kText);
     slider.minValue = 1;
     slider.maxValue = 3;
     slider.wholeNumbers = true;
@@ -157,36 +194,47 @@ void AddControls(platform::Scene& scene, SceneObject& board, ktEngine& engine,
     view.panel = &anchoredRect(panel, {0, 0.5f}, {120, 0}, {0, 0});
     struct Entry {
         const char* name;
-        const char* text;
+        const char* key;
+        const char* english;
     };
-    for (const Entry& e : {Entry{"RevertButton", "Take back"}, Entry{"FlipButton", "Flip"},
-                           Entry{"SuggestButton", "Hint"}, Entry{"BackButton", "Menu"}}) {
-        platform::Button& b = ButtonAt(scene, panel, e.name, e.text, {0.5f, 0.5f}, {0, 0});
+    const ktTranslate translate = Translator(scene);
+    for (const Entry& e :
+         {Entry{"RevertButton", "take back", "Take back"}, Entry{"FlipButton", "flip", "Flip"},
+          Entry{"SuggestButton", "hint", "Hint"}, Entry{"BackButton", "menu", "Menu"}}) {
+        platform::Button& b = ButtonAt(scene, panel, e.name, ktText(translate, e.key, e.english),
+                                       {0.5f, 0.5f}, {0, 0});
         view.controls.push_back(b.object().getComponent<platform::UiRect>());
     }
+    const Vec2 trackSize{kButtonSize.x, 14.0f + 2.0f * style::kRim};
     SceneObject& frame = scene.createObject("ThinkingFrame", &panel);
-    view.bar = &anchoredRect(frame, {0.5f, 0.5f}, {0, 0}, {140, 14});
-    frame.addComponent<platform::Image>().color = {1, 1, 1, 0.2f};
+    view.bar = &anchoredRect(frame, {0.5f, 0.5f}, {0, 0}, trackSize);
+    style::surfaceImage(frame, trackSize, {colour::kTrack, colour::kNone, 7.0f});
     SceneObject& bar = scene.createObject("ThinkingBar", &frame);
     auto& barRect = anchoredRect(bar, {0, 0}, {0, 0}, {0, 0});
     barRect.anchorMax = {1, 1};
     auto& fill = bar.addComponent<platform::Image>();
-    fill.color = kButton;
+    fill.sprite = style::surface(trackSize, {colour::kAccent, colour::kNone, 7.0f});
     fill.fillMethod = platform::FillMethod::Horizontal;
     engine.thinkingBar = &fill;
     engine.thinkingFrame = &frame;
     frame.setActive(false);
 
     SceneObject& toast = scene.createObject("Message", &canvas.object());
-    anchoredRect(toast, {0.5f, 1.0f}, {0, -34}, {700, 44});
-    toast.addComponent<platform::Image>().color = kPanel;
-    message = &Label(scene, toast, "MessageText", "", 20, kText);
+    const Vec2 toastSize{714, 58};
+    anchoredRect(toast, {0.5f, 1.0f}, {0, -38}, toastSize);
+    style::surfaceImage(toast, toastSize, {colour::kPanel, colour::kEdge});
+    message = &Label(scene, toast, "MessageText", "", type::kSmall, colour::kText);
     toast.setActive(false);
 }
 
 }  // namespace
 
-void buildBoard2dScene(platform::Scene& scene) {
+void buildBoard2dScene(platform::Scene& scene, const std::string& dataFolder,
+                       const std::string& language) {
+    if (!dataFolder.empty()) {
+        scene.createObject("Localization")
+            .addComponent<game::Localization>(platform::DataFiles(dataFolder), language);
+    }
     scene.environment().background = {0.15f, 0.16f, 0.18f, 1};
     SceneObject& cameraObject = scene.createObject("Board2dCamera");
     auto& camera = cameraObject.addComponent<platform::Camera>();
@@ -201,25 +249,29 @@ void buildBoard2dScene(platform::Scene& scene) {
 platform::SceneObject& buildMenu(platform::Scene& scene) {
     platform::Canvas& canvas = CanvasOn(scene, "Board2dMenu", nullptr, 5);
     SceneObject& root = canvas.object();
-    SceneObject& panel = scene.createObject("MenuPanel", &root);
-    anchoredRect(panel, {0.5f, 0.5f}, {0, 0}, {440, 480});
-    panel.addComponent<platform::Image>().color = kPanel;
+    SceneObject& panel = Panel(scene, "MenuPanel", root, kMenuSize);
     SceneObject& title = scene.createObject("Title", &panel);
-    anchoredRect(title, {0.5f, 1.0f}, {0, -44}, {400, 50});
-    Label(scene, title, "TitleText", "Varnel", 38, {1, 0.82f, 0.5f, 1});
+    anchoredRect(title, {0.5f, 1.0f}, {0, -52}, {400, 56});
+    Label(scene, title, "TitleText", "Varnel", type::kTitle, colour::kTitle);
 
     auto& menu = root.addComponent<ktMenuScript>();
-    menu.HumanAsWhite = &ToggleAt(scene, panel, "HumanAsWhite", "Human plays White", -110);
-    menu.HumanAsBlack = &ToggleAt(scene, panel, "HumanAsBlack", "Human plays Black", -162);
+    menu.Translate = Translator(scene);
+    const auto text = [&menu](const char* key, const char* english) {
+        return ktText(menu.Translate, key, english);
+    };
+    menu.HumanAsWhite = &ToggleAt(scene, panel, "HumanAsWhite",
+                                  text("human plays white", "Human plays White"), -118);
+    menu.HumanAsBlack = &ToggleAt(scene, panel, "HumanAsBlack",
+                                  text("human plays black", "Human plays Black"), -176);
     menu.HumanAsBlack->setIsOn(false, false);
     SceneObject& mode = scene.createObject("ModeText", &panel);
-    anchoredRect(mode, {0.5f, 1.0f}, {0, -212}, {400, 36});
-    menu.ModeDisplayText = &Label(scene, mode, "Text", "", 24, {1, 0.82f, 0.5f, 1});
-    menu.DifficultySlider = &DifficultySliderAt(scene, panel, -300);
+    anchoredRect(mode, {0.5f, 1.0f}, {0, -226}, {400, 36});
+    menu.ModeDisplayText = &Label(scene, mode, "Text", "", type::kLabel, colour::kTitle);
+    menu.DifficultySlider = &DifficultySliderAt(scene, panel, -314);
     menu.ChessBoard = buildBoard;
-    ButtonAt(scene, panel, "PlayButton", "Play", {0.5f, 0}, {-80, 56}, {140, 52})
+    ButtonAt(scene, panel, "PlayButton", text("play", "Play"), {0.5f, 0}, {-80, 60}, Kind::Primary)
         .onClick.add([&menu] { menu.Play(); });
-    ButtonAt(scene, panel, "QuitButton", "Quit", {0.5f, 0}, {80, 56}, {140, 52})
+    ButtonAt(scene, panel, "QuitButton", text("quit", "Quit"), {0.5f, 0}, {80, 60})
         .onClick.add([&menu] { menu.Quit(); });
     return root;
 }
@@ -254,6 +306,7 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
         b.gameOverScreen = buildGameOverPanel;
         b.mainMenu = buildMenu;
         b.Mode = ktChessBoardScript::BoardMode::PlayerVsEngine;
+        b.translate = Translator(scene);
     });
     auto bind = [&](const char* name, void (ktChessBoardScript::*action)()) {
         board.findDescendant(name)->getComponent<platform::Button>()->onClick.add(
@@ -269,17 +322,18 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
 
 platform::SceneObject& buildGameOverPanel(platform::Scene& scene) {
     platform::Canvas& canvas = CanvasOn(scene, "GameOverPanel", nullptr, 10);
-    SceneObject& panel = scene.createObject("Panel", &canvas.object());
-    anchoredRect(panel, {0.5f, 0.5f}, {0, 0}, {440, 210});
-    panel.addComponent<platform::Image>().color = kPanel;
+    SceneObject& panel = Panel(scene, "Panel", canvas.object(), kGameOverSize);
     SceneObject& result = scene.createObject("Result", &panel);
-    anchoredRect(result, {0.5f, 1.0f}, {0, -56}, {400, 60});
+    anchoredRect(result, {0.5f, 1.0f}, {0, -62}, {400, 60});
     auto& script = canvas.object().addComponent<ktGameOverScript>();
-    script.displayText = &Label(scene, result, "ResultText", "", 40, {1, 0.82f, 0.5f, 1});
+    script.displayText = &Label(scene, result, "ResultText", "", type::kHeading, colour::kTitle);
+    const Vec2 wide{204, 66};
+    const ktTranslate translate = Translator(scene);
     script.resetButton =
-        &ButtonAt(scene, panel, "ResetButton", "Play again", {0.5f, 0}, {-90, 52}, {160, 52});
-    script.menuButton =
-        &ButtonAt(scene, panel, "MenuButton", "Menu", {0.5f, 0}, {90, 52}, {160, 52});
+        &ButtonAt(scene, panel, "ResetButton", ktText(translate, "play again", "Play again"),
+                  {0.5f, 0}, {-106, 58}, Kind::Primary, wide);
+    script.menuButton = &ButtonAt(scene, panel, "MenuButton", ktText(translate, "menu", "Menu"),
+                                  {0.5f, 0}, {106, 58}, Kind::Secondary, wide);
     return canvas.object();
 }
 

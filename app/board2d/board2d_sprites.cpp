@@ -112,14 +112,15 @@ Shape details(int kind) {
     }
 }
 
+constexpr std::array<Shape (*)(), 6> kShapes{pawn, rook, knight, bishop, queen, king};
+
 SpriteRef pieceSprite(int code) {
-    static const std::array<Shape (*)(), 6> shapes{pawn, rook, knight, bishop, queen, king};
     const int kind = std::abs(code);
     const bool white = code > 0;
     const Color ink{0.12f, 0.11f, 0.1f, 1.0f};
     const Color fill = white ? Color{0.97f, 0.95f, 0.9f, 1.0f} : Color{0.2f, 0.19f, 0.19f, 1.0f};
     const Color line = white ? ink : Color{0.86f, 0.84f, 0.8f, 1.0f};
-    const Shape body = shapes[static_cast<std::size_t>(kind - 1)]();
+    const Shape body = kShapes[static_cast<std::size_t>(kind - 1)]();
     // A soft shadow under the piece lifts it off the square.
     const paint::Layer layers[] = {
         {paint::ellipse({0.04f, -0.8f}, {0.66f, 0.12f}), {0, 0, 0, 0.22f}},
@@ -238,6 +239,18 @@ const std::vector<SpriteRef>& pieceSprites() {
         return out;
     }();
     return sprites;
+}
+
+SpriteRef pieceSilhouette(int kind) {
+    static std::array<SpriteRef, 6> painted;
+    SpriteRef& sprite = painted.at(static_cast<std::size_t>(kind - 1));
+    if (sprite == nullptr) {
+        const paint::Layer layers[] = {
+            {paint::cut(kShapes[static_cast<std::size_t>(kind - 1)](), details(kind)),
+             {1, 1, 1, 1}}};
+        sprite = paint::paint("silhouette " + std::to_string(kind), kPiecePixels, layers);
+    }
+    return sprite;
 }
 
 SpriteRef borderSprite(bool flipped) {

@@ -4,11 +4,12 @@
 
 #include "app/match/emoji_sprites.hpp"
 #include "app/scene/scene_parts.hpp"
+#include "app/style/widgets.hpp"
 
 namespace varnel::app {
 namespace {
 
-constexpr float kButtonSize = 64.0f;
+constexpr float kButtonSize = 72.0f;  // with the shadow's rim
 constexpr float kButtonStep = 72.0f;
 constexpr float kBubbleSize = 128.0f;
 
@@ -17,14 +18,16 @@ platform::SceneObject& emojiButton(platform::Scene& scene, platform::SceneObject
                                    std::shared_ptr<const platform::Sprite> picture) {
     const std::string name = index == 0 ? "EmojiToggle" : "Emoji" + std::to_string(index - 1);
     platform::SceneObject& o = scene.createObject(name, &canvas);
-    anchoredRect(o, {1.0f, 0.0f}, {-50.0f - kButtonStep * index, 50.0f},
-                 {kButtonSize, kButtonSize});
-    // A round, pale backing so that the row reads as buttons over the table.
-    o.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, index == 0 ? 0.7f : 0.55f};
-    o.addComponent<platform::Button>().onClick.add(
-        [&game, index] { game.EmojiButtonPressed(index); });
+    const platform::Vec2 size{kButtonSize, kButtonSize};
+    anchoredRect(o, {1.0f, 0.0f}, {-50.0f - kButtonStep * index, 50.0f}, size);
+    auto& button = o.addComponent<platform::Button>();
+    button.onClick.add([&game, index] { game.EmojiButtonPressed(index); });
+    // A round glassy backing so that the row reads as buttons over the table.
+    style::lookFor(o, button, size,
+                   {{style::colour::kQuiet, style::colour::kFieldEdge, kButtonSize / 2}});
     platform::SceneObject& icon = scene.createObject("Icon", &o);
-    anchoredRect(icon, {0.5f, 0.5f}, {0, 0}, {kButtonSize - 10, kButtonSize - 10});
+    const float inner = kButtonSize - 2.0f * style::kRim - 10.0f;
+    anchoredRect(icon, {0.5f, 0.5f}, {0, 1}, {inner, inner});
     auto& image = icon.addComponent<platform::Image>();
     image.sprite = std::move(picture);
     image.raycastTarget = false;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <thread>
 
+#include "app/board2d/board2d_sprites.hpp"
 #include "app/match/emoji_scene.hpp"
 #include "app/models/arm_model.hpp"
 #include "app/scene/scene_parts.hpp"
+#include "app/style/widgets.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
 #include "game/match/EngineOpponent.h"
@@ -28,33 +30,62 @@ using platform::Vec3;
 constexpr Color kGold{0.95f, 0.72f, 0.22f, 1.0f};
 constexpr Color kSkin{0.86f, 0.66f, 0.50f, 1.0f};
 
+namespace colour = style::colour;
+namespace type = style::type;
+
+// Sizes include the shadow's rim round each surface.
+constexpr Vec2 kBannerSize{374, 70};
+constexpr Vec2 kPromotionSize{134, 134};
+constexpr Vec2 kPlateSize{434, 84};
+constexpr Vec2 kMessageSize{534, 134};
+constexpr Vec2 kBackSize{108, 62};
+constexpr Vec2 kTrackSize{314, 32};
+constexpr float kBarHeight = 8.0f;
+
+// A text filling its surface's body, clear of the rounded ends.
 platform::Text& text(platform::Scene& scene, const char* name, SceneObject& parent, float size) {
-    return fillingText(scene, name, parent, size, 16);
+    return fillingText(scene, name, parent, size, 2.0f * style::kRim + 20.0f);
 }
 
-// A name banner at the top of the screen, sliding down to `on`.
+// A thin accent line along the bottom of a surface that the game colours white or black: it
+// carries the style onto both.
+void accentLine(platform::Scene& scene, SceneObject& surface, Vec2 size) {
+    SceneObject& o = scene.createObject("Accent", &surface);
+    const Vec2 line{size.x * 0.35f, 4.0f + 2.0f * style::kRim};
+    anchoredRect(o, {0.5f, 0.0f}, {0, style::kRim + 4.0f}, line);
+    auto& image = style::surfaceImage(o, line, {colour::kAccent, colour::kNone, 2.0f});
+    image.raycastTarget = false;
+}
+
+// A name banner at the top of the screen, sliding down to `on`. Off, it sits wholly above the
+// screen, its shadow too.
 game::PlayerName& banner(platform::Scene& scene, SceneObject& canvas, int index) {
     SceneObject& o = scene.createObject("PlayerName" + std::to_string(index + 1), &canvas);
-    auto& r = anchoredRect(o, {0.5f, 1.0f}, {0, 60}, {360, 56});
-    o.addComponent<platform::Image>().raycastTarget = false;
+    auto& r = anchoredRect(o, {0.5f, 1.0f}, {0, 60}, kBannerSize);
+    style::surfaceImage(o, kBannerSize, {colour::kTinted}).raycastTarget = false;
     auto& b = o.addComponent<game::PlayerName>();
     b.rect = &r;
-    b.text = &text(scene, "Text", o, 28);
+    b.text = &text(scene, "Text", o, type::kLarge);
+    accentLine(scene, o, kBannerSize);
     b.on = -48;
-    b.off = 60;
+    b.off = kBannerSize.y * 0.5f + 1.0f;
     return b;
 }
 
 platform::UiRect& promotionButton(platform::Scene& scene, SceneObject& canvas, game::Game& game,
                                   int option) {
     SceneObject& o = scene.createObject(option == 0 ? "KnightButton" : "QueenButton", &canvas);
-    auto& r = anchoredRect(o, {0.5f, 0.5f}, {option == 0 ? -70.0f : 70.0f, 0}, {120, 120});
-    o.addComponent<platform::Image>();
-    o.addComponent<platform::Button>().onClick.add([&game, option] { game.OptionChosen(option); });
+    auto& r = anchoredRect(o, {0.5f, 0.5f}, {option == 0 ? -70.0f : 70.0f, 0}, kPromotionSize);
+    auto& button = o.addComponent<platform::Button>();
+    button.onClick.add([&game, option] { game.OptionChosen(option); });
+    style::lookFor(o, button, kPromotionSize, {{colour::kTinted}});
+    // The piece in the other colour: the game tints the button and this picture.
     SceneObject& icon = scene.createObject("Icon", &o);
-    anchoredRect(icon, {0.5f, 0.5f}, {0, 0}, {64, 64});
-    icon.addComponent<platform::Image>().raycastTarget = false;
-    text(scene, "Label", icon, 40).setText(option == 0 ? "N" : "Q");
+    anchoredRect(icon, {0.5f, 0.5f}, {0, 2}, {84, 84});
+    auto& picture = icon.addComponent<platform::Image>();
+    picture.sprite = board2d::pieceSilhouette(option == 0 ? 3 : 5);
+    picture.raycastTarget = false;
+    accentLine(scene, o, kPromotionSize);
     o.setActive(false);
     return r;
 }
@@ -67,37 +98,36 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
                           &promotionButton(scene, canvas, game, 1)};
 
     SceneObject& plate = scene.createObject("WinnerName", &canvas);
-    game.winnerName = &anchoredRect(plate, {0.5f, 0.0f}, {0, 110}, {420, 70});
-    plate.addComponent<platform::Image>().raycastTarget = false;
-    text(scene, "Text", plate, 34);
+    game.winnerName = &anchoredRect(plate, {0.5f, 0.0f}, {0, 110}, kPlateSize);
+    style::surfaceImage(plate, kPlateSize, {colour::kTinted}).raycastTarget = false;
+    text(scene, "Text", plate, type::kHeading);
+    accentLine(scene, plate, kPlateSize);
     plate.setActive(false);
 
     SceneObject& box = scene.createObject("MessageBox", &canvas);
-    anchoredRect(box, {0.5f, 0.5f}, {0, 0}, {520, 120});
-    auto& boxImage = box.addComponent<platform::Image>();
-    boxImage.color = {0.05f, 0.06f, 0.08f, 0.85f};
-    boxImage.raycastTarget = false;
-    text(scene, "Label", box, 26);
+    anchoredRect(box, {0.5f, 0.5f}, {0, 0}, kMessageSize);
+    style::surfaceImage(box, kMessageSize, {colour::kPanel, colour::kEdge}).raycastTarget = false;
+    text(scene, "Label", box, type::kBody).color = colour::kText;
     box.setActive(false);
     game.messageBox = &box;
     wireEmoji(scene, canvas, game);
 
-    SceneObject& back = scene.createObject("MatchBackButton", &canvas);
-    anchoredRect(back, {0.0f, 1.0f}, {50, -40}, {80, 48});
-    back.addComponent<platform::Image>().color = {0.05f, 0.06f, 0.08f, 0.7f};
-    text(scene, "Label", back, 22).setText("Back");
-    back.addComponent<platform::Button>().onClick.add([&game] { game.BackButtonPressed(); });
+    platform::Button& back = style::button(scene, "MatchBackButton", canvas, {0.0f, 1.0f},
+                                           {60, -40}, kBackSize, style::Kind::Quiet, type::kLabel);
+    style::captionOf(back).setText("Back");
+    back.onClick.add([&game] { game.BackButtonPressed(); });
 
     SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
-    anchoredRect(frame, {0.5f, 0.0f}, {0, 40}, {300, 18});
-    auto& frameImage = frame.addComponent<platform::Image>();
-    frameImage.color = {0, 0, 0, 0.6f};
-    frameImage.raycastTarget = false;
+    anchoredRect(frame, {0.5f, 0.0f}, {0, 40}, kTrackSize);
+    style::surfaceImage(frame, kTrackSize, {colour::kPanel, colour::kNone, 9.0f}).raycastTarget =
+        false;
     frame.setActive(false);
     SceneObject& bar = scene.createObject("ThinkingBar", &canvas);
-    anchoredRect(bar, {0.5f, 0.0f}, {0, 40}, {292, 10});
+    // A pill inside the track's body, as long as the track less a margin.
+    const Vec2 barSize{kTrackSize.x - 10.0f, kBarHeight + 2.0f * style::kRim};
+    anchoredRect(bar, {0.5f, 0.0f}, {0, 40}, barSize);
     auto& fill = bar.addComponent<platform::Image>();
-    fill.color = {0.95f, 0.55f, 0.12f, 1};
+    fill.sprite = style::surface(barSize, {colour::kAccent, colour::kNone, kBarHeight * 0.5f});
     fill.fillMethod = platform::FillMethod::Horizontal;
     fill.fillAmount = 0;
     fill.raycastTarget = false;

@@ -1,9 +1,12 @@
 #include "app/menu/menu_scene.hpp"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/menu/menu_sprites.hpp"
 #include "app/scene/scene_parts.hpp"
+#include "app/style/widgets.hpp"
 #include "game/menu/ClearInputField.h"
 #include "game/menu/PrivacyButton.h"
 #include "game/menu/PrivacyPolicy.h"
@@ -17,21 +20,19 @@ using platform::Color;
 using platform::SceneObject;
 using platform::Vec2;
 
-constexpr Color kPanel{0.06f, 0.07f, 0.09f, 0.9f};
-constexpr Color kEdge{0.95f, 0.62f, 0.25f, 0.35f};
-constexpr Color kButton{0.16f, 0.18f, 0.22f, 0.96f};
-constexpr Color kButtonEdge{0.95f, 0.62f, 0.25f, 0.6f};
-constexpr Color kField{1.0f, 1.0f, 1.0f, 0.1f};
-constexpr Color kFieldEdge{1.0f, 1.0f, 1.0f, 0.28f};
-constexpr Color kText{0.96f, 0.94f, 0.9f, 1.0f};
-constexpr Color kDim{0.96f, 0.94f, 0.9f, 0.45f};
-constexpr Color kGold{1.0f, 0.78f, 0.4f, 1.0f};
-constexpr Color kDark{0.1f, 0.06f, 0.02f, 1.0f};
+namespace colour = style::colour;
+namespace type = style::type;
+using style::Kind;
+using style::Look;
 
-constexpr Vec2 kPanelSize{540, 620};
-constexpr Vec2 kModeButton{380, 70};
+// Sizes include the shadow's rim round each surface.
+constexpr Vec2 kPanelSize{554, 634};
+constexpr Vec2 kModeButton{394, 84};
 constexpr Vec2 kFieldSize{380, 60};
-constexpr Vec2 kPlaySize{280, 72};
+constexpr Vec2 kPlaySize{294, 86};
+constexpr float kStepRadius = 8.0f;
+constexpr Vec2 kMessageSize{714, 164};
+const Look kMessageLook{colour::kInset, colour::kEdge};
 
 // The one UI element kinds of the menu, built the same way wherever they appear.
 struct Builder {
@@ -49,25 +50,30 @@ struct Builder {
         return t;
     }
 
-    platform::Image& image(SceneObject& o, const sprites::SpriteRef& sprite) {
+    platform::Image& image(SceneObject& o, const style::SpriteRef& sprite) {
         auto& i = o.addComponent<platform::Image>();
         i.sprite = sprite;
         return i;
     }
 
-    // A rounded button with a caption looked up by `key`.
+    // A panel of `size` at `position` in its parent's middle.
+    SceneObject& panel(const char* name, SceneObject& parent, Vec2 position, Vec2 size,
+                       const Look& look) {
+        SceneObject& o = scene.createObject(name, &parent);
+        anchoredRect(o, {0.5f, 0.5f}, position, size);
+        style::surfaceImage(o, size, look);
+        return o;
+    }
+
+    // A button with a caption looked up by `key`.
     SceneObject& button(const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position,
                         Vec2 size, const char* key, std::function<void()> onClick,
-                        Color fill = kButton, Color edge = kButtonEdge, Color caption = kText) {
-        SceneObject& o = scene.createObject(name, &parent);
-        anchoredRect(o, anchor, position, size);
-        image(o, sprites::roundedRect(size, 14, fill, edge, 2));
-        auto& button = o.addComponent<platform::Button>();
+                        Kind kind = Kind::Secondary, float fontSize = type::kBody) {
+        platform::Button& button =
+            style::button(scene, name, parent, anchor, position, size, kind, fontSize);
         if (onClick) button.onClick.add(std::move(onClick));
-        auto& label = fillingText(scene, "Label", o, 26, 24);
-        label.color = caption;
-        if (key != nullptr) label.setText(localization.GetTextValue(key));
-        return o;
+        if (key != nullptr) style::captionOf(button).setText(localization.GetTextValue(key));
+        return button.object();
     }
 
     // A one-line text field with a placeholder.
@@ -75,12 +81,12 @@ struct Builder {
                                 float fontSize) {
         SceneObject& o = scene.createObject(name, &parent);
         anchoredRect(o, {0.5f, 0.5f}, position, kFieldSize);
-        image(o, sprites::roundedRect(kFieldSize, 12, kField, kFieldEdge, 2));
         auto& input = o.addComponent<platform::InputField>();
         input.placeholder = &fillingText(scene, "Placeholder", o, fontSize, 32);
-        input.placeholder->color = kDim;
+        input.placeholder->color = colour::kTextDim;
         input.textView = &fillingText(scene, "Text", o, fontSize, 32);
-        input.textView->color = kText;
+        input.textView->color = colour::kText;
+        style::lookFor(o, input, kFieldSize, {{colour::kField, colour::kFieldEdge}});
         return input;
     }
 };
@@ -90,22 +96,22 @@ struct Builder {
 SceneObject& difficultyBar(Builder& b, SceneObject& panel, game::Menu& menu) {
     SceneObject& bar = b.scene.createObject("Difficulty", &panel);
     anchoredRect(bar, {0.5f, 0.5f}, {0, -70}, {380, 130});
-    b.text("Label", bar, {0, 44}, {380, 36}, 24, kDim);
+    b.text("Label", bar, {0, 44}, {380, 36}, type::kLabel, colour::kTextDim);
     for (int i = 0; i < 4; ++i) {
         const Vec2 size{64, 30.0f + 14.0f * static_cast<float>(i)};
         SceneObject& step = b.scene.createObject("DifficultyButton" + std::to_string(i), &bar);
         auto& r = anchoredRect(step, {0.5f, 0.5f}, {-111.0f + 74.0f * i, -44}, size);
         r.pivot = {0.5f, 0.0f};
-        b.image(step, sprites::roundedRect(size, 8, {1, 1, 1, 0.12f}));
-        step.addComponent<platform::Button>().onClick.add(
-            [&menu, i] { menu.DifficultyButtonPressed(i); });
+        auto& press = step.addComponent<platform::Button>();
+        press.onClick.add([&menu, i] { menu.DifficultyButtonPressed(i); });
+        style::lookFor(step, press, size, {{colour::kField, colour::kNone, kStepRadius}});
         SceneObject& fill = b.scene.createObject("Fill", &step);
         auto& fr = fill.addComponent<platform::UiRect>();
         fr.anchorMin = {0, 0};
         fr.anchorMax = {1, 1};
         fr.sizeDelta = {0, 0};
-        b.image(fill, sprites::roundedRect(size, 8, {0.95f, 0.55f, 0.12f, 1})).raycastTarget =
-            false;
+        b.image(fill, style::surface(size, {colour::kAccent, colour::kNone, kStepRadius}))
+            .raycastTarget = false;
         menu.difficultyButtons.push_back(&fill);
     }
     return bar;
@@ -113,37 +119,38 @@ SceneObject& difficultyBar(Builder& b, SceneObject& panel, game::Menu& menu) {
 
 // The code keypad: the 32 code characters, delete and done. Hidden at scale 0.
 platform::UiRect& keypad(Builder& b, SceneObject& panel, game::Menu& menu) {
-    SceneObject& pad = b.scene.createObject("JoinCodePanel", &panel);
-    auto& rect = anchoredRect(pad, {0.5f, 0.5f}, {0, -150}, {520, 316});
-    b.image(pad, sprites::roundedRect({520, 316}, 16, {0.1f, 0.11f, 0.14f, 0.98f}, kEdge, 2));
+    SceneObject& pad =
+        b.panel("JoinCodePanel", panel, {0, -150}, {534, 330}, {colour::kInset, colour::kEdge});
+    auto& rect = *pad.getComponent<platform::UiRect>();
     const std::string_view alphabet = game::Menu::kCodeAlphabet;
     for (std::size_t k = 0; k < alphabet.size(); ++k) {
         const int column = static_cast<int>(k % 8), row = static_cast<int>(k / 8);
         const std::string key(1, alphabet[k]);
-        SceneObject& o = b.button("CodeKey" + key, pad, {0.5f, 0.5f},
-                                  {-217.0f + 62.0f * column, 117.0f - 60.0f * row}, {56, 52},
-                                  nullptr, [&menu, key] { menu.CodeButtonPressed(key); });
+        SceneObject& o = b.button(
+            "CodeKey" + key, pad, {0.5f, 0.5f}, {-217.0f + 62.0f * column, 117.0f - 60.0f * row},
+            {62, 60}, nullptr, [&menu, key] { menu.CodeButtonPressed(key); }, Kind::Secondary,
+            type::kBody);
         o.findChild("Label")->getComponent<platform::Text>()->setText(key);
     }
-    b.button("CodeKeyDelete", pad, {0.5f, 0.5f}, {-126, -124}, {236, 52}, "delete",
+    b.button("CodeKeyDelete", pad, {0.5f, 0.5f}, {-124, -124}, {248, 60}, "delete",
              [&menu] { menu.joinCodeInput->backspace(); });
     b.button(
-        "CodeKeyDone", pad, {0.5f, 0.5f}, {126, -124}, {236, 52}, "done",
-        [&menu] { menu.ShowCodePanel(false); }, {0.95f, 0.55f, 0.12f, 1}, {0, 0, 0, 0}, kDark);
+        "CodeKeyDone", pad, {0.5f, 0.5f}, {124, -124}, {248, 60}, "done",
+        [&menu] { menu.ShowCodePanel(false); }, Kind::Primary);
     pad.transform().setLocalScale({0, 0, 0});
     return rect;
 }
 
 // The waiting panel of the online set-up: the animated icon and the message line.
 SceneObject& waitingPanel(Builder& b, SceneObject& panel, game::Menu& menu) {
-    SceneObject& waiting = b.scene.createObject("WaitingPanel", &panel);
-    anchoredRect(waiting, {0.5f, 0.5f}, {0, -40}, {500, 330});
-    b.image(waiting, sprites::roundedRect({500, 330}, 16, {0.1f, 0.11f, 0.14f, 0.98f}));
+    SceneObject& waiting =
+        b.panel("WaitingPanel", panel, {0, -40}, {514, 344}, {colour::kInset, colour::kEdge});
     SceneObject& icon = b.scene.createObject("WaitingIcon", &waiting);
     anchoredRect(icon, {0.5f, 0.5f}, {0, 80}, {96, 96});
     menu.waitingIcon = &b.image(icon, menu.waitingSprites[0]);
     menu.waitingIcon->raycastTarget = false;
-    menu.waitingLabel = &b.text("WaitingLabel", waiting, {0, -10}, {460, 44}, 24, kText);
+    menu.waitingLabel =
+        &b.text("WaitingLabel", waiting, {0, -10}, {460, 44}, type::kBody, colour::kText);
     waiting.setActive(false);
     return waiting;
 }
@@ -163,13 +170,34 @@ void modeButtons(Builder& b, SceneObject& panel, game::Menu& menu) {
                            {4, "private match", -40}};
     for (int entry = 0; entry < 5; ++entry) {
         const Mode& m = modes[entry];
-        SceneObject& o = b.button("OptionButton" + std::to_string(m.option), panel, {0.5f, 0.5f},
-                                  {0, m.y}, kModeButton, m.key,
-                                  [&menu, option = m.option] { menu.OptionButtonPressed(option); });
-        o.findChild("Label")->getComponent<platform::Text>()->setFontSize(30);
+        SceneObject& o = b.button(
+            "OptionButton" + std::to_string(m.option), panel, {0.5f, 0.5f}, {0, m.y}, kModeButton,
+            m.key, [&menu, option = m.option] { menu.OptionButtonPressed(option); },
+            Kind::Secondary, type::kLarge);
         o.setActive(entry < 3);
         menu.optionButtons.push_back(&o);
     }
+}
+
+// A line of the consent text longer than a line holds at its size breaks in two at the blank
+// nearest its middle, rather than shrinking until it is hard to read (some languages run to
+// twice the English length). A text without blanks stays whole and shrinks to fit.
+std::string inTwoWhenLong(const std::string& text) {
+    constexpr std::size_t kLineLength = 64;  // characters that fit the dialog at its size
+    std::vector<std::size_t> starts;         // byte offset of each character
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= kLineLength) return text;
+    const std::size_t middle = starts[starts.size() / 2];
+    std::size_t best = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto distance = [middle](std::size_t at) {
+            return at > middle ? at - middle : middle - at;
+        };
+        if (text[i] == ' ' && (best == std::string::npos || distance(i) < distance(best))) best = i;
+    }
+    if (best == std::string::npos) return text;
+    return text.substr(0, best) + "\n" + text.substr(best + 1);
 }
 
 void consentDialog(Builder& b, game::Consent& consent) {
@@ -178,33 +206,34 @@ void consentDialog(Builder& b, game::Consent& consent) {
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
     r.sizeDelta = {0, 0};
-    b.image(dialog, nullptr).color = {0, 0, 0, 0.55f};  // dims the table and catches touches
-    SceneObject& box = b.scene.createObject("ConsentBox", &dialog);
-    anchoredRect(box, {0.5f, 0.5f}, {0, 0}, {660, 420});
-    b.image(box, sprites::roundedRect({660, 420}, 20, {0.08f, 0.09f, 0.11f, 0.97f}, kEdge, 2));
-    b.text("Title", box, {0, 158}, {600, 50}, 34, kGold,
+    b.image(dialog, nullptr).color = colour::kScrim;  // dims the table and catches touches
+    SceneObject& box =
+        b.panel("ConsentBox", dialog, {0, 0}, {674, 434}, {colour::kPanel, colour::kEdge});
+    b.text("Title", box, {0, 158}, {600, 50}, type::kHeading, colour::kTitle,
            b.localization.GetTextValue("consent title"));
+    // Each line has room for two.
     for (int line = 1; line <= 3; ++line) {
-        b.text(("Line" + std::to_string(line)).c_str(), box, {0, 96.0f - 44.0f * line}, {620, 36},
-               21, kText, b.localization.GetTextValue("consent line " + std::to_string(line)));
+        b.text(("Line" + std::to_string(line)).c_str(), box, {0, 154.0f - 70.0f * line}, {620, 64},
+               type::kSmall, colour::kText,
+               inTwoWhenLong(b.localization.GetTextValue("consent line " + std::to_string(line))));
     }
     auto press = [&consent](const char* name) {
         return [&consent, name] { consent.ButtonPressed(*consent.object().findDescendant(name)); };
     };
-    b.button("DialogButton1", box, {0.5f, 0.5f}, {-150, -150}, {280, 64}, "privacy policy",
+    b.button("DialogButton1", box, {0.5f, 0.5f}, {-150, -150}, {294, 78}, "privacy policy",
              press("DialogButton1"));
-    b.button("DialogButton2", box, {0.5f, 0.5f}, {150, -150}, {280, 64}, "accept",
-             press("DialogButton2"), {0.95f, 0.55f, 0.12f, 1}, {0, 0, 0, 0}, kDark);
+    b.button("DialogButton2", box, {0.5f, 0.5f}, {150, -150}, {294, 78}, "accept",
+             press("DialogButton2"), Kind::Primary);
 }
 
 // Where the privacy policy's address is shown when no browser opens; a touch closes it.
 SceneObject& privacyMessage(Builder& b, SceneObject& canvas) {
-    SceneObject& box = b.scene.createObject("PrivacyMessage", &canvas);
-    anchoredRect(box, {0.5f, 0.5f}, {0, 0}, {700, 150});
-    b.image(box, sprites::roundedRect({700, 150}, 18, {0.12f, 0.13f, 0.16f, 0.98f}, kEdge, 2));
-    auto& label = fillingText(b.scene, "Label", box, 20, 30);
-    label.color = kText;
-    box.addComponent<platform::Button>().onClick.add([&box] { box.setActive(false); });
+    SceneObject& box = b.panel("PrivacyMessage", canvas, {0, 0}, kMessageSize, kMessageLook);
+    auto& label = fillingText(b.scene, "Label", box, type::kSmall, 30 + 2 * style::kRim);
+    label.color = colour::kText;
+    auto& close = box.addComponent<platform::Button>();
+    close.onClick.add([&box] { box.setActive(false); });
+    style::lookFor(box, close, kMessageSize, {kMessageLook});
     box.setActive(false);
     return box;
 }
@@ -260,23 +289,23 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     full.anchorMin = {0, 0};
     full.anchorMax = {1, 1};
     full.sizeDelta = {0, 0};
-    b.image(menuObject, nullptr).color = {0.02f, 0.02f, 0.03f, 0.35f};  // over the table
+    b.image(menuObject, nullptr).color = {0.02f, 0.02f, 0.03f, 0.35f};  // darkens the table
     auto& menu = menuObject.addComponent<game::Menu>(&game);
     menu.settings = settings;
     menu.localization = &localization;
     menu.networkManager = &network;
     menu.waitingSprites = sprites::waiting();
     menu.errorSprite = sprites::error();
-    menu.audioSprites = sprites::audio();
-    menu.playButtonSprites = sprites::playButton(kPlaySize);
+    const auto audioLooks = sprites::audio();
+    menu.audioSprites = {audioLooks[0][0], audioLooks[1][0]};
     network.menuScript = &menu;
     game.menuScript = &menu;
     wired.menu = &menu;
 
-    SceneObject& panel = scene.createObject("MenuPanel", &menuObject);
-    anchoredRect(panel, {0.5f, 0.5f}, {0, 24}, kPanelSize);  // clear of the privacy button
-    b.image(panel, sprites::roundedRect(kPanelSize, 24, kPanel, kEdge, 2));
-    b.text("Title", panel, {0, 258}, {400, 64}, 50, kGold, "Varnel");
+    // Clear of the privacy button below it.
+    SceneObject& panel =
+        b.panel("MenuPanel", menuObject, {0, 24}, kPanelSize, {colour::kPanel, colour::kEdge});
+    b.text("Title", panel, {0, 258}, {400, 64}, type::kTitle, colour::kTitle, "Varnel");
 
     modeButtons(b, panel, menu);
     menu.nameInput1 = &b.field("NameInput1", panel, {0, 20}, 26);
@@ -294,46 +323,50 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     menu.joinCodeInput->object().addComponent<platform::Button>().onClick.add(
         [&menu] { menu.ShowCodePanel(true); });
     // The hint sits in the field's object, so that it shows and hides with the field.
-    menu.joinHint =
-        &b.text("JoinHint", menu.joinCodeInput->object(), {0, -46}, {380, 30}, 20, kDim);
+    menu.joinHint = &b.text("JoinHint", menu.joinCodeInput->object(), {0, -46}, {380, 30},
+                            type::kSmall, colour::kTextDim);
     menu.joinCodeInput->object().setActive(false);
 
     SceneObject& play = b.button(
         "PlayButton", panel, {0.5f, 0.5f}, {0, -240}, kPlaySize, "play",
-        [&menu] { menu.PlayButtonPressed(); }, {1, 1, 1, 1}, {0, 0, 0, 0}, kDark);
+        [&menu] { menu.PlayButtonPressed(); }, Kind::Primary, type::kLarge);
+    // The play button's two looks (orange, green once a join code is complete) each press in.
+    const auto playLooks = sprites::playButton(kPlaySize);
+    auto& playLook = *play.getComponent<style::ControlLook>();
+    playLook.looks = {playLooks[0], playLooks[1]};
+    menu.playButtonSprites = {playLooks[0][0], playLooks[1][0]};
     play.getComponent<platform::Image>()->sprite = menu.playButtonSprites[0];
-    play.findChild("Label")->getComponent<platform::Text>()->setFontSize(30);
     play.setActive(false);
     menu.playButton = &play;
 
     menu.waitingBack = &waitingPanel(b, panel, menu);
-    menu.showJoinCodeLabel = &b.text("ShowJoinCodeLabel", panel, {0, -110}, {460, 36}, 22, kDim);
-    menu.showJoinCode = &b.text("ShowJoinCode", panel, {0, -158}, {460, 60}, 48, kGold);
+    menu.showJoinCodeLabel =
+        &b.text("ShowJoinCodeLabel", panel, {0, -110}, {460, 36}, type::kLabel, colour::kTextDim);
+    menu.showJoinCode = &b.text("ShowJoinCode", panel, {0, -158}, {460, 60}, 48, colour::kTitle);
     menu.showJoinCodeLabel->object().setActive(false);
     menu.showJoinCode->object().setActive(false);
-    menu.backButton = &b.button("BackButton", panel, {0.5f, 0.5f}, {-190, 258}, {130, 52}, "back",
+    menu.backButton = &b.button("BackButton", panel, {0.5f, 0.5f}, {-190, 258}, {144, 66}, "back",
                                 [&menu] { menu.BackControlPressed(); });
     menu.backButton->setActive(false);
     menu.joinCodePanel = &keypad(b, panel, menu);
 
     SceneObject& audio = scene.createObject("AudioButton", &menuObject);
-    anchoredRect(audio, {1, 1}, {-60, -56}, {80, 80});
-    menu.audioButton = &b.image(audio, menu.audioSprites[1]);
-    audio.addComponent<platform::Button>().onClick.add([&menu] { menu.AudioButtonPressed(true); });
+    anchoredRect(audio, {1, 1}, {-60, -56}, {96, 96});
+    auto& audioButton = audio.addComponent<platform::Button>();
+    audioButton.onClick.add([&menu] { menu.AudioButtonPressed(true); });
+    menu.audioButton = style::lookFor(audio, audioButton, {audioLooks[1], audioLooks[0]}).image;
 
     // Above the menu and the table: the privacy button, the consent dialog, the address box.
     SceneObject& topCanvas = canvas(scene, "ConsentCanvas", 3);
     auto& policy = topCanvas.addComponent<game::PrivacyPolicy>();
     policy.address = menuSettings.privacyAddress;
     policy.localization = &localization;
-    SceneObject& privacy =
-        b.button("PrivacyButton", topCanvas, {0.5f, 0.0f}, {0, 44}, {300, 48}, "privacy policy", {},
-                 {0.06f, 0.07f, 0.09f, 0.75f}, kFieldEdge, kDim);
+    SceneObject& privacy = b.button("PrivacyButton", topCanvas, {0.5f, 0.0f}, {0, 44}, {314, 62},
+                                    "privacy policy", {}, Kind::Quiet, type::kSmall);
     auto& privacyButton = privacy.addComponent<game::PrivacyButton>();
     privacyButton.policy = &policy;
     privacy.getComponent<platform::Button>()->onClick.add(
         [&privacyButton] { privacyButton.ButtonPressed(); });
-    privacy.findChild("Label")->getComponent<platform::Text>()->setFontSize(20);
     menu.privacyButton = &privacy;
 
     SceneObject& dialog = scene.createObject("ConsentDialog", &topCanvas);

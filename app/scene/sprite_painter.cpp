@@ -88,18 +88,26 @@ Shape cut(Shape shape, Shape hole) {
     return [=](Vec2 p) { return std::max(shape(p), -hole(p)); };
 }
 
-std::shared_ptr<platform::Sprite> paint(const std::string& name, int pixels,
-                                        std::span<const Layer> layers) {
+namespace {
+
+// Rasterises the layers on a grid of `width` x `height` pixels; `at` gives the picture point at
+// the centre of a pixel and `unit` the picture units per pixel.
+template <class At>
+std::shared_ptr<platform::Sprite> raster(const std::string& name, int width, int height, float unit,
+                                         std::span<const Layer> layers, At at) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = name;
-    sprite->width = sprite->height = pixels;
-    sprite->rgba.resize(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels) * 4);
-    const float unit = 2.0f / static_cast<float>(pixels);  // picture units per pixel
-    auto coverage = [unit](float d) { return std::clamp(0.5f - d / unit, 0.0f, 1.0f); };
-    for (int y = 0; y < pixels; ++y) {
-        for (int x = 0; x < pixels; ++x) {
-            const Vec2 p{-1.0f + (static_cast<float>(x) + 0.5f) * unit,
-                         1.0f - (static_cast<float>(y) + 0.5f) * unit};
+    sprite->width = width;
+    sprite->height = height;
+    sprite->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    auto coverage = [unit](float d, float softness) {
+        if (softness <= 0.0f) return std::clamp(0.5f - d / unit, 0.0f, 1.0f);
+        const float t = std::clamp(0.5f - d / (unit + softness), 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Vec2 p = at(x, y);
             platform::Color colour{0, 0, 0, 0};
             for (const Layer& layer : layers) {
                 if (p.x < layer.boundsMin.x || p.y < layer.boundsMin.y || p.x > layer.boundsMax.x ||
@@ -107,17 +115,17 @@ std::shared_ptr<platform::Sprite> paint(const std::string& name, int pixels,
                     continue;
                 const float d = layer.shape(p);
                 const float half = layer.outlineWidth * 0.5f;
-                if (d - half > unit) continue;
+                if (d - half > unit + layer.softness) continue;
                 // Outline where the edge is, the fill inside it.
-                const float inner = half > 0.0f ? coverage(d + half) : 1.0f;
+                const float inner = half > 0.0f ? coverage(d + half, 0.0f) : 1.0f;
                 platform::Color c{layer.outline.r + (layer.fill.r - layer.outline.r) * inner,
                                   layer.outline.g + (layer.fill.g - layer.outline.g) * inner,
                                   layer.outline.b + (layer.fill.b - layer.outline.b) * inner,
                                   (layer.outline.a + (layer.fill.a - layer.outline.a) * inner) *
-                                      coverage(d - half)};
+                                      coverage(d - half, layer.softness)};
                 colour = over(c, colour);
             }
-            std::uint8_t* out = &sprite->rgba[(static_cast<std::size_t>(y) * pixels + x) * 4];
+            std::uint8_t* out = &sprite->rgba[(static_cast<std::size_t>(y) * width + x) * 4];
             out[0] = static_cast<std::uint8_t>(std::lround(colour.r * 255.0f));
             out[1] = static_cast<std::uint8_t>(std::lround(colour.g * 255.0f));
             out[2] = static_cast<std::uint8_t>(std::lround(colour.b * 255.0f));
@@ -125,6 +133,24 @@ std::shared_ptr<platform::Sprite> paint(const std::string& name, int pixels,
         }
     }
     return sprite;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Sprite> paint(const std::string& name, int pixels,
+                                        std::span<const Layer> layers) {
+    const float unit = 2.0f / static_cast<float>(pixels);
+    return raster(name, pixels, pixels, unit, layers, [unit](int x, int y) {
+        return Vec2{-1.0f + (static_cast<float>(x) + 0.5f) * unit,
+                    1.0f - (static_cast<float>(y) + 0.5f) * unit};
+    });
+}
+
+std::shared_ptr<platform::Sprite> paintPixels(const std::string& name, int width, int height,
+                                              std::span<const Layer> layers) {
+    return raster(name, width, height, 1.0f, layers, [](int x, int y) {
+        return Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+    });
 }
 
 }  // namespace varnel::app::paint

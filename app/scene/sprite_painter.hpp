@@ -34,13 +34,18 @@ struct Layer {
     Shape shape;
     platform::Color fill;
     platform::Color outline{0, 0, 0, 0};
-    float outlineWidth = 0.0f;               // in picture units, centred on the shape's edge
-    Vec2 boundsMin{-1.0f}, boundsMax{1.0f};  // where the shape can be; skipped elsewhere
+    float outlineWidth = 0.0f;  // in picture units, centred on the shape's edge
+    float softness = 0.0f;      // an edge blurred over this width (shadows), in picture units
+    Vec2 boundsMin{-1e9f}, boundsMax{1e9f};  // where the shape can be; skipped elsewhere
 };
 
 // Paints the layers in order (later ones on top) into a picture of `pixels` square pixels that
 // shows the picture units from (-1, -1) at the bottom left to (1, 1) at the top right.
 std::shared_ptr<platform::Sprite> paint(const std::string& name, int pixels,
                                         std::span<const Layer> layers);
+// The same on `width` x `height` pixels whose picture units are pixels: (0, 0) is the top left
+// corner, y grows downwards.
+std::shared_ptr<platform::Sprite> paintPixels(const std::string& name, int width, int height,
+                                              std::span<const Layer> layers);
 
 }  // namespace varnel::app::paint

@@ -170,7 +170,9 @@ void ktChessBoardScript::_checkGameOver() {
 }
 
 void ktChessBoardScript::_gameOver(bool whiteWins, bool blackWins) {
-    const char* text = whiteWins ? "White Wins!" : blackWins ? "Black Wins!" : "Its a draw!";
+    const std::string text = whiteWins   ? ktText(translate, "white wins", "White Wins!")
+                             : blackWins ? ktText(translate, "black wins", "Black Wins!")
+                                         : ktText(translate, "draw", "Its a draw!");
     if (_gameOverScreen != nullptr || !gameOverScreen) return;
     _gameOverScreen = &gameOverScreen(scene());
     if (auto* panel = _gameOverScreen->getComponentInChildren<ktGameOverScript>())
@@ -224,7 +226,9 @@ void ktChessBoardScript::_copyGameToClipboard() {
         ktNotation(_abstractBoard)
             .writeFullNotation(ktNotation::NotationType::Algebraic, ktNotation::FormatType::None);
     const bool copied = scene().system().setClipboardText(text);
-    _showMessage(copied ? "Game copied" : "The clipboard could not be written");
+    _showMessage(copied
+                     ? ktText(translate, "game copied", "Game copied")
+                     : ktText(translate, "clipboard failed", "The clipboard could not be written"));
 }
 
 void ktChessBoardScript::_pasteGameFromClipboard() {
@@ -234,8 +238,9 @@ void ktChessBoardScript::_pasteGameFromClipboard() {
     notation.Read(text);
     if (notation.moves.empty()) {
         // Nothing readable: the game on the board stays.
-        _showMessage(notation.readProblem.empty() ? "No moves in the pasted text"
-                                                  : notation.readProblem);
+        _showMessage(notation.readProblem.empty()
+                         ? ktText(translate, "nothing pasted", "No moves in the pasted text")
+                         : notation.readProblem);
         return;
     }
     _stopSearch();
@@ -244,10 +249,14 @@ void ktChessBoardScript::_pasteGameFromClipboard() {
     _closeGameOverScreen();
     _setBoardTo(std::move(board));
     _resetSquares();
-    const std::string count =
-        std::to_string(notation.moves.size()) + (notation.moves.size() == 1 ? " move" : " moves");
-    _showMessage(notation.readProblem.empty() ? "Pasted " + count
-                                              : "Pasted " + count + ". " + notation.readProblem);
+    // "{n}" in the text stands for the number of moves (no digit: Arabic and Persian texts
+    // come back with their digits turned).
+    std::string pasted = notation.moves.size() == 1
+                             ? ktText(translate, "pasted one move", "Pasted 1 move")
+                             : ktText(translate, "pasted moves", "Pasted {n} moves");
+    if (const auto at = pasted.find("{n}"); at != std::string::npos)
+        pasted.replace(at, 3, std::to_string(notation.moves.size()));
+    _showMessage(notation.readProblem.empty() ? pasted : pasted + ". " + notation.readProblem);
     _checkGameOver();
     _startEngineIfItsTurn();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/board2d/ktTexts.h"
 #include "chess/logic/ktBoard.h"
 #include "platform/core/audio.hpp"
 #include "platform/core/component.hpp"
@@ -53,6 +54,7 @@ class ktChessBoardScript : public platform::ComponentOf<ktChessBoardScript> {
     platform::Text* messageText = nullptr;        ///< shows short messages (copy, paste)
     platform::SceneObject* messageBox = nullptr;  ///< shown while a message is
     double engineVsEnginePause = 0.6;             ///< seconds between computer moves
+    ktTranslate translate;                        ///< the texts' language (none: English)
 
     bool whiteTurnToMove = true;
     bool highlightLastMove = true;

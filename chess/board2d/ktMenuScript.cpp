@@ -23,10 +23,17 @@ void ktMenuScript::ToggleMode() {
                        : black        ? BoardMode::EngineVsPlayer
                        : white        ? BoardMode::PlayerVsEngine
                                       : BoardMode::EngineVsEngine;
-    static constexpr const char* kTexts[] = {"Player vs Player", "Player vs Engine",
-                                             "Engine vs Player", "Engine vs Engine"};
+    struct ModeText {
+        const char* key;
+        const char* english;
+    };
+    static constexpr ModeText kTexts[] = {{"player vs player", "Player vs Player"},
+                                          {"player vs engine", "Player vs Engine"},
+                                          {"engine vs player", "Engine vs Player"},
+                                          {"engine vs engine", "Engine vs Engine"}};
+    const ModeText& mode = kTexts[static_cast<int>(currentBoardMode)];
     if (ModeDisplayText != nullptr)
-        ModeDisplayText->setText(kTexts[static_cast<int>(currentBoardMode)]);
+        ModeDisplayText->setText(ktText(Translate, mode.key, mode.english));
     if (DifficultySlider != nullptr)
         DifficultySlider->interactable = currentBoardMode != BoardMode::PlayerVsPlayer;
 }
@@ -39,7 +46,8 @@ int ktMenuScript::_difficulty() const {
 void ktMenuScript::DifficultyChanged() {
     if (DifficultySlider == nullptr) return;
     if (auto* text = DifficultySlider->object().getComponentInChildren<platform::Text>())
-        text->setText("Difficulty: " + std::to_string(_difficulty()));
+        text->setText(ktText(Translate, "difficulty", "Difficulty") + ": " +
+                      std::to_string(_difficulty()));
 }
 
 void ktMenuScript::Play() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "chess/board2d/ktChessBoardScript.h"
+#include "chess/board2d/ktTexts.h"
 #include "platform/core/component.hpp"
 
 namespace platform {
@@ -24,6 +25,7 @@ class ktMenuScript : public platform::ComponentOf<ktMenuScript> {
     platform::Toggle* HumanAsBlack = nullptr;
     platform::Text* ModeDisplayText = nullptr;
     ktChessBoardScript::Template ChessBoard;  ///< makes the board object
+    ktTranslate Translate;                    ///< the texts' language (none: English)
 
     BoardMode currentBoardMode = BoardMode::PlayerVsEngine;
 

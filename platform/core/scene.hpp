@@ -117,6 +117,8 @@ class Scene {
     WorkQueue& workQueue() { return workQueue_; }
     // Pointer, key and text input; the backend or the runner feeds it.
     Input& input() { return input_; }
+    // The object that got the current press (the pointer is still down), or null.
+    const SceneObject* pressedObject() const { return pointer_.pressed; }
     // Position shakes and scale tweens.
     Tweener& tweens() { return tweens_; }
     // The listener: master volume and the sounds played.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/scene.hpp"
 #include "platform/core/scene_object.hpp"
 
 namespace platform {
@@ -116,6 +117,10 @@ void InputField::setFocused(bool focused) {
 void InputField::refresh() {
     if (textView != nullptr) textView->setText(text_);
     if (placeholder != nullptr) placeholder->setEnabled(text_.empty());
+}
+
+bool Selectable::pressed() const {
+    return interactable && isActiveAndEnabled() && scene().pressedObject() == &object();
 }
 
 const InputField* focusedFieldShowing(const Text& text) {

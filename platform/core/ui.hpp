@@ -98,6 +98,9 @@ class Selectable : public Component {
     // Whether the control reacts to the user.
     bool interactable = true;
     bool receivesPointer() const override { return true; }
+    // Whether the pointer went down on this control and has not come up yet, so that its look
+    // can show the press.
+    bool pressed() const;
 };
 
 // A button: a press and release over it calls onClick.

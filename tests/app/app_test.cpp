@@ -399,6 +399,18 @@ TEST(Program, AScriptThatFailsInAnOnlineMatchLeavesItForTheOpponent) {
     std::filesystem::remove_all(scratch);
 }
 
+// Without --names, a quick start names the players in the interface's language: the first
+// banner (the first "Text" in the scene) shows player 1's name once the match has begun.
+TEST(Program, AQuickStartNamesThePlayersInTheLanguage) {
+    const std::string script = ::testing::TempDir() + "names.script";
+    FILE* file = std::fopen(script.c_str(), "w");
+    std::fputs("expect Text text Spieler 1 within 20\nquit\n", file);
+    std::fclose(file);
+    const ProgramRun run =
+        runVarnel("--headless --quick-start two-player --lang de --script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 // Runs varnel with the offscreen drivers, then the environment changed by `env` (env's words).
 ProgramRun runVarnelWith(const std::string& env, const std::string& arguments) {
     return varnel::testing::runProgram("env " + env + " " VARNEL_BINARY, arguments);

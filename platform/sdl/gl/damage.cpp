@@ -29,6 +29,24 @@ Corners cornersOf(const Bounds& b, const Mat4& matrix) {
     return out;
 }
 
+// The box cut across its longest side into pieces about as long as it is wide.
+std::array<Bounds, Footprint::kMostPieces> piecesOf(const Bounds& b, int& count) {
+    const Vec3 size = b.max - b.min;
+    const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+    const float width = std::max(size[(axis + 1) % 3], size[(axis + 2) % 3]);
+    count = std::clamp(width > 0.0f ? static_cast<int>(size[axis] / width + 0.5f) : 1, 1,
+                       Footprint::kMostPieces);
+    std::array<Bounds, Footprint::kMostPieces> pieces;
+    for (int i = 0; i < count; ++i) {
+        pieces[i] = b;
+        pieces[i].min[axis] = b.min[axis] + size[axis] * static_cast<float>(i) / count;
+        pieces[i].max[axis] = i + 1 == count
+                                  ? b.max[axis]
+                                  : b.min[axis] + size[axis] * static_cast<float>(i + 1) / count;
+    }
+    return pieces;
+}
+
 Bounds boxAround(std::span<const Vec3> points) {
     Bounds b{points[0], points[0]};
     for (const Vec3& p : points) {
@@ -73,6 +91,12 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return r.empty() ? PixelRect{} : r;
 }
 
+PixelRect Footprint::united() const {
+    PixelRect all;
+    for (int i = 0; i < count; ++i) all = unite(all, rects[i]);
+    return all;
+}
+
 Bounds boundsOf(const Mesh& mesh) {
     if (mesh.vertices.empty()) return {};
     Bounds b{mesh.vertices[0].position, mesh.vertices[0].position};
@@ -108,12 +132,16 @@ void DamageTracker::add(const PixelRect& rect) {
     if (!rect.empty()) rects_.push_back(rect);
 }
 
+void DamageTracker::add(const Footprint& footprint) {
+    for (int i = 0; i < footprint.count; ++i) add(footprint.rects[i]);
+}
+
 // Where the caster's shadow can fall on the screen: the receivers' parts inside the column the
 // caster shades, from its nearest point to the light down to the shadow map's far end. Worked
 // out in the light's clip space, where that column is a box.
-PixelRect DamageTracker::shadowRect(const DrawnItem& caster,
+PixelRect DamageTracker::shadowRect(const Bounds& caster, const Mat4& world,
                                     std::span<const DrawnItem> items) const {
-    const Corners inLight = cornersOf(caster.bounds, light_ * caster.world);
+    const Corners inLight = cornersOf(caster, light_ * world);
     Bounds column = boxAround(inLight);
     const float reach = kShadowReachTexels * 2.0f / static_cast<float>(shadowSize_);
     column.min = glm::max(column.min - Vec3(reach, reach, kBiasReach), Vec3(-1.0f));
@@ -202,20 +230,24 @@ const std::vector<PixelRect>& DamageTracker::update(std::span<const DrawnItem> i
     rects_.clear();
     itemRects_.clear();
     receivers_.clear();
-    for (const DrawnItem& item : items) {
-        const Corners world = cornersOf(item.bounds, item.world);
-        itemRects_.push_back(screenRect(world, viewProjection, width, height));
+    for (const DrawnItem& item : items)
         receivers_.push_back(boxAround(cornersOf(item.bounds, light_ * item.world)));
-    }
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DrawnItem& item = items[i];
         const MeshRenderer& r = *item.renderer;
-        const PixelRect shadow = item.castsShadow ? shadowRect(item, items) : PixelRect{};
+        int count = 0;
+        const auto pieces = piecesOf(item.bounds, count);
+        Footprint rect, shadow;
+        for (int p = 0; p < count; ++p) {
+            rect.add(screenRect(cornersOf(pieces[p], item.world), viewProjection, width, height));
+            if (item.castsShadow) shadow.add(shadowRect(pieces[p], item.world, items));
+        }
+        itemRects_.push_back(rect.united());
         auto [at, added] = kept_.try_emplace(&r);
         Kept& k = at->second;
         if (added) {
-            add(itemRects_[i]);
+            add(rect);
             add(shadow);
         } else {
             const bool moved = k.world != item.world || k.mesh != r.mesh.get() ||
@@ -223,16 +255,15 @@ const std::vector<PixelRect>& DamageTracker::update(std::span<const DrawnItem> i
             if (moved || k.material != r.material || k.texture != r.texture.get() ||
                 k.receivesShadow != item.receivesShadow || k.background != r.background) {
                 add(k.rect);
-                add(itemRects_[i]);
+                add(rect);
             }
             if (moved) {
                 add(k.shadow);
                 add(shadow);
             }
         }
-        k = Kept{
-            item.world,          r.mesh.get(), r.material,    r.texture.get(), item.castsShadow,
-            item.receivesShadow, r.background, itemRects_[i], shadow,          frame_};
+        k = Kept{item.world,          r.mesh.get(), r.material, r.texture.get(), item.castsShadow,
+                 item.receivesShadow, r.background, rect,       shadow,          frame_};
     }
     std::erase_if(kept_, [this](const auto& entry) {
         const Kept& gone = entry.second;

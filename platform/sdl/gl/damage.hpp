@@ -3,6 +3,8 @@
 // redraws only those and keeps the rest of last frame's picture. Plain arithmetic, no GL.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +36,18 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b);
 struct Bounds {
     Vec3 min{0.0f}, max{0.0f};
 };
+
+// The screen rectangles one object covers: a long one is cut across into a few pieces, since a
+// diagonal arm covers far less of the screen than its whole box's rectangle.
+struct Footprint {
+    static constexpr int kMostPieces = 4;
+    std::array<PixelRect, kMostPieces> rects{};
+    int count = 0;
+
+    void add(const PixelRect& r) { rects[count++] = r; }
+    PixelRect united() const;
+};
+
 // The box around a mesh's vertices.
 Bounds boundsOf(const Mesh& mesh);
 
@@ -72,16 +86,18 @@ class DamageTracker {
         Material material;
         const Sprite* texture;
         bool castsShadow, receivesShadow, background;
-        PixelRect rect, shadow;  // on the screen, as last drawn
+        Footprint rect, shadow;  // on the screen, as last drawn
         std::uint64_t frame;
     };
     void add(const PixelRect& rect);
-    PixelRect shadowRect(const DrawnItem& caster, std::span<const DrawnItem> items) const;
+    void add(const Footprint& footprint);
+    PixelRect shadowRect(const Bounds& caster, const Mat4& world,
+                         std::span<const DrawnItem> items) const;
     void merge();
 
     std::unordered_map<const MeshRenderer*, Kept> kept_;
     std::vector<PixelRect> itemRects_, rects_;
-    std::vector<Bounds> receivers_;  // this frame's, in the world
+    std::vector<Bounds> receivers_;  // each item's box in the light's clip space, this frame
     Mat4 viewProjection_{1.0f}, light_{1.0f}, lightInverse_{1.0f};
     int width_ = 0, height_ = 0, shadowSize_ = 1;
     float fraction_ = 1;

@@ -4,7 +4,8 @@
 
 namespace platform::sdl {
 
-float ResolutionGovernor::frame(double seconds, double processorSeconds) {
+float ResolutionGovernor::frame(double seconds, double processorSeconds, bool whole) {
+    if (!whole) return scale();
     // Short running averages of clamped samples ride over single slow frames (loading, a text
     // change).
     auto smooth = [this](double& average, double sample) {

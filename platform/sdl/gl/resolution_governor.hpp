@@ -14,8 +14,10 @@ class ResolutionGovernor {
     explicit ResolutionGovernor(double targetSeconds = 1.0 / 30.0) : target_(targetSeconds) {}
 
     // Takes one frame's duration and the processor time it took (all threads); returns the
-    // scale to draw the next frame at.
-    float frame(double seconds, double processorSeconds = 0);
+    // scale to draw the next frame at. A frame that drew only part of the 3D picture again
+    // (`whole` false) says little of what the step costs and is not counted: cheap, it would
+    // raise the picture to multisampling, which always draws all of it.
+    float frame(double seconds, double processorSeconds = 0, bool whole = true);
     // The current scale.
     float scale() const { return 1.0f - 0.125f * static_cast<float>(step_ > 0 ? step_ - 1 : 0); }
     // Whether to smooth edges by multisampling (else with the edge filter).

@@ -32,8 +32,9 @@ std::string Placement(const ktBoard& board) {
 
 class FlatBoard : public ::testing::Test {
   protected:
-    FlatBoard() : scene(&log), runner(scene) {
-        buildBoard2dScene(scene);
+    // In English, or in `language` read from the shipped language files.
+    explicit FlatBoard(const std::string& language = {}) : scene(&log), runner(scene) {
+        buildBoard2dScene(scene, language.empty() ? "" : VARNEL_TEST_ASSETS, language);
         runner.step();
     }
 
@@ -404,6 +405,47 @@ TEST_F(FlatBoard, MarksComeAndGoWithEitherFlag) {
 }
 
 // A board whose stored mode has the computer play White starts thinking as soon as it exists.
+std::string TextOf(const platform::Scene& scene, const char* name) {
+    return scene.find(name)->getComponent<platform::Text>()->text();
+}
+std::string CaptionOf(const platform::Scene& scene, const char* button) {
+    return scene.find(button)->findChild("Label")->getComponent<platform::Text>()->text();
+}
+
+class FlatBoardInGerman : public FlatBoard {
+  protected:
+    FlatBoardInGerman() : FlatBoard("de") {}
+};
+
+TEST_F(FlatBoardInGerman, MenuBoardMessagesAndResultSpeakTheLanguage) {
+    EXPECT_EQ(CaptionOf(scene, "HumanAsWhite"), "Mensch spielt Weiß");
+    EXPECT_EQ(TextOf(scene, "Text"), "Spieler gegen Computer");
+    EXPECT_EQ(TextOf(scene, "DifficultyText"), "Schwierigkeit: 2");
+    EXPECT_EQ(CaptionOf(scene, "QuitButton"), "Beenden");
+    Play(true, false);
+    EXPECT_EQ(CaptionOf(scene, "RevertButton"), "Zurücknehmen");
+    EXPECT_EQ(CaptionOf(scene, "BackButton"), "Menü");
+    Paste("1. e4 f6 2. d4 g5");
+    EXPECT_EQ(Message(), "4 Züge eingefügt");
+    Drag("d1", "h5");
+    EXPECT_EQ(ResultText(), "Weiß gewinnt!");
+    EXPECT_EQ(CaptionOf(scene, "ResetButton"), "Nochmal spielen");
+}
+
+class FlatBoardInArabic : public FlatBoard {
+  protected:
+    FlatBoardInArabic() : FlatBoard("ar") {}
+};
+
+// The count goes into the translated text after the lookup, which turns the table's own
+// digits: the place holder has none.
+TEST_F(FlatBoardInArabic, ThePastedCountFillsItsPlace) {
+    Play(true, true);
+    Paste("1. e4 e5 2. Nf3");
+    EXPECT_EQ(Message().find("{n}"), std::string::npos) << Message();
+    EXPECT_NE(Message().find('3'), std::string::npos) << Message();
+}
+
 TEST(FlatBoardCreation, EngineVsPlayerStartsTheComputerAtOnce) {
     platform::Log log;
     platform::Scene scene(&log);

@@ -37,6 +37,7 @@ TEST(Board2dScreenshot, Menu) {
     std::string output;
     ASSERT_EQ(RunBoardScript("menu.script", "640x360", output), 0) << output;
     ExpectLikeGolden("board2d_menu.png");
+    ExpectLikeGolden("board2d_menu_two_humans.png");
 }
 
 TEST(Board2dScreenshot, StartPositionThenACaptureAndAFlip) {

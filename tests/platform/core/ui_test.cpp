@@ -176,6 +176,41 @@ TEST_F(UiTest, ControlsReactToTheirOwnCalls) {
     EXPECT_EQ(fill.anchorMax.x, 1.0f);
 }
 
+// A control is pressed from the pointer going down on it (or on a graphic of its children)
+// until the pointer comes up, wherever it went meanwhile; never while it cannot be used.
+TEST_F(UiTest, AControlIsPressedWhileThePointerHoldsIt) {
+    UiRect& rect = addRect("button", canvas);
+    rect.sizeDelta = {200, 100};
+    Button& button = rect.object().addComponent<Button>();
+    addRect("icon", rect.object()).sizeDelta = {50, 50};
+    const auto frame = [this] { scene.step(1.0 / 60.0); };
+    frame();
+    EXPECT_FALSE(button.pressed());
+    scene.input().pointerDown({640, 360});  // on the icon, which the button handles
+    frame();
+    EXPECT_TRUE(button.pressed());
+    scene.input().pointerMove({10, 10});
+    frame();
+    EXPECT_TRUE(button.pressed());
+    scene.input().pointerUp({10, 10});
+    frame();
+    EXPECT_FALSE(button.pressed());
+
+    scene.input().pointerDown({640, 360});
+    frame();
+    button.interactable = false;
+    EXPECT_FALSE(button.pressed());
+    button.interactable = true;
+    rect.object().setActive(false);
+    EXPECT_FALSE(button.pressed());
+    rect.object().setActive(true);
+    scene.input().pointerUp({640, 360});
+    frame();
+    scene.input().pointerDown({1200, 700});  // beside it
+    frame();
+    EXPECT_FALSE(button.pressed());
+}
+
 TEST_F(UiTest, InputFieldShowsTextOrPlaceholderAndCountsCharacters) {
     SceneObject& field = scene.createObject("name", &canvas);
     Text& view = scene.createObject("Text", &field).addComponent<Text>();

@@ -7,9 +7,10 @@
 namespace platform::sdl {
 namespace {
 
-float after(ResolutionGovernor& governor, int frames, double seconds, double processor = 0) {
+float after(ResolutionGovernor& governor, int frames, double seconds, double processor = 0,
+            bool whole = true) {
     float scale = governor.scale();
-    for (int i = 0; i < frames; ++i) scale = governor.frame(seconds, processor);
+    for (int i = 0; i < frames; ++i) scale = governor.frame(seconds, processor, whole);
     return scale;
 }
 
@@ -34,6 +35,18 @@ TEST(ResolutionGovernor, AFrameOnTimeThatBurnsTheProcessorGivesUpMultisamplingOn
     EXPECT_EQ(after(governor, 200, 0.01, 0.05), 1.0f);  // the filter's cost keeps it there
     EXPECT_FALSE(governor.multisample());
     EXPECT_EQ(after(governor, 40, 0.005, 0.005), 1.0f);  // a GPU: multisampling again
+    EXPECT_TRUE(governor.multisample());
+}
+
+// Frames that drew only what changed are cheap whatever the step costs: they move nothing.
+TEST(ResolutionGovernor, FramesDrawnInPartAreNotCounted) {
+    ResolutionGovernor governor(1.0 / 30.0);
+    after(governor, 20, 0.05, 0.05);
+    EXPECT_FALSE(governor.multisample());
+    EXPECT_EQ(after(governor, 200, 0.002, 0.002, false), 1.0f);
+    EXPECT_FALSE(governor.multisample());
+    EXPECT_EQ(after(governor, 200, 0.2, 0.2, false), 1.0f);
+    after(governor, 40, 0.005, 0.005);
     EXPECT_TRUE(governor.multisample());
 }
 
