@@ -186,6 +186,8 @@ void Menu::ShowFirstOptions(bool show) {
     SetPlayButtonSprite(0);
     showJoinCode->setText(std::string());
     joinCodeInput->setText(std::string());
+    // The keypad goes with the screen it was opened on; left open, it covers the mode choice.
+    joinCodePanel->transform().setLocalScale({0.0f, 0.0f, 0.0f});
     UpdateJoinHint();
     SetActive(&joinCodeInput->object(), !show && isLan);
     SetActive(&showJoinCodeLabel->object(), false);

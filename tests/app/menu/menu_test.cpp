@@ -168,6 +168,14 @@ TEST(Menu, TheKeypadKeepsOnlyACompleteCode) {
     t.click("JoinCodeInput");
     t.runner.type("b1c-0 dO9xyz");
     EXPECT_EQ(field(t, "JoinCodeInput").text(), "BCD9XY");
+    // Going back with the keypad open (the back control, the back key, pausing) closes it with
+    // the screen: it would otherwise stay over the mode choice, and open on coming back.
+    t.click("BackButton");
+    EXPECT_TRUE(t.shown("OptionButton0"));
+    EXPECT_EQ(menu.joinCodePanel->transform().localScale(), (platform::Vec3{0, 0, 0}));
+    t.click("OptionButton1");
+    t.click("OptionButton4");
+    EXPECT_EQ(menu.joinCodePanel->transform().localScale(), (platform::Vec3{0, 0, 0}));
 }
 
 // Records what the menu asks of the online session.
