@@ -1,7 +1,7 @@
-// Soft contact shadows: a small blended quad with a radial falloff on the surface under a piece,
+// Soft contact shadows: a small blended disc with a radial falloff on the surface under a piece,
 // darkening where its foot meets the board as the key light's shadow map alone cannot (its
-// texels are too coarse for the thin gap under a piece). A few pixels of one unlit, textured
-// quad each: cheap on a software GPU.
+// texels are too coarse for the thin gap under a piece). A few unlit pixels each, the falloff
+// worked out in them rather than sampled from a picture: cheap on a software GPU.
 #pragma once
 
 #include "platform/core/component.hpp"

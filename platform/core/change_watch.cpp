@@ -44,6 +44,7 @@ void putMaterial(std::vector<std::uint32_t>& out, const MeshRenderer& r) {
     put(out, r.material.smoothness);
     put(out, r.material.grain);
     put(out, r.material.grainDensity);
+    put(out, r.material.softDisc);
     put(out, r.texture.get());
     out.push_back((r.material.unlit ? 1u : 0u) | (r.castShadows ? 2u : 0u) |
                   (r.material.grainAlongZ ? 4u : 0u));

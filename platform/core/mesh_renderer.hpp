@@ -20,6 +20,10 @@ struct Material {
     float grain = 0.0f;
     float grainDensity = 60.0f;
     bool grainAlongZ = false;
+    // Unlit: above 0, the mesh's uv square holds a disc (centre (0.5, 0.5), radius 0.5), opaque
+    // within this fraction of its radius, fading to clear at its rim and clear outside it (a soft
+    // contact shadow). Worked out per pixel: on a software GPU, cheaper than sampling a picture.
+    float softDisc = 0.0f;
     friend bool operator==(const Material&, const Material&) = default;
 };
 

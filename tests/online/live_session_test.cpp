@@ -99,8 +99,11 @@ class LiveSession : public ::testing::Test {
         ASSERT_TRUE(runUntil([&] { return a->saw(Event::Waiting); })) << a->log.lines().size();
         const std::string code = isPrivate ? a->session->joinCodes.at(0) : "";
         b->session->StartProcess(isPrivate, code, false);
-        ASSERT_TRUE(runUntil([&] { return a->saw(Event::ServerConnected); }));
-        EXPECT_TRUE(b->saw(Event::ClientConnected));
+        ASSERT_TRUE(runUntil(bothConnected()));
+    }
+    // The host hears of its guest and the guest of the relay's welcome in either order.
+    std::function<bool()> bothConnected() {
+        return [this] { return a->saw(Event::ServerConnected) && b->saw(Event::ClientConnected); };
     }
 
     static ps::LocalService* service_;
@@ -132,8 +135,7 @@ TEST_F(LiveSession, APrivateMatchIsJoinedByItsCodeAndAWrongCodeIsRefused) {
     b->session->StartProcess(true, code == "ABCDEF" ? "ABCDEG" : "ABCDEF", false);
     ASSERT_TRUE(runUntil([&] { return b->saw(Event::WrongCode); }));
     b->session->StartProcess(true, code, false);
-    ASSERT_TRUE(runUntil([&] { return a->saw(Event::ServerConnected); }));
-    EXPECT_TRUE(b->saw(Event::ClientConnected));
+    ASSERT_TRUE(runUntil(bothConnected()));
 }
 
 TEST_F(LiveSession, TheOpponentLeavingIsReportedAsADisconnect) {

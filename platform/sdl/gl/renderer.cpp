@@ -449,7 +449,8 @@ void Renderer::sortItems(const Camera& camera) {
         const Vec3 offset = r.transform().position() - cameraPosition;
         const float distance =
             camera.orthographic ? glm::dot(offset, forward) : glm::length(offset);
-        const bool seeThrough = r.material.color.a < 1.0f || r.texture != nullptr;
+        const bool seeThrough =
+            r.material.color.a < 1.0f || r.texture != nullptr || r.material.softDisc > 0.0f;
         (seeThrough ? blended_ : opaque_).push_back({i, distance});
     }
     // Opaque surfaces nearest first, so hidden pixels fail the depth test before shading; the
@@ -487,7 +488,8 @@ void Renderer::drawMeshes(const View& view, const PixelRect& rect) {
     const int model = p.uniform("uModel"), normal = p.uniform("uNormalMatrix");
     const int color = p.uniform("uColor"), smooth = p.uniform("uSmoothness"),
               unlit = p.uniform("uUnlit"), textured = p.uniform("uTextured"),
-              grain = p.uniform("uGrain"), receives = p.uniform("uReceivesShadow");
+              grain = p.uniform("uGrain"), receives = p.uniform("uReceivesShadow"),
+              disc = p.uniform("uSoftDisc");
     glUniform1i(p.uniform("uTexture"), 1);
 
     // Only what can cover a pixel of the rectangle.
@@ -506,6 +508,7 @@ void Renderer::drawMeshes(const View& view, const PixelRect& rect) {
         glUniform3f(grain, r.material.grain, r.material.grainDensity,
                     r.material.grainAlongZ ? 1.0f : 0.0f);
         glUniform1i(unlit, r.material.unlit ? 1 : 0);
+        glUniform1f(disc, r.material.softDisc);
         glUniform1i(receives, item.receivesShadow ? 1 : 0);
         glUniform1i(textured, r.texture ? 1 : 0);
         if (r.texture) {

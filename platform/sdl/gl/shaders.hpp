@@ -51,6 +51,7 @@ uniform sampler2D uTexture;
 uniform float uSmoothness;
 uniform vec3 uGrain;            // strength, bands per unit, 1 when they run along z
 uniform int uUnlit;
+uniform float uSoftDisc;        // unlit: the soft disc's opaque core, 0 for none
 uniform int uReceivesShadow;
 uniform vec3 uLightDirection;   // where the light travels
 uniform vec3 uLightColor;
@@ -107,6 +108,10 @@ float woodGrain(vec3 world) {
 void main() {
   if (uUnlit == 1) {
     fragColor = uTextured == 1 ? uColor * texture(uTexture, vUv) : uColor;
+    if (uSoftDisc > 0.0) {
+      float t = clamp((1.0 - length(vUv * 2.0 - 1.0)) / (1.0 - uSoftDisc), 0.0, 1.0);
+      fragColor.a *= t * t;
+    }
     return;
   }
   vec3 n = normalize(vNormal);

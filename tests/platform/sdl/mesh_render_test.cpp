@@ -40,14 +40,18 @@ class MeshRenderTest : public ::testing::Test {
         r.material.unlit = true;
         return r;
     }
-    // The colour at the centre of the window after drawing.
-    std::array<int, 3> centre() {
+    // The picture after drawing.
+    Picture draw() {
         scene_.step(1.0 / 60);
         renderer_->draw(scene_, 160, 120, 0);
-        const Picture p = readFramebuffer(160, 120);
-        const std::size_t i = (60 * 160 + 80) * 4;
+        return readFramebuffer(160, 120);
+    }
+    static std::array<int, 3> at(const Picture& p, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 160 + x) * 4;
         return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]};
     }
+    // The colour at the centre of the window after drawing.
+    std::array<int, 3> centre() { return at(draw(), 80, 60); }
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<Renderer> renderer_;
@@ -70,6 +74,21 @@ TEST_F(MeshRenderTest, NearestSurfaceWinsAndSeeThroughBlends) {
     const auto blended = centre();
     EXPECT_NEAR(blended[1], 128, 2);
     EXPECT_NEAR(blended[2], 128, 2);
+}
+
+TEST_F(MeshRenderTest, ASoftDiscIsOpaqueAtItsCoreFadesToItsRimAndIsClearBeyond) {
+    box({0, 0, 1}, {4, 4, 1}, {1, 1, 1, 1});  // a white wall behind
+    SceneObject& object = scene_.createObject("Disc");
+    auto& disc = object.addComponent<MeshRenderer>();
+    disc.mesh = std::make_shared<const Mesh>(meshes::sprite(Vec2(2.0f)));
+    disc.material = {{0, 0, 0, 1}, 0.0f, true};
+    disc.material.softDisc = 0.5f;
+    const Picture p = draw();
+    EXPECT_LT(at(p, 80, 60)[0], 10);  // the core, black
+    const int halfway = at(p, 106, 60)[0];
+    EXPECT_GT(halfway, 30);  // fading
+    EXPECT_LT(halfway, 230);
+    EXPECT_GT(at(p, 110, 90)[0], 245);  // the square's corner, beyond the rim
 }
 
 }  // namespace
