@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/core/scene.hpp"
@@ -27,6 +28,18 @@ UiRect& placed(SceneObject& object, Vec2 position, Vec2 size) {
     rect.sizeDelta = size;
     return rect;
 }
+
+// Rides on the advert's panel and reports when the panel is freed by someone else (the scene
+// replaced or torn down while the advert is up), so that the advert never reaches for it again.
+class PanelWatch : public ComponentOf<PanelWatch> {
+  public:
+    std::function<void()> gone;
+
+  protected:
+    void onDestroy() override {
+        if (gone) gone();
+    }
+};
 
 Routine load(ServicesClient& services, Scene& scene, std::string unit,
              std::vector<std::string> tests, AdvertServices::Loaded done) {
@@ -105,6 +118,11 @@ void HouseInterstitial::show() {
         return;
     }
     auto& panel = scene_.createObject(PanelName);
+    panel.addComponent<PanelWatch>().gone = [alive = alive_, this] {
+        if (!*alive) return;
+        shown_ = nullptr;
+        destroyed_ = true;
+    };
     panel.addComponent<Canvas>().sortOrder = CanvasOrder;
     stretched(panel);
     auto& backdrop = scene_.createObject("HouseAdvertBackdrop", &panel);

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/options.hpp"
 #include "app/script.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/picture.hpp"
+#include "platform/services/local_service.hpp"
 #include "tests/support/golden_image.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -351,6 +353,50 @@ TEST(Program, AFailedCheckEndsTheRunWithExitCodeThree) {
                               "the board is rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"),
               std::string::npos)
         << run.output;
+}
+
+// A run that ends on a failed check still leaves its online match properly (the relay link says
+// goodbye as the program winds down): the opponent is told at once that the player left. The
+// service here lets a dropped player resume for ten minutes, so an opponent that only saw the
+// connection drop would still be waiting when its check ends.
+TEST(Program, AScriptThatFailsInAnOnlineMatchLeavesItForTheOpponent) {
+    namespace ps = platform::services;
+    ::setenv("VARNEL_SERVICES_RELAY_GRACE_MS", "600000", 1);
+    ps::LocalService::Started outcome;
+    std::string message;
+    const auto service = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", 0,
+                                                 std::chrono::seconds(10), outcome, message);
+    ::unsetenv("VARNEL_SERVICES_RELAY_GRACE_MS");
+    ASSERT_NE(service, nullptr) << message;
+    const std::string scratch = ScratchFolder("failing-online-script");
+    auto script = [&](const std::string& name, const std::string& name1, const std::string& text) {
+        const std::string path = scratch + "/" + name + ".script";
+        FILE* file = std::fopen(path.c_str(), "w");
+        std::fputs(("frames 2\nclick DialogButton2\nclick OptionButton1\nclick OptionButton2\n"
+                    "type NameInput1 " +
+                    name1 + "\n" + text)
+                       .c_str(),
+                   file);
+        std::fclose(file);
+        return "--headless --fixed-step 0.002 --services " + service->address() + " --script " +
+               path;
+    };
+    // The host opens the match and, once it is under way, fails a check; the other player joins
+    // a moment later and waits to be told.
+    const std::string host = script("host", "Alice",
+                                    "click PlayButton\nexpect EmojiToggle active within 60\n"
+                                    "wait 1\nexpect board 8/8/8/8/8/8/8/8\n");
+    const std::string guest = script("guest", "Bob",
+                                     "sleep 2\nclick PlayButton\n"
+                                     "expect MessageBox active within 60\n"
+                                     "expect MessageBox text Alice left the game\nquit\n");
+    ProgramRun hostRun, guestRun;
+    std::thread hostThread([&] { hostRun = runVarnel(host); });
+    guestRun = runVarnel(guest);
+    hostThread.join();
+    EXPECT_EQ(hostRun.exitCode, 3) << hostRun.output;
+    EXPECT_EQ(guestRun.exitCode, 0) << guestRun.output;
+    std::filesystem::remove_all(scratch);
 }
 
 // Without --names, a quick start names the players in the interface's language: the first

@@ -65,6 +65,29 @@ TEST_P(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
     EXPECT_FALSE(test.advert->canShow());
 }
 
+// The scene may free the panel itself (torn down at the end of the program while the advert is
+// up): the advert then forgets it, and destroying the advert afterwards touches nothing freed.
+TEST_P(HouseAdvertsTest, AnAdvertWhosePanelTheSceneFreedIsDestroyedSafely) {
+    startService();
+    HeadlessRunner runner(scene, 1.0 / 60, {1280, 720});
+    ServicesClient client(scene.workQueue(), address());
+    HouseAdverts source(scene, client);
+    bool ready = false;
+    source.initialise([&] { ready = true; });
+    ASSERT_TRUE(runUntil([&] { return ready; }));
+    Load shown = load(source);
+    ASSERT_NE(shown.advert, nullptr) << shown.error;
+    shown.advert->show();
+    runner.step();
+    SceneObject* panel = scene.find(HouseInterstitial::PanelName);
+    ASSERT_NE(panel, nullptr);
+    scene.destroyImmediately(*panel);
+    EXPECT_FALSE(shown.advert->canShow());
+    shown.advert->destroy();
+    runner.step();
+    EXPECT_EQ(scene.find(HouseInterstitial::PanelName), nullptr);
+}
+
 TEST_P(HouseAdvertsTest, ALoadWithoutTheServiceFailsWithItsReason) {
     ServicesClient client(scene.workQueue(), "http://127.0.0.1:9");  // discard port: nothing there
     HouseAdverts source(scene, client);
