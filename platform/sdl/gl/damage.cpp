@@ -153,30 +153,29 @@ PixelRect DamageTracker::shadowRect(const Bounds& caster, const Mat4& world,
     PixelRect rect;
     for (std::size_t r = 0; r < items.size(); ++r) {
         if (!items[r].receivesShadow) continue;
-        const Bounds& box = receivers_[r];
+        const Receiver& receiver = receivers_[r];
+        const Bounds& box = receiver.around;
         if (box.max.x < column.min.x || box.min.x > column.max.x || box.max.y < column.min.y ||
             box.min.y > column.max.y || box.max.z < column.min.z || box.min.z > column.max.z)
             continue;
         // The receiver's box and the column meet in a convex solid. Its corners: the box's faces
         // cut by the column, and the column's corners inside the box.
-        const Corners faces = cornersOf(items[r].bounds, light_ * items[r].world);
         constexpr int kFace[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                      {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
         points.clear();
         for (const auto& face : kFace) {
             Polygon p;
-            for (int c : face) p.at[p.count++] = faces[c];
+            for (int c : face) p.at[p.count++] = receiver.corners[c];
             for (int axis = 0; axis < 3 && p.count > 0; ++axis) {
                 p.clip(axis, column.min[axis], 1.0f);
                 if (p.count > 0) p.clip(axis, column.max[axis], -1.0f);
             }
             points.insert(points.end(), p.at.begin(), p.at.begin() + p.count);
         }
-        const Mat4 localFromLight = glm::inverse(light_ * items[r].world);
         const Bounds& local = items[r].bounds;
         const Vec3 slack = (local.max - local.min) * 1e-4f + 1e-6f;
         for (const Vec3& corner : cornersOf(column, Mat4(1.0f))) {
-            const Vec3 l = Vec3(localFromLight * Vec4(corner, 1.0f));
+            const Vec3 l = Vec3(receiver.localFromLight * Vec4(corner, 1.0f));
             if (glm::all(glm::greaterThanEqual(l, local.min - slack)) &&
                 glm::all(glm::lessThanEqual(l, local.max + slack)))
                 points.push_back(corner);
@@ -230,8 +229,11 @@ const std::vector<PixelRect>& DamageTracker::update(std::span<const DrawnItem> i
     rects_.clear();
     itemRects_.clear();
     receivers_.clear();
-    for (const DrawnItem& item : items)
-        receivers_.push_back(boxAround(cornersOf(item.bounds, light_ * item.world)));
+    for (const DrawnItem& item : items) {
+        const Mat4 inLight = light_ * item.world;
+        const Corners corners = cornersOf(item.bounds, inLight);
+        receivers_.push_back({corners, boxAround(corners), glm::inverse(inLight)});
+    }
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DrawnItem& item = items[i];

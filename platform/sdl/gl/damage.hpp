@@ -97,7 +97,14 @@ class DamageTracker {
 
     std::unordered_map<const MeshRenderer*, Kept> kept_;
     std::vector<PixelRect> itemRects_, rects_;
-    std::vector<Bounds> receivers_;  // each item's box in the light's clip space, this frame
+    // Each item's box in the light's clip space this frame: its corners there, the box around
+    // them, and the way back into the item's own space.
+    struct Receiver {
+        std::array<Vec3, 8> corners;
+        Bounds around;
+        Mat4 localFromLight;
+    };
+    std::vector<Receiver> receivers_;
     Mat4 viewProjection_{1.0f}, light_{1.0f}, lightInverse_{1.0f};
     int width_ = 0, height_ = 0, shadowSize_ = 1;
     float fraction_ = 1;

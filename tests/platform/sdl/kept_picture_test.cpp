@@ -19,20 +19,28 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-// Drawn with the edge filter at the scale given.
-class KeptPictureTest : public ::testing::TestWithParam<float> {
+// Drawn with the edge filter at a scale, on desktop OpenGL or OpenGL ES (the phone's).
+struct Mode {
+    float scale;
+    bool es;
+};
+
+class KeptPictureTest : public ::testing::TestWithParam<Mode> {
   protected:
     void SetUp() override {
         varnel::testing::useOffscreenDrivers();
-        window_ =
-            std::make_unique<GlWindow>(WindowOptions{"kept", kWidth, kHeight, false, true, false});
+        window_ = std::make_unique<GlWindow>(
+            WindowOptions{"kept", kWidth, kHeight, false, true, GetParam().es});
+        if (GetParam().es) {
+            ASSERT_EQ(window_->flavour(), GlFlavour::Es30);
+        }
         fonts_ = std::make_unique<FontSet>();
         kept_ = std::make_unique<Renderer>(*window_, *fonts_);
         full_ = std::make_unique<Renderer>(*window_, *fonts_);
         full_->setKeepPicture(false);
         for (Renderer* r : {kept_.get(), full_.get()}) {
             r->setAntiAliasing(AntiAliasing::EdgeFilter);
-            r->setRenderScale(GetParam());
+            r->setRenderScale(GetParam().scale);
         }
         scene_.setScreenSize({kWidth, kHeight});
         SceneObject& camera = scene_.createObject("Camera");
@@ -188,9 +196,12 @@ TEST_P(KeptPictureTest, MultisamplingDrawsEverything) {
     EXPECT_EQ(drawBoth("nothing changed"), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KeptPictureTest, ::testing::Values(1.0f, 0.75f),
-                         [](const ::testing::TestParamInfo<float>& scale) {
-                             return std::string(scale.param < 1 ? "Scaled" : "FullSize");
+INSTANTIATE_TEST_SUITE_P(Modes, KeptPictureTest,
+                         ::testing::Values(Mode{1.0f, false}, Mode{0.75f, false}, Mode{1.0f, true}),
+                         [](const ::testing::TestParamInfo<Mode>& mode) {
+                             return std::string(mode.param.es          ? "OpenGlEs"
+                                                : mode.param.scale < 1 ? "Scaled"
+                                                                       : "FullSize");
                          });
 
 }  // namespace
