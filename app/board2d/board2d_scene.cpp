@@ -129,16 +129,16 @@ platform::Slider& DifficultySliderAt(platform::Scene& scene, SceneObject& parent
     SceneObject& object = scene.createObject("DifficultySlider", &parent);
     anchoredRect(object, {0.5f, 1.0f}, {0, y}, size);
     auto& slider = object.addComponent<platform::Slider>();
-    // The track, a pill inside the slider's rectangle, and the lit part up to the value.
+    // The track, a pill inside the slider's rectangle.
     const style::Look track{colour::kTrack, colour::kNone, 8.0f};
     style::lookFor(object, slider, size, {track});
+    // The lit part is the whole pill cut at the value, under the handle, so its ends keep
+    // their shape at every value.
     SceneObject& fill = scene.createObject("Fill", &object);
-    auto& fillRect = anchoredRect(fill, {0, 0}, {0, 0}, {0, 0});
-    fillRect.anchorMax = {0, 1};
-    fillRect.pivot = {0, 0.5f};
+    anchoredRect(fill, {0, 0}, {0, 0}, {0, 0}).anchorMax = {1, 1};
     auto& fillImage = fill.addComponent<platform::Image>();
-    // Stretched with the value: square enough that its corners bear it.
-    style::lookFor(fill, slider, size, {{colour::kAccent, colour::kNone, 3.0f}});
+    fillImage.fillMethod = platform::FillMethod::Horizontal;
+    style::lookFor(fill, slider, size, {{colour::kAccent, colour::kNone, track.radius}});
     fillImage.raycastTarget = false;
     SceneObject& handle = scene.createObject("Handle", &object);
     auto& handleRect = anchoredRect(handle, {0, 0.5f}, {0, 0}, handleSize);
@@ -151,7 +151,7 @@ platform::Slider& DifficultySliderAt(platform::Scene& scene, SceneObject& parent
     slider.minValue = 1;
     slider.maxValue = 3;
     slider.wholeNumbers = true;
-    slider.fill = &fillRect;
+    slider.fillImage = &fillImage;
     slider.handle = &handleRect;
     slider.setValue(2, false);
     return slider;

@@ -81,6 +81,7 @@ void Slider::place() {
     const float span = maxValue - minValue;
     const float t = span != 0.0f ? (value_ - minValue) / span : 0.0f;
     if (fill != nullptr) fill->anchorMax.x = t;
+    if (fillImage != nullptr) fillImage->fillAmount = t;
     if (handle != nullptr) handle->anchorMin.x = handle->anchorMax.x = t;
 }
 

@@ -134,7 +134,8 @@ class Toggle : public ComponentOf<Toggle, Selectable> {
 };
 
 // A horizontal slider between minValue and maxValue; pressing or dragging sets the value from the
-// pointer's position over its rectangle. `fill` spans up to the value, `handle` sits at it.
+// pointer's position over its rectangle. `fill` spans up to the value, `handle` sits at it;
+// `fillImage` instead shows its image cut at the value, so that a rounded bar keeps its ends.
 class Slider : public ComponentOf<Slider, Selectable> {
   public:
     Signal<float> onValueChanged;
@@ -142,6 +143,7 @@ class Slider : public ComponentOf<Slider, Selectable> {
     float maxValue = 1.0f;
     bool wholeNumbers = false;  // values are rounded to whole numbers
     UiRect* fill = nullptr;
+    Image* fillImage = nullptr;  // drawn with FillMethod::Horizontal
     UiRect* handle = nullptr;
     // The value.
     float value() const { return value_; }

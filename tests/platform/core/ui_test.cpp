@@ -162,8 +162,10 @@ TEST_F(UiTest, ControlsReactToTheirOwnCalls) {
     EXPECT_FALSE(check.enabled());
 
     UiRect& fill = scene.createObject("fill").addComponent<UiRect>();
+    Image& bar = scene.createObject("bar").addComponent<Image>();
     Slider& slider = scene.createObject("slider").addComponent<Slider>();
     slider.fill = &fill;
+    slider.fillImage = &bar;
     slider.minValue = 1;
     slider.maxValue = 3;
     slider.wholeNumbers = true;
@@ -174,6 +176,8 @@ TEST_F(UiTest, ControlsReactToTheirOwnCalls) {
     slider.setValue(3);
     EXPECT_EQ(values, (std::vector<float>{2, 3}));
     EXPECT_EQ(fill.anchorMax.x, 1.0f);
+    slider.setValue(2, false);
+    EXPECT_EQ(bar.fillAmount, 0.5f);
 }
 
 // A control is pressed from the pointer going down on it (or on a graphic of its children)
