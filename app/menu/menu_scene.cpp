@@ -6,6 +6,7 @@
 
 #include "app/menu/menu_sprites.hpp"
 #include "app/scene/scene_parts.hpp"
+#include "app/style/fitted_panel.hpp"
 #include "app/style/widgets.hpp"
 #include "game/menu/ClearInputField.h"
 #include "game/menu/PrivacyButton.h"
@@ -25,7 +26,8 @@ namespace type = style::type;
 using style::Kind;
 using style::Look;
 
-// Sizes include the shadow's rim round each surface.
+// Sizes include the shadow's rim round each surface. The menu panel's height is that of its
+// tallest screen, until it fits the screen shown.
 constexpr Vec2 kPanelSize{554, 634};
 constexpr Vec2 kModeButton{394, 84};
 constexpr Vec2 kFieldSize{380, 60};
@@ -302,9 +304,10 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     game.menuScript = &menu;
     wired.menu = &menu;
 
-    // Clear of the privacy button below it.
-    SceneObject& panel =
-        b.panel("MenuPanel", menuObject, {0, 24}, kPanelSize, {colour::kPanel, colour::kEdge});
+    // Clear of the privacy button below it; each screen's panel fits what it shows.
+    const Look panelLook{colour::kPanel, colour::kEdge};
+    SceneObject& panel = b.panel("MenuPanel", menuObject, {0, 24}, kPanelSize, panelLook);
+    panel.addComponent<style::FittedPanel>().look = panelLook;
     b.text("Title", panel, {0, 258}, {400, 64}, type::kTitle, colour::kTitle, "Varnel");
 
     modeButtons(b, panel, menu);

@@ -48,6 +48,9 @@ inline constexpr Shadow kShadow{5.0f, 2.0f, 0.5f};
 inline constexpr Shadow kPressedShadow{2.0f, 0.5f, 0.4f};  // a pressed control sits lower
 inline constexpr float kRim = kShadow.blur + kShadow.drop;
 
+// The room between a panel's visible edge and what it holds.
+inline constexpr float kMargin = 20.0f;
+
 // The type scale, in canvas units.
 namespace type {
 inline constexpr float kTitle = 50.0f;    // the game's name

@@ -139,6 +139,45 @@ TEST(Menu, TheFirstNameFieldStandsWhereTheModeWantsIt) {
     }
 }
 
+// Each screen's panel holds what it shows and no more, and what stays from screen to screen
+// (the title) does not move as the panel fits.
+TEST(Menu, ThePanelFitsEachScreen) {
+    MenuTable t;
+    t.click("DialogButton2");
+    platform::SceneObject& panel = t.object("MenuPanel");
+    const auto rectOf = [](const platform::SceneObject& o) {
+        return o.getComponent<platform::UiRect>()->screenRect();
+    };
+    const auto expectHoldsWhatItShows = [&](const char* screen) {
+        t.runner.step();
+        t.scene.layoutUi();
+        const platform::Rect outer = rectOf(panel);
+        float lowest = outer.y + outer.height, highest = outer.y;
+        for (const platform::SceneObject* child : panel.children()) {
+            if (!child->activeSelf() || child->transform().localScale().y == 0.0f) continue;
+            const platform::Rect r = rectOf(*child);
+            lowest = std::min(lowest, r.y);
+            highest = std::max(highest, r.y + r.height);
+        }
+        // The same room above the highest child and below the lowest one.
+        EXPECT_NEAR(lowest - outer.y, outer.y + outer.height - highest, 0.01f) << screen;
+        EXPECT_GT(lowest, outer.y) << screen;
+        return outer;
+    };
+    t.scene.layoutUi();
+    const platform::Rect title = rectOf(*panel.findChild("Title"));
+    const platform::Rect choice = expectHoldsWhatItShows("mode choice");
+    t.click("OptionButton0");
+    const platform::Rect settings = expectHoldsWhatItShows("one player");
+    EXPECT_LT(choice.height, settings.height);
+    EXPECT_EQ(rectOf(*panel.findChild("Title")), title);
+    t.mainMenu().BackButtonPressed();
+    t.click("OptionButton1");
+    t.click("OptionButton4");
+    t.click("JoinCodeInput");
+    expectHoldsWhatItShows("private match with the keypad");
+}
+
 TEST(Menu, TheKeypadKeepsOnlyACompleteCode) {
     MenuTable t;
     t.click("DialogButton2");
