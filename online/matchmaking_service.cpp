@@ -102,6 +102,7 @@ platform::Routine MatchmakingService::Heartbeat(std::shared_ptr<MatchmakingServi
             if (sent) break;
             if (attempt == std::size(RetryDelays)) {
                 self->log_("Lobby keep-alive given up");
+                self->LobbyLost.emit();
                 co_return;
             }
             co_await platform::waitSeconds(RetryDelays[attempt]);
@@ -132,6 +133,7 @@ platform::Routine MatchmakingService::PeriodicallyRefreshLobby(
             co_await platform::waitSeconds(LobbyRefreshRate);
         } else if (failures == std::size(RetryDelays)) {
             self->log_("Lobby refresh given up");
+            self->LobbyLost.emit();
             co_return;
         } else {
             co_await platform::waitSeconds(RetryDelays[failures++]);

@@ -55,6 +55,9 @@ class MatchmakingService : public std::enable_shared_from_this<MatchmakingServic
     bool Closed() const { return closed_; }
 
     platform::Signal<const Lobby&> CurrentLobbyRefreshed;
+    // The lobby could no longer be kept alive or read, retries and all: the service has most
+    // likely let it go, and its code leads nowhere.
+    platform::Signal<> LobbyLost;
 
   private:
     using CancelSource = std::shared_ptr<bool>;  // true once cancelled

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <memory>
 
 #include "online/payload.hpp"
 #include "platform/core/scene.hpp"
@@ -152,6 +153,14 @@ platform::Routine MyNetworkManagerBase::CreateLobby(AttemptRef a, bool lan, bool
         co_return;
     }
     startRoutine(WatchLayer(a));
+    // A host still alone in a lobby the service has let go would wait for nobody: say so.
+    a->matchmaking->LobbyLost.add([this, weak = std::weak_ptr<Attempt>(a)] {
+        const AttemptRef lost = weak.lock();
+        if (lost != nullptr && Live(lost) && !lost->connected) {
+            Log("The lobby was lost while waiting for another player");
+            Raise(lost, NetworkEvents::Error);
+        }
+    });
     Raise(a, NetworkEvents::Waiting);
     if (lan) ShowJoinCode(lobbyCode);
 }

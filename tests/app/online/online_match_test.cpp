@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -234,30 +235,47 @@ TEST_F(OnlineMatch, BackOrPausingDuringTheSetUpLeavesTheLobbySoNoMatchStartsLate
     EXPECT_TRUE(b->mainMenu().IsShowing());
 }
 
-TEST(OnlineMatchService, LostWhileWaitingInTheLobbyShowsTheErrorOnThePanel) {
-    auto service = StartService();
-    ASSERT_NE(service, nullptr);
-    MenuTable t("en", "", service->address());
+// Runs one player's frames until `done` holds; false after 15 s of real time.
+bool RunUntil(MenuTable& t, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        t.runner.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// Hosts a private match and waits until its code is shown.
+void HostAPrivateMatch(MenuTable& t) {
     t.click("DialogButton2");
     t.click("OptionButton1");
     t.click("OptionButton4");
     t.click("PlayButton");
     ASSERT_TRUE(t.device.answerReachability(true));
-    const auto runUntil = [&](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            t.runner.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    };
-    ASSERT_TRUE(runUntil([&] { return t.mainMenu().showJoinCode->text().size() == 6; }));
-    service.reset();  // the services go away under the waiting host
-    const bool shown = runUntil([&] { return t.textOf("WaitingLabel") == "There was an error!"; });
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(t.mainMenu().waitingIcon->sprite, t.mainMenu().errorSprite);
-    EXPECT_TRUE(t.mainMenu().IsShowing());
-    EXPECT_EQ(t.scene.find("MessageBox"), nullptr);
+    ASSERT_TRUE(RunUntil(t, [&] { return t.mainMenu().showJoinCode->text().size() == 6; }));
+}
+
+// The host waits with its code when the services go away, or when they let its lobby go (here
+// it goes without keep-alives for longer than the service allows): either way the panel says so
+// rather than wait for a player who can no longer come.
+TEST(OnlineMatchService, LostWhileWaitingInTheLobbyShowsTheErrorOnThePanel) {
+    for (const bool lobbyLetGo : {false, true}) {
+        if (lobbyLetGo) ::setenv("VARNEL_SERVICES_LOBBY_TIMEOUT", "1", 1);
+        auto service = StartService();
+        ::unsetenv("VARNEL_SERVICES_LOBBY_TIMEOUT");
+        ASSERT_NE(service, nullptr);
+        MenuTable t("en", "", service->address());
+        HostAPrivateMatch(t);
+        if (lobbyLetGo)
+            std::this_thread::sleep_for(std::chrono::seconds(2));  // no frame, no keep-alive
+        else
+            service.reset();  // the services go away under the waiting host
+        ASSERT_TRUE(RunUntil(t, [&] { return t.textOf("WaitingLabel") == "There was an error!"; }))
+            << lobbyLetGo;
+        EXPECT_EQ(t.mainMenu().waitingIcon->sprite, t.mainMenu().errorSprite);
+        EXPECT_TRUE(t.mainMenu().IsShowing());
+        EXPECT_EQ(t.scene.find("MessageBox"), nullptr);
+    }
 }
 
 TEST(OnlineMatchService, NoServiceMeansNoInternetConnection) {

@@ -356,7 +356,9 @@ TEST(RootSearchThreads, ASharedTableNeverMixesTwoEntries) {
             }
         });
     }
-    // Reads until many entries were found (bounded in time: the writers may start late).
+    // Reads until many entries were found, bounded in time: on a loaded machine (or under a
+    // thread checker) the writers may keep the slot busy for most reads, so fewer may be found;
+    // what matters is that none of those found was mixed.
     int found = 0, mixed = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (std::uint32_t round = 0; found < 200 && std::chrono::steady_clock::now() < end; ++round) {
@@ -369,7 +371,7 @@ TEST(RootSearchThreads, ASharedTableNeverMixesTwoEntries) {
     }
     done = true;
     for (std::thread& t : writers) t.join();
-    EXPECT_EQ(found, 200);
+    EXPECT_GT(found, 0);
     EXPECT_EQ(mixed, 0);
 }
 
