@@ -2,7 +2,11 @@
 // test: each table's doubles are made on its own scene, so frames decide when answers come.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "tests/app/menu/menu_table.hpp"
 #include "tests/online/fakes.hpp"
@@ -27,6 +31,46 @@ struct FakeOnline {
             settings.network = network[i].get();
         };
     }
+};
+
+// Two whole game scenes, host A and client B, against those doubles, stepped frame by frame.
+class TwoOnlineTables : public ::testing::Test {
+  protected:
+    // The relay doubles leave while both scenes, which they tell, are still there.
+    ~TwoOnlineTables() override {
+        for (auto& n : online.network) n->Shutdown();
+    }
+    // Runs both scenes' frames until `done`, at most `frames` of them.
+    bool runUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            a->runner.step();
+            b->runner.step();
+        }
+        return done();
+    }
+    // Past the consent dialog to a private match under the player's name `name`.
+    void Choose(MenuTable& t, const std::string& name) {
+        t.click("DialogButton2");
+        t.click("OptionButton1");
+        t.click("OptionButton4");
+        t.object("NameInput1").getComponent<platform::InputField>()->setText(name);
+    }
+    void PlayPrivate(MenuTable& t) {
+        t.click("PlayButton");
+        EXPECT_TRUE(t.device.answerReachability(true));
+    }
+    // B, named `name`, types the join code A shows and plays.
+    void JoinAsB(const std::string& name) {
+        Choose(*b, name);
+        b->click("JoinCodeInput");
+        for (char c : a->mainMenu().showJoinCode->text()) b->click(std::string("CodeKey") + c);
+        b->click("CodeKeyDone");
+        PlayPrivate(*b);
+    }
+
+    FakeOnline online;
+    std::unique_ptr<MenuTable> a = std::make_unique<MenuTable>("en", "", "", online.device(0));
+    std::unique_ptr<MenuTable> b = std::make_unique<MenuTable>("en", "", "", online.device(1));
 };
 
 }  // namespace varnel::app::testing

@@ -14,41 +14,17 @@
 namespace varnel::app::testing {
 namespace {
 
-class OnlineMessages : public ::testing::Test {
+class OnlineMessages : public TwoOnlineTables {
   protected:
-    ~OnlineMessages() override {
-        for (auto& network : online.network) network->Shutdown();
-    }
-    bool runUntil(const std::function<bool()>& done, int frames = 600) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            a->runner.step();
-            b->runner.step();
-        }
-        return done();
-    }
     void step(int frames = 3) {
         runUntil([] { return false; }, frames);
-    }
-    void Choose(MenuTable& t, const std::string& name) {
-        t.click("DialogButton2");
-        t.click("OptionButton1");
-        t.click("OptionButton4");
-        t.object("NameInput1").getComponent<platform::InputField>()->setText(name);
-    }
-    void PlayPrivate(MenuTable& t) {
-        t.click("PlayButton");
-        EXPECT_TRUE(t.device.answerReachability(true));
     }
     // The host A and the client B in a running match.
     void StartMatch(const std::string& clientName) {
         Choose(*a, "Ada");
         PlayPrivate(*a);
         ASSERT_TRUE(runUntil([&] { return a->mainMenu().showJoinCode->text().size() == 6; }));
-        Choose(*b, clientName);
-        b->click("JoinCodeInput");
-        for (char c : a->mainMenu().showJoinCode->text()) b->click(std::string("CodeKey") + c);
-        b->click("CodeKeyDone");
-        PlayPrivate(*b);
+        JoinAsB(clientName);
         ASSERT_TRUE(
             runUntil([&] { return !a->mainMenu().IsShowing() && !b->mainMenu().IsShowing(); }));
     }
@@ -60,10 +36,6 @@ class OnlineMessages : public ::testing::Test {
     const std::shared_ptr<const platform::Sprite>& Bubble(MenuTable& t, const char* name) {
         return t.object(name).getComponent<platform::Image>()->sprite;
     }
-
-    FakeOnline online;
-    std::unique_ptr<MenuTable> a = std::make_unique<MenuTable>("en", "", "", online.device(0));
-    std::unique_ptr<MenuTable> b = std::make_unique<MenuTable>("en", "", "", online.device(1));
 };
 
 TEST_F(OnlineMessages, NamesAreExchangedOnceAndLoseControlAndDirectionCharacters) {

@@ -19,33 +19,10 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-class OnlineScreenshot : public ::testing::Test {
+class OnlineScreenshot : public TwoOnlineTables {
   protected:
     OnlineScreenshot() {
         for (MenuTable* t : {a.get(), b.get()}) t->scene.setScreenSize({kWidth, kHeight});
-    }
-    // The relay doubles leave while both scenes, which they tell, are still there.
-    ~OnlineScreenshot() override {
-        for (auto& network : online.network) network->Shutdown();
-    }
-
-    // Runs both scenes' frames until `done`, at most `frames` of them.
-    bool runUntil(const std::function<bool()>& done, int frames = 600) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            a->runner.step();
-            b->runner.step();
-        }
-        return done();
-    }
-    void Choose(MenuTable& t, const std::string& name) {
-        t.click("DialogButton2");
-        t.click("OptionButton1");
-        t.click("OptionButton4");
-        t.object("NameInput1").getComponent<platform::InputField>()->setText(name);
-    }
-    void PlayPrivate(MenuTable& t) {
-        t.click("PlayButton");
-        EXPECT_TRUE(t.device.answerReachability(true));
     }
     void ExpectLikeGolden(const char* name) {
         renderer.draw(a->scene, kWidth, kHeight, 0);
@@ -61,9 +38,6 @@ class OnlineScreenshot : public ::testing::Test {
          platform::sdl::WindowOptions{"online", kWidth, kHeight, false, true, false})};
     platform::sdl::FontSet fonts;
     platform::sdl::Renderer renderer{window, fonts};
-    FakeOnline online;
-    std::unique_ptr<MenuTable> a = std::make_unique<MenuTable>("en", "", "", online.device(0));
-    std::unique_ptr<MenuTable> b = std::make_unique<MenuTable>("en", "", "", online.device(1));
 };
 
 TEST_F(OnlineScreenshot, TheWaitingPanelWithTheJoinCodeAndAMatchWithBothEmojiUp) {
@@ -73,11 +47,7 @@ TEST_F(OnlineScreenshot, TheWaitingPanelWithTheJoinCodeAndAMatchWithBothEmojiUp)
     EXPECT_EQ(a->textOf("WaitingLabel"), "Waiting for another player");
     ExpectLikeGolden("waiting_join_code.png");
 
-    Choose(*b, "Bo");
-    b->click("JoinCodeInput");
-    for (char c : a->mainMenu().showJoinCode->text()) b->click(std::string("CodeKey") + c);
-    b->click("CodeKeyDone");
-    PlayPrivate(*b);
+    JoinAsB("Bo");
     ASSERT_TRUE(runUntil([&] { return !a->mainMenu().IsShowing() && !b->mainMenu().IsShowing(); }));
     a->click("EmojiToggle");
     a->click("Emoji5");

@@ -135,16 +135,28 @@ TEST(Browser, HandlerGetsTheAddressAsOneArgumentOrFailureIsReported) {
     std::filesystem::remove(record);
 }
 
-TEST(Reachability, ConnectsToAListeningPortOnly) {
+// A socket listening on a free loopback port (its number in `port`), or -1.
+int listenOnLoopback(int& port) {
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
     socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
+    if (listener < 0 ||
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener >= 0) close(listener);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+TEST(Reachability, ConnectsToAListeningPortOnly) {
+    int port = 0;
+    const int listener = listenOnLoopback(port);
+    ASSERT_GE(listener, 0);
     EXPECT_TRUE(canReach("127.0.0.1", port, 1000));
     close(listener);
     EXPECT_FALSE(canReach("127.0.0.1", port, 1000));
@@ -173,15 +185,9 @@ std::optional<bool> askReachable(const std::string& host, int port) {
 }
 
 TEST(Reachability, TheSystemServicesAnswerLaterOnTheMainThread) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
+    int port = 0;
+    const int listener = listenOnLoopback(port);
+    ASSERT_GE(listener, 0);
     EXPECT_EQ(askReachable("127.0.0.1", port), std::optional<bool>(true));
     close(listener);
     EXPECT_EQ(askReachable("127.0.0.1", port), std::optional<bool>(false));

@@ -23,6 +23,13 @@ class HouseAdvertsTest : public ServicesFixture {
         EXPECT_TRUE(runUntil([&] { return result.done; }));
         return result;
     }
+    // Initialises `source` and waits for it to say it is ready (never inside the call).
+    void initialise(HouseAdverts& source) {
+        bool ready = false;
+        source.initialise([&] { ready = true; });
+        EXPECT_FALSE(ready);
+        EXPECT_TRUE(runUntil([&] { return ready; }));
+    }
 };
 
 TEST_P(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
@@ -30,10 +37,7 @@ TEST_P(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
     HeadlessRunner runner(scene, 1.0 / 60, {1280, 720});
     ServicesClient client(scene.workQueue(), address());
     HouseAdverts source(scene, client);
-    bool ready = false;
-    source.initialise([&] { ready = true; });
-    EXPECT_FALSE(ready);  // never inside the call
-    ASSERT_TRUE(runUntil([&] { return ready; }));
+    initialise(source);
 
     Load first = load(source);
     ASSERT_NE(first.advert, nullptr) << first.error;
@@ -72,9 +76,7 @@ TEST_P(HouseAdvertsTest, AnAdvertWhosePanelTheSceneFreedIsDestroyedSafely) {
     HeadlessRunner runner(scene, 1.0 / 60, {1280, 720});
     ServicesClient client(scene.workQueue(), address());
     HouseAdverts source(scene, client);
-    bool ready = false;
-    source.initialise([&] { ready = true; });
-    ASSERT_TRUE(runUntil([&] { return ready; }));
+    initialise(source);
     Load shown = load(source);
     ASSERT_NE(shown.advert, nullptr) << shown.error;
     shown.advert->show();
@@ -91,9 +93,7 @@ TEST_P(HouseAdvertsTest, AnAdvertWhosePanelTheSceneFreedIsDestroyedSafely) {
 TEST_P(HouseAdvertsTest, ALoadWithoutTheServiceFailsWithItsReason) {
     ServicesClient client(scene.workQueue(), "http://127.0.0.1:9");  // discard port: nothing there
     HouseAdverts source(scene, client);
-    bool ready = false;
-    source.initialise([&] { ready = true; });
-    ASSERT_TRUE(runUntil([&] { return ready; }));
+    initialise(source);
     const Load failed = load(source);
     EXPECT_EQ(failed.advert, nullptr);
     EXPECT_NE(failed.error.find("destination host"), std::string::npos) << failed.error;
