@@ -46,22 +46,22 @@ std::array<Move, 2> Arm::GetMovePieceMoves(const Square& from, const Square& to)
                  to.Position())};
 }
 
-std::array<Move, 2> Arm::GetMovePieceOffMoves(const Square& square) const {
+std::array<Move, 2> Arm::GetMovePieceOffMoves(const Square& square, platform::Vec3 place) const {
     platform::SceneObject* p = square.currentPiece;
     const platform::Vec3 lift{0.0f, GetYPos(p->name()), 0.0f};
-    const platform::Vec3 o = CaptureDropPoint(p->transform().position().x);
     const float aSquare = GetAngleTo(square.Position());
-    const float aOff = GetAngleTo(o);
+    const float aOff = GetAngleTo(place);
     return {Move(GetCalculatedPosition(square.Position(), lift, aSquare), "Hold" + p->name(), p,
                  nullptr, aSquare, platform::Vec3{0.0f}),
-            Move(GetCalculatedPosition(o, lift, aOff), std::nullopt, nullptr, p, aOff, o)};
+            Move(GetCalculatedPosition(place, lift, aOff), std::nullopt, nullptr, p, aOff, place)};
 }
 
 void Arm::MakeMove(Square& from, Square& to, const std::shared_ptr<ktSimpleMove>& move) {
     ++planGeneration_;
     moves.clear();
     if (to.currentPiece != nullptr) {
-        for (auto& step : GetMovePieceOffMoves(to)) moves.push_back(step);
+        const platform::Vec3 place = gameScript->PlaceCapturedPiece(*to.currentPiece);
+        for (auto& step : GetMovePieceOffMoves(to, place)) moves.push_back(step);
     }
     for (auto& step : GetMovePieceMoves(from, to)) moves.push_back(step);
     moves.emplace_back(defaultPos, "Idle", nullptr, nullptr, 0.0f, platform::Vec3{0.0f});
@@ -71,7 +71,7 @@ void Arm::MakeMove(Square& from, Square& to, const std::shared_ptr<ktSimpleMove>
     if (move->kind() == ktMoveKind::EnPassant) {
         Square& s =
             gameScript->GetSquare(static_cast<const ktEnPassantMove&>(*move).attackingSquare);
-        const auto off = GetMovePieceOffMoves(s);
+        const auto off = GetMovePieceOffMoves(s, gameScript->PlaceCapturedPiece(*s.currentPiece));
         moves.insert(moves.begin() + 2, off.begin(), off.end());
         s.currentPiece = nullptr;
     } else if (move->kind() == ktMoveKind::Castling) {

@@ -59,8 +59,8 @@ class Arm : public platform::ComponentOf<Arm>, public ArmReach {
 
     // The two steps that carry from's piece to `to`.
     std::array<Move, 2> GetMovePieceMoves(const Square& from, const Square& to) const;
-    // The two steps that take square's piece off the board.
-    std::array<Move, 2> GetMovePieceOffMoves(const Square& square) const;
+    // The two steps that take square's piece off the board to `place`.
+    std::array<Move, 2> GetMovePieceOffMoves(const Square& square, platform::Vec3 place) const;
 
   protected:
     void onStart() override;

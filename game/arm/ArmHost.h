@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 
 namespace platform {
 class SceneObject;
@@ -17,6 +18,9 @@ class ArmHost {
     virtual ~ArmHost() = default;
     // The square with this index (0 = a8 ... 63 = h1).
     virtual Square& GetSquare(std::uint8_t n) = 0;
+    // Takes `piece` off the board for good: returns the free place beside the board where the
+    // arm sets it down, which the host keeps as the piece's place.
+    virtual glm::vec3 PlaceCapturedPiece(platform::SceneObject& piece) = 0;
     // Adds a piece copy made on promotion to the pieces of the side to move.
     virtual void AddToCurrentPieces(platform::SceneObject& piece) = 0;
     // The promoted pawn is down beside the board: the mover chooses the new piece.

@@ -66,6 +66,7 @@ void Game::ResetBoard() {
     destroyCopies(currentBlackPieces, blackPieces);
     currentWhitePieces = whitePieces;
     currentBlackPieces = blackPieces;
+    for (auto& taken : capturedPieces) taken.clear();
 
     currentPlayer = 0;
     abstractBoard = std::make_shared<ktBoard>();
@@ -100,8 +101,7 @@ void Game::StartGame() {
         case GameMode::TwoPlayer:
             break;
     }
-    const bool client = gameMode == GameMode::MultiPlayer && !GetIsServer();
-    camParent->transform().setRotation(platform::angleAxis(client ? 180.0f : 0.0f, kUp));
+    FaceSide(gameMode == GameMode::MultiPlayer && !GetIsServer() ? 1 : 0);
 
     gameFinished = false;
     moveUnderWay_ = false;
@@ -203,6 +203,14 @@ void Game::FinishedMove() {
     if (!gameFinished && CheckForCheckMate()) startRoutine(SwitchPlayer(true, 1 - currentPlayer));
 }
 
+glm::vec3 Game::PlaceCapturedPiece(platform::SceneObject& piece) {
+    const bool white = std::find(currentWhitePieces.begin(), currentWhitePieces.end(), &piece) !=
+                       currentWhitePieces.end();
+    auto& taken = capturedPieces[white ? 0 : 1];
+    taken.push_back(&piece);
+    return CapturedPiecePlace(white, static_cast<int>(taken.size()) - 1);
+}
+
 void Game::AddToCurrentPieces(platform::SceneObject& t) {
     (currentPlayer != 0 ? currentBlackPieces : currentWhitePieces).push_back(&t);
 }
@@ -213,6 +221,11 @@ Square& Game::GetSquare(std::uint8_t n) {
 
 Square& Game::SquareAt(std::uint8_t n) const {
     return *squareLookup.at(std::string(ktGlobal::SquareNames.at(n)));
+}
+
+void Game::FaceSide(int player) {
+    camTimer = 1.0f;  // a turn under way would carry on from here
+    camParent->transform().setRotation(platform::angleAxis(player == 1 ? 180.0f : 0.0f, kUp));
 }
 
 void Game::SetPlayerName(platform::Color backColor, platform::Color textColor,
@@ -262,6 +275,11 @@ void Game::BackButtonPressed() {
         heldBackText_.reset();
         ResetBoard();
         EnableEmojis(false);
+        // The menu is seen from white's side, without the banners of the match it replaces.
+        FaceSide(0);
+        for (PlayerName* banner : playerNames) {
+            if (banner != nullptr) banner->HideNow();
+        }
         if (networkManager != nullptr) networkManager->ShowInterstitial(true);
     }
     if (gameMode == GameMode::MultiPlayer && networkManager != nullptr)

@@ -64,15 +64,18 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     std::shared_ptr<ktSimpleMove> currentMove;  // the move being played
     std::vector<platform::SceneObject*> currentWhitePieces;  // white models in play
     std::vector<platform::SceneObject*> currentBlackPieces;  // black models in play
-    Square* selectedSquare = nullptr;                        // square of the selected piece
-    Square* checkmateSquare = nullptr;                       // king square showing the check mark
-    float circleTimer = 0.0f;                                // phase of the ring pulse, radians
-    bool animateCircle = false;                              // the ring pulse runs
-    bool animateOptions = false;                             // the promotion buttons pulse
-    float optionTimer = 0.0f;                                // phase of the button pulse
-    platform::SoundSource* checkmateSound = nullptr;         // check or mate
-    platform::SoundSource* applauseSound = nullptr;          // end of a match
-    platform::SoundSource* emojiSound = nullptr;             // an emoji bubble pops up
+    // The models taken off the board, [0] white's and [1] black's, in the order taken: the
+    // k-th stands at CapturedPiecePlace(white, k).
+    std::array<std::vector<platform::SceneObject*>, 2> capturedPieces;
+    Square* selectedSquare = nullptr;                 // square of the selected piece
+    Square* checkmateSquare = nullptr;                // king square showing the check mark
+    float circleTimer = 0.0f;                         // phase of the ring pulse, radians
+    bool animateCircle = false;                       // the ring pulse runs
+    bool animateOptions = false;                      // the promotion buttons pulse
+    float optionTimer = 0.0f;                         // phase of the button pulse
+    platform::SoundSource* checkmateSound = nullptr;  // check or mate
+    platform::SoundSource* applauseSound = nullptr;   // end of a match
+    platform::SoundSource* emojiSound = nullptr;      // an emoji bubble pops up
     std::vector<std::shared_ptr<const platform::Sprite>> emojiSprites;  // picture of emoji k
     std::vector<platform::SceneObject*> emojiButtons;  // [0] the toggle; [i] sends emoji i - 1
     std::array<platform::UiRect*, 2> emoji{};          // bubbles: [0] this device's, [1] opponent's
@@ -90,6 +93,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void DoComputerMove(const std::shared_ptr<ktSimpleMove>& move);
     // Adds a promotion copy to the pieces of the side to move.
     void AddToCurrentPieces(platform::SceneObject& t) override;
+    // Keeps `piece` among the captured models of its colour; its place beside the board.
+    glm::vec3 PlaceCapturedPiece(platform::SceneObject& piece) override;
     // squareLookup[SquareNames[n]].
     Square& GetSquare(std::uint8_t n) override;
     // Colours and text of banner `index`.
@@ -117,8 +122,13 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // Puts every piece back and makes a new rules board.
     void ResetBoard();
 
-    // A touch on a square whose ring is shown.
+    // A touch on a square that can be touched now: a movable piece's or a target of the selection.
     void SquarePressed(Square& square);
+    // A touch on a piece model or the table: it counts for the square the piece stands on when
+    // that square can be touched now; anything else clears the selection.
+    void TablePressed(const platform::SceneObject& touched);
+    // Puts the selected piece down: every movable piece shows its ring again.
+    void ClearSelection();
     // The legal move from `from` to `to`, or none.
     std::shared_ptr<ktSimpleMove> GetMove(const Square& from, const Square& to) const;
     // Shows or hides the rings of every movable piece.
@@ -168,6 +178,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // squareLookup[SquareNames[n]]; the const form of GetSquare.
     Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
+    // Turns the camera rig at once to player's side (0 white, 1 black), ending a turn under way.
+    void FaceSide(int player);
     // Hides the promotion buttons and ends the wait for a choice: a later press does nothing.
     void EndPromotionChoice();
     // One frame of the two bubbles' pop-up, hold and shrink.
