@@ -34,13 +34,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: varnel-table-bench [--size WxH] [--frames N] [--scale S] [--edge-filter]\n"
-    "                          [--full-redraw] [--carry | --camera-turn | --menu | "
-    "--celebration]\n"
+    "                          [--full-redraw] [--motion-pixels N]\n"
+    "                          [--carry | --camera-turn | --menu | --celebration]\n"
     "  --size WxH      the window's size in pixels (1280x720)\n"
     "  --frames N      how many frames to time (240)\n"
     "  --scale S       draw the 3D picture at this fraction of the resolution (1)\n"
     "  --edge-filter   smooth edges with the filter instead of 4x multisampling\n"
     "  --full-redraw   draw all of the 3D picture every frame, not only what changed\n"
+    "  --motion-pixels N  while the camera moves, draw the 3D picture with at most N pixels\n"
     "  --carry         time the frames in which an arm carries a piece\n"
     "  --camera-turn   time the camera turning round the table\n"
     "  --menu          time the main menu over the table\n"
@@ -51,6 +52,7 @@ enum class Kind { Still, Carry, CameraTurn, Menu, Celebration };
 
 struct Options {
     int frames = 240, width = 1280, height = 720;
+    long motionPixels = 0;
     float scale = 1;
     bool fullRedraw = false;
     platform::sdl::AntiAliasing antiAliasing = platform::sdl::AntiAliasing::Multisample;
@@ -87,18 +89,24 @@ std::optional<Options> parseOptions(int argc, char** argv, bool& help) {
             options.fullRedraw = true;
         } else if (flag == "--edge-filter") {
             options.antiAliasing = platform::sdl::AntiAliasing::EdgeFilter;
-        } else if (flag == "--frames" || flag == "--size" || flag == "--scale") {
+        } else if (flag == "--frames" || flag == "--size" || flag == "--scale" ||
+                   flag == "--motion-pixels") {
             if (value == nullptr) return fail(std::string(flag) + " needs a value");
             ++i;
             char rest = 0;
-            const bool read =
-                flag == "--frames"
-                    ? std::sscanf(value, "%d%c", &options.frames, &rest) == 1 && options.frames > 0
-                : flag == "--size"
-                    ? std::sscanf(value, "%dx%d%c", &options.width, &options.height, &rest) == 2 &&
-                          options.width > 0 && options.height > 0
-                    : std::sscanf(value, "%f%c", &options.scale, &rest) == 1 &&
-                          options.scale >= 0.5f && options.scale <= 1.0f;
+            bool read = false;
+            if (flag == "--frames")
+                read =
+                    std::sscanf(value, "%d%c", &options.frames, &rest) == 1 && options.frames > 0;
+            else if (flag == "--size")
+                read = std::sscanf(value, "%dx%d%c", &options.width, &options.height, &rest) == 2 &&
+                       options.width > 0 && options.height > 0;
+            else if (flag == "--motion-pixels")
+                read = std::sscanf(value, "%ld%c", &options.motionPixels, &rest) == 1 &&
+                       options.motionPixels >= 0;
+            else
+                read = std::sscanf(value, "%f%c", &options.scale, &rest) == 1 &&
+                       options.scale >= 0.5f && options.scale <= 1.0f;
             if (!read) return fail("bad value for " + std::string(flag) + ": " + value);
         } else {
             return fail("unknown option " + std::string(flag));
@@ -155,6 +163,7 @@ int main(int argc, char** argv) {
     renderer.setRenderScale(o.scale);
     renderer.setAntiAliasing(o.antiAliasing);
     renderer.setKeepPicture(!o.fullRedraw);
+    renderer.setMotionPixels(o.motionPixels);
     platform::Log log(nullptr);
     platform::Scene scene(&log);
     scene.setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
