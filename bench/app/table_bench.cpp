@@ -27,6 +27,7 @@
 #include "app/scene/game_scene.hpp"
 #include "platform/core/data_files.hpp"
 #include "platform/core/headless_runner.hpp"
+#include "platform/core/settings_keys.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/renderer.hpp"
 
@@ -170,13 +171,15 @@ int main(int argc, char** argv) {
     const auto table = varnel::app::buildGameScene(scene);
     const auto folder = std::filesystem::temp_directory_path() / "varnel-table-bench";
     auto settings = std::make_unique<platform::Settings>(folder, log);
-    settings->setInt("HasConsent", 1);  // the menu, not the first start's consent dialog
+    settings->setInt(std::string(platform::settings_keys::kHasConsent),
+                     1);  // the menu, not the first start's consent dialog
     const auto match = varnel::app::wireMatch(scene, table, std::move(settings));
     varnel::game::Game& game = *match.game;
     std::optional<varnel::app::MenuScene> menu;
     if (o.kind == Kind::Menu) {
         varnel::app::MenuSettings menuSettings;
         menuSettings.dataFolder = platform::DataFiles::defaultFolder().string();
+        menuSettings.language = "en";
         menu = varnel::app::wireMenu(scene, game, match.settings.get(), menuSettings);
     } else {
         varnel::app::quickStart(scene, game, varnel::game::Game::GameMode::TwoPlayer,
