@@ -244,7 +244,7 @@ void UciSession::handlePosition(const UciCommand& command) {
     }
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
-        const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, text);
+        const std::optional<ktPlainMove> move = ktReadCoordinateMove(board, text);
         if (!move) {
             return reply("info string error: illegal or malformed move " +
                          common::quotedInput(text));
