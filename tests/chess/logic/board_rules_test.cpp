@@ -69,23 +69,20 @@ TEST(BoardRules, RightsAndEnPassantTellPositionsApart) {
     play(kings, {"e1e2", "e8e7", "e2e1", "e7e8"});
     EXPECT_TRUE(kings.hasRepeated(2));
 
-    // d7-d5 beside the pawn on e5 can be taken en passant; reached again by knight moves it
-    // cannot, so that is a new position, which only then repeats.
-    ktBoard passant = boardFromFen("4k3/3p4/8/4P3/8/8/8/4K1N1 b - - 0 1");
-    play(passant, {"d7d5"});
-    const std::uint64_t capturable = passant.positionKey();
-    play(passant, {"g1f3", "e8d8", "f3g1", "d8e8"});
-    EXPECT_NE(passant.positionKey(), capturable);
-    EXPECT_FALSE(passant.hasRepeated(2));
-    play(passant, {"g1f3", "e8d8", "f3g1", "d8e8"});
-    EXPECT_TRUE(passant.hasRepeated(2));
-
-    // With no pawn beside it a double step leaves nothing to take: the keys agree.
-    ktBoard quiet = boardFromFen("4k3/3p4/8/8/8/8/8/4K1N1 b - - 0 1");
-    play(quiet, {"d7d5"});
-    const std::uint64_t afterStep = quiet.positionKey();
-    play(quiet, {"g1f3", "e8d8", "f3g1", "d8e8"});
-    EXPECT_EQ(quiet.positionKey(), afterStep);
+    // After d7-d5 beside the pawn on e5 the pawn can be taken en passant; reached again by
+    // knight and king moves it cannot, so that is a new position, which only then repeats.
+    // With no pawn beside it the double step leaves nothing to take and the keys agree.
+    for (const bool capturable : {true, false}) {
+        ktBoard board = boardFromFen(capturable ? "4k3/3p4/8/4P3/8/8/8/4K1N1 b - - 0 1"
+                                                : "4k3/3p4/8/8/8/8/8/4K1N1 b - - 0 1");
+        play(board, {"d7d5"});
+        const std::uint64_t afterStep = board.positionKey();
+        play(board, {"g1f3", "e8d8", "f3g1", "d8e8"});
+        EXPECT_EQ(board.positionKey() == afterStep, !capturable);
+        EXPECT_EQ(board.hasRepeated(2), !capturable);
+        play(board, {"g1f3", "e8d8", "f3g1", "d8e8"});
+        EXPECT_TRUE(board.hasRepeated(2));
+    }
 }
 
 TEST(BoardRules, HalfmoveClockCountsToTheFiftyAndSeventyFiveMoveRules) {
