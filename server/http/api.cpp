@@ -10,6 +10,7 @@
 #include "server/http/fields.hpp"
 #include "server/http/lobby_json.hpp"
 #include "wire/codes.hpp"
+#include "wire/lobby_fields.hpp"
 
 namespace services {
 namespace {
@@ -33,6 +34,10 @@ void sendJson(httplib::Response& res, int status, const json& body) {
     res.set_content(body.dump(), "application/json");
 }
 
+void sendError(httplib::Response& res, const ServiceError& e) {
+    sendJson(res, e.status(), {{"error", e.what()}, {"code", e.code()}});
+}
+
 std::string bearer(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
     constexpr std::string_view Prefix = "Bearer ";
@@ -50,9 +55,9 @@ class Router {
             try {
                 sendJson(res, 200, run(*parts, req, needsToken, route));
             } catch (const ServiceError& e) {
-                sendJson(res, e.status(), {{"error", e.what()}});
+                sendError(res, e);
             } catch (const json::exception&) {
-                sendJson(res, 400, {{"error", "the body must be valid JSON"}});
+                sendError(res, ServiceError(400, "the body must be valid JSON"));
             }
         };
         if (method == "GET")
@@ -138,7 +143,7 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
                                      : res.status == 404
                                          ? "no such endpoint"
                                          : "bad request (a POST needs a body: send {} for none)";
-            sendJson(res, res.status, {{"error", text}});
+            sendError(res, ServiceError(res.status, text));
             return httplib::Server::HandlerResponse::Handled;
         }));
 
@@ -160,14 +165,16 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
         return lobbyJson(l, call.caller.player);
     });
     r.add("POST", "/v1/lobbies/query", true, [&lobbies, &limits](const Call& call) {
-        const Fields f(bodyObject(call), {"count", "filters"});
-        const int count = f.has("count") ? f.integer("count", 1, MaxQueryCount) : 10;
-        const auto filters = f.has("filters") ? readFilters(f.array("filters", MaxFilters), limits)
-                                              : std::vector<Filter>{};
+        namespace field = wire::lobby;
+        const Fields f(bodyObject(call), {field::Count, field::Filters});
+        const int count = f.has(field::Count) ? f.integer(field::Count, 1, MaxQueryCount) : 10;
+        const auto filters = f.has(field::Filters)
+                                 ? readFilters(f.array(field::Filters, MaxFilters), limits)
+                                 : std::vector<Filter>{};
         json results = json::array();
         for (const Lobby& l : lobbies.query(call.caller, count, filters))
             results.push_back(lobbyJson(l, call.caller.player));
-        return json{{"results", results}};
+        return json{{field::Results, results}};
     });
     r.add("POST", "/v1/lobbies/join", true, [&lobbies](const Call& call) {
         return lobbyJson(lobbies.joinByCode(call.caller, codeField(call, "lobbyCode")),
@@ -238,7 +245,7 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
             if (c == nullptr) fail(404, "no such advert image");
             res.set_content(c->image, "image/x-portable-pixmap");
         } catch (const ServiceError& e) {
-            sendJson(res, e.status(), {{"error", e.what()}});
+            sendError(res, e);
         }
     });
 
