@@ -70,7 +70,6 @@ void Game::ResetBoard() {
 
     currentPlayer = 0;
     abstractBoard = std::make_shared<ktBoard>();
-    promotionChoices.clear();
 
     tablePieces.Reset();
     for (Square* square : allSquares) {
