@@ -51,6 +51,7 @@ void Game::onStart() {
             }
         }
     }
+    for (std::uint8_t n = 0; n < 64; ++n) tablePieces.squares.push_back(&GetSquare(n));
     ResetBoard();
 }
 
@@ -66,13 +67,12 @@ void Game::ResetBoard() {
     destroyCopies(currentBlackPieces, blackPieces);
     currentWhitePieces = whitePieces;
     currentBlackPieces = blackPieces;
-    for (auto& taken : capturedPieces) taken.clear();
 
     currentPlayer = 0;
     abstractBoard = std::make_shared<ktBoard>();
 
+    tablePieces.Reset();
     for (Square* square : allSquares) {
-        square->currentPiece = square->defaultPiece;
         if (square->defaultPiece == nullptr) continue;
         const platform::Vec3 p = square->Position();
         platform::Transform& piece = square->defaultPiece->transform();
@@ -87,7 +87,7 @@ void Game::ResetBoard() {
 void Game::StartGame() {
     switch (gameMode) {
         case GameMode::OnePlayer:
-            SetPlayerName(kBlack, kWhite, playerNameStrings[1], 1);
+            SetPlayerName(kBlack, kWhite, SideName(1), 1);
             break;
         case GameMode::MultiPlayer:
             if (GetIsServer()) {
@@ -100,7 +100,10 @@ void Game::StartGame() {
         case GameMode::TwoPlayer:
             break;
     }
-    FaceSide(gameMode == GameMode::MultiPlayer && !GetIsServer() ? 1 : 0);
+    // The board is seen from the local player's side.
+    const bool client = gameMode == GameMode::MultiPlayer && !GetIsServer();
+    const bool playsBlack = gameMode == GameMode::OnePlayer && playerSide == 1;
+    FaceSide(client || playsBlack ? 1 : 0);
 
     gameFinished = false;
     moveUnderWay_ = false;
@@ -133,7 +136,7 @@ platform::Routine Game::SwitchPlayer(bool animate, int player) {
     int shown = 0;
     switch (gameMode) {
         case GameMode::OnePlayer:
-            SetPlayerName(kWhite, kBlack, playerNameStrings[0], 0);
+            SetPlayerName(kWhite, kBlack, SideName(0), 0);
             shown = currentPlayer;
             break;
         case GameMode::TwoPlayer:
@@ -156,9 +159,9 @@ platform::Routine Game::SwitchPlayer(bool animate, int player) {
 
     circleTimer = 0.0f;
     animateCircle = true;
-    if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
+    if (IsComputersTurn()) {
         chessEngine->MakeMove(
-            *abstractBoard, false,
+            *abstractBoard, currentPlayer == 0,
             [this](const std::shared_ptr<ktSimpleMove>& move) { DoComputerMove(move); });
         co_return;
     }
@@ -184,7 +187,7 @@ platform::Routine Game::DelayedComputerMove(std::shared_ptr<ktSimpleMove> move) 
     auto& candidates = chessEngine->Moves();
     candidates.erase(std::remove(candidates.begin(), candidates.end(), move), candidates.end());
     if (candidates.empty()) {
-        startRoutine(GameFinished(true));
+        startRoutine(GameFinished(playerSide == 0));
     } else {
         DoComputerMove(candidates.front());
     }
@@ -196,23 +199,24 @@ void Game::PlayMove(const std::shared_ptr<ktSimpleMove>& move) {
     currentMove = move;
     abstractBoard->move(move);
     moveUnderWay_ = true;
-    arm[currentPlayer]->MakeMove(GetSquare(move->from), GetSquare(move->to), move);
+    armBusy_ = true;
+    arm[currentPlayer]->MakeMove(tablePieces.Play(*move), move->queened);
 }
 
 void Game::FinishedMove() {
-    if (!gameFinished && CheckForCheckMate()) startRoutine(SwitchPlayer(true, 1 - currentPlayer));
-}
-
-glm::vec3 Game::PlaceCapturedPiece(platform::SceneObject& piece) {
-    const bool white = std::find(currentWhitePieces.begin(), currentWhitePieces.end(), &piece) !=
-                       currentWhitePieces.end();
-    auto& taken = capturedPieces[white ? 0 : 1];
-    taken.push_back(&piece);
-    return CapturedPiecePlace(white, static_cast<int>(taken.size()) - 1);
+    armBusy_ = false;
+    if (movesToTakeBack_ > 0) {
+        FinishedTakingBack();
+    } else if (takeBackWaiting_) {
+        StartTakeBack();
+    } else if (!gameFinished && CheckForCheckMate()) {
+        startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+    }
 }
 
 void Game::AddToCurrentPieces(platform::SceneObject& t) {
     (currentPlayer != 0 ? currentBlackPieces : currentWhitePieces).push_back(&t);
+    tablePieces.Promote(t, currentMove->to);
 }
 
 Square& Game::GetSquare(std::uint8_t n) {
@@ -234,6 +238,15 @@ void Game::SetPlayerName(platform::Color backColor, platform::Color textColor,
     SetImageColor(banner.rect->object(), backColor);
     banner.text->color = textColor;
     banner.SetText(text);
+}
+
+const std::string& Game::SideName(int side) const {
+    const bool swapped = gameMode == GameMode::OnePlayer && playerSide == 1;
+    return playerNameStrings[swapped ? 1 - side : side];
+}
+
+bool Game::IsComputersTurn() const {
+    return gameMode == GameMode::OnePlayer && currentPlayer != playerSide;
 }
 
 bool Game::GetIsServer() const {
@@ -273,6 +286,10 @@ void Game::BackButtonPressed() {
         selectedSquare = nullptr;
         moveUnderWay_ = false;
         heldBackText_.reset();
+        armBusy_ = false;
+        takeBackWaiting_ = false;
+        movesToTakeBack_ = 0;
+        retiredPiece_ = nullptr;  // a copy in play: the reset destroys it
         ResetBoard();
         EnableEmojis(false);
         // The menu is seen from white's side, without the banners of the match it replaces.
@@ -313,6 +330,8 @@ void Game::onUpdate() {
         const bool copied = scene().system().setClipboardText(MatchAsPgn());
         Log(copied ? "Copied the match as PGN" : "The clipboard could not be written");
     }
+    if (takeBackButton != nullptr)
+        takeBackButton->setActive(CanTakeBack() && !takeBackWaiting_ && movesToTakeBack_ == 0);
     const float dt = scene().clock().deltaTime();
     if (animateCircle) {
         circleTimer += kCirclePulseSpeed * dt;

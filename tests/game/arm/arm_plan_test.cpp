@@ -88,7 +88,7 @@ TEST(ArmPlan, QuietMoveAndCapture) {
                             {Step::Return, nullptr, {}}});
     t.runUntilIdle();
     EXPECT_LT(glm::distance(victim->transform().position(), drop), kEps);
-    EXPECT_EQ(t.game->capturedPieces[1], std::vector<platform::SceneObject*>{victim});
+    EXPECT_EQ(t.game->tablePieces.Captured(false), std::vector<platform::SceneObject*>{victim});
     EXPECT_EQ(t.boardMismatch(), "");
     EXPECT_EQ(t.soundCount("drop"), 1 + 1 + 2);  // one per put-down
 }

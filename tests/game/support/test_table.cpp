@@ -48,6 +48,7 @@ void ScriptedComputer::MakeMove(ktBoard& board, bool moveAsWhite, Callback callb
     moves_ = board.findStrictLegalMoves(moveAsWhite);
     if (moves_.empty()) return;
     const auto chosen = policy ? policy(board, moves_) : moves_.front();
+    if (chosen == nullptr) return;
     std::stable_partition(moves_.begin(), moves_.end(), [&](const auto& m) { return m == chosen; });
     const unsigned generation = generation_;
     scene_.workQueue().post([this, generation, callback, chosen] {
@@ -295,7 +296,7 @@ std::string modelMismatch(const Game& game_) {
         }
     }
     for (int colour = 0; colour < 2; ++colour) {
-        const auto& taken = game->capturedPieces[colour];
+        const auto taken = game->tablePieces.Captured(colour == 0);
         for (std::size_t k = 0; k < taken.size(); ++k) {
             onSquares.push_back(taken[k]);
             const platform::Vec3 place = CapturedPiecePlace(colour == 0, static_cast<int>(k));
