@@ -4,12 +4,12 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "common/codes.hpp"
 #include "server/core/codes.hpp"
 #include "server/core/crypto.hpp"
 #include "server/core/error.hpp"
 #include "server/http/fields.hpp"
 #include "server/http/lobby_json.hpp"
-#include "wire/codes.hpp"
 #include "wire/lobby_fields.hpp"
 
 namespace services {
@@ -94,9 +94,9 @@ const json& bodyObject(const Call& call) {
 
 std::string codeField(const Call& call, const char* name) {
     const std::string code = Fields(bodyObject(call), {name}).text(name, 16);
-    if (!wire::isCodeShaped(code))
+    if (!varnel::common::isCodeShaped(code))
         fail(400, std::string("field '") + name + "' must be 6 characters of " +
-                      std::string(wire::CodeAlphabet));
+                      std::string(varnel::common::kCodeAlphabet));
     return code;
 }
 
