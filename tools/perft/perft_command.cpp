@@ -133,12 +133,12 @@ int runPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
         board = ktBoard::fromFen(*options.fen, error);
         if (!board) {
             err << "varnel-perft: bad FEN " << quotedInput(*options.fen) << ": " << error << "\n";
-            return 1;
+            return 2;
         }
     }
     if (std::string error = playMoves(*board, options.moves); !error.empty()) {
         err << "varnel-perft: " << error << "\n";
-        return 1;
+        return 2;
     }
 
     if (options.legal) {
