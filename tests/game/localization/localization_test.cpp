@@ -227,6 +227,8 @@ const std::set<std::string> kKeys = {
     "random",
     "resign",
     "claim draw",
+    "checkmate wins",
+    "stalemate draw",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
