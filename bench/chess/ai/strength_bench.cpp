@@ -39,8 +39,8 @@ namespace {
 
 constexpr int kOpeningPlies = 4;
 constexpr int kMostPlies = 400;
-constexpr long long kAhead = 300;           // centipawns
-constexpr long long kMate = 100000;         // a mate's score, in centipawns
+constexpr long long kAhead = 300;          // centipawns
+constexpr long long kMate = 100000;        // a mate's score, in centipawns
 constexpr int kMoveTimeoutMs = 60 * 1000;  // an engine that says nothing for this long loses
 
 struct EngineSpec {
@@ -155,14 +155,14 @@ Answer think(UciProcess& engine, const std::string& moves, const std::string& go
 }
 
 struct GameResult {
-    double engineScore = 0.5;     // 1 a win for the engine, 0 a loss
+    double engineScore = 0.5;      // 1 a win for the engine, 0 a loss
     bool repetitionAhead = false;  // the engine completed a threefold repetition while ahead
     std::string ending;
     int plies = 0;
 };
 
-GameResult playGame(const EngineSpec& engineSpec, const EngineSpec& opponentSpec,
-                    bool engineWhite, unsigned openingSeed) {
+GameResult playGame(const EngineSpec& engineSpec, const EngineSpec& opponentSpec, bool engineWhite,
+                    unsigned openingSeed) {
     UciProcess engine(engineSpec), opponent(opponentSpec);
     engine.send("ucinewgame");
     opponent.send("ucinewgame");
@@ -182,7 +182,7 @@ GameResult playGame(const EngineSpec& engineSpec, const EngineSpec& opponentSpec
             answer = engineMoves ? think(engine, moves, engineSpec.go)
                                  : think(opponent, moves, opponentSpec.go);
         }
-        const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, answer.move);
+        const std::optional<ktPlainMove> move = ktReadCoordinateMove(board, answer.move);
         if (!move) {
             result.engineScore = engineMoves ? 0 : 1;
             result.ending = "illegal or no move \"" + answer.move + "\" by the " +
@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
         for (int game; (game = next++) < games;) {
             // Game 2k and 2k+1 share their opening, the engine White in the first.
             const bool engineWhite = game % 2 == 0;
-            const GameResult r =
-                playGame(engine, opponent, engineWhite, seed * 7919u + static_cast<unsigned>(game / 2));
+            const GameResult r = playGame(engine, opponent, engineWhite,
+                                          seed * 7919u + static_cast<unsigned>(game / 2));
             std::lock_guard lock(printing);
             score += r.engineScore;
             wins += r.engineScore == 1;
@@ -289,8 +289,7 @@ int main(int argc, char** argv) {
     std::printf(
         "engine %s against %s: %d games, +%d =%d -%d, score %.1f/%d (%.1f%%), "
         "Elo difference %+.0f; threefold repetitions completed while %lld cp ahead: %d\n",
-        engine.describe().c_str(), opponent.describe().c_str(), games,
-        wins, draws, losses, score, games, 100 * share, -400 * std::log10(1 / clamped - 1),
-        kAhead, repetitionsAhead);
+        engine.describe().c_str(), opponent.describe().c_str(), games, wins, draws, losses, score,
+        games, 100 * share, -400 * std::log10(1 / clamped - 1), kAhead, repetitionsAhead);
     return 0;
 }

@@ -27,7 +27,8 @@ long long scoreOf(const std::vector<std::string>& reply) {
     const std::vector<std::string> infos = infoLines(reply);
     if (infos.empty()) return 0;
     const std::string& last = infos.back();
-    if (last.find(" score mate ") != std::string::npos) return field(last, "mate") > 0 ? 1000000 : -1000000;
+    if (last.find(" score mate ") != std::string::npos)
+        return field(last, "mate") > 0 ? 1000000 : -1000000;
     return field(last, "cp");
 }
 
@@ -64,7 +65,7 @@ Outcome playGame(int index) {
             text = bestMove(reply.back());
             score = scoreOf(reply);
         }
-        const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, text);
+        const std::optional<ktPlainMove> move = ktReadCoordinateMove(board, text);
         EXPECT_TRUE(move) << "game " << index << ": " << text << " after" << moves;
         if (!move) break;
         ktMakeCoordinateMove(board, *move);
@@ -98,7 +99,8 @@ TEST(SelfPlay, TheSideAheadNeverRepeats) {
         });
     }
     for (std::thread& t : pool) t.join();
-    std::printf("%d games, %d plies, %d threefold repetitions, %d of them by a side ahead by %lld cp\n",
-                kGames, plies.load(), repetitions.load(), byTheSideAhead.load(), kAhead);
+    std::printf(
+        "%d games, %d plies, %d threefold repetitions, %d of them by a side ahead by %lld cp\n",
+        kGames, plies.load(), repetitions.load(), byTheSideAhead.load(), kAhead);
     EXPECT_EQ(byTheSideAhead.load(), 0);
 }

@@ -95,5 +95,4 @@ inline std::vector<std::string> infoLines(const std::vector<std::string>& lines)
     return infos;
 }
 
-
 }  // namespace varnel::uci::testing
