@@ -49,6 +49,19 @@ Mat4 lightMatrix(Vec3 direction) {
     return projection * view;
 }
 
+// A framebuffer whose colour is one single-sampled renderbuffer of the given size, made at
+// first use.
+void sizeColorTarget(unsigned& framebuffer, unsigned& color, int width, int height) {
+    if (framebuffer == 0) {
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &color);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+}
+
 // A depth texture of the shadow map's size that a shader compares against, and its framebuffer.
 void makeShadowTarget(unsigned& texture, unsigned& framebuffer) {
     glGenTextures(1, &texture);
@@ -237,14 +250,8 @@ void Renderer::ensureTargets(int width, int height, bool multisample) {
             glGenFramebuffers(1, &msaaFbo_);
             glGenRenderbuffers(1, &msaaColor_);
             glGenRenderbuffers(1, &msaaDepth_);
-            glGenFramebuffers(1, &resolveFbo_);
-            glGenRenderbuffers(1, &resolveColor_);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  resolveColor_);
+        sizeColorTarget(resolveFbo_, resolveColor_, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
@@ -596,15 +603,7 @@ void Renderer::filterEdges(std::span<const PixelRect> rects, int pictureWidth, i
     // filtered again; linear filtering scales a smaller picture up on the way. Then all of it
     // into the window, whose content is undefined after a swap.
     if (filteredWidth_ != windowWidth || filteredHeight_ != windowHeight) {
-        if (filteredFbo_ == 0) {
-            glGenFramebuffers(1, &filteredFbo_);
-            glGenRenderbuffers(1, &filteredColor_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, filteredColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, windowWidth, windowHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  filteredColor_);
+        sizeColorTarget(filteredFbo_, filteredColor_, windowWidth, windowHeight);
         filteredWidth_ = windowWidth;
         filteredHeight_ = windowHeight;
     }
