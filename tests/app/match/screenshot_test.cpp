@@ -57,4 +57,19 @@ TEST(MatchScreenshot, PromotionButtons) {
     ExpectLikeGolden("promoted.png");
 }
 
+// A recorded game watched to its end in a wide and a tall window: the watch controls in the
+// side column, a mover's banner with the move, the board after the last move.
+TEST(MatchScreenshot, WatchingAGameInAWideAndATallWindow) {
+    const std::string data = VARNEL_MATCH_DATA;
+    for (const auto& [size, golden] :
+         {std::pair{"640x360", "watch_wide.png"}, std::pair{"360x640", "watch_tall.png"}}) {
+        SCOPED_TRACE(size);
+        const varnel::testing::ProgramRun run = varnel::testing::runProgram(
+            VARNEL_BINARY, std::string("--watch ") + data + "/short_game.pgn --fixed-step 0.08 " +
+                               "--size " + size + " --script " + data + "/watch.script");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectLikeGolden("watch.png", golden);
+    }
+}
+
 }  // namespace

@@ -229,6 +229,10 @@ const std::set<std::string> kKeys = {
     "claim draw",
     "checkmate wins",
     "stalemate draw",
+    "watch a game",
+    "pause",
+    "step back",
+    "step forward",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
