@@ -12,6 +12,7 @@
 #include "game/arm/ArmHost.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/MoveText.h"
+#include "game/match/TablePieces.h"
 #include "platform/core/audio.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/settings.hpp"
@@ -48,24 +49,28 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     platform::UiRect* winnerName = nullptr;            // winner's plate, text on child 0
     platform::SceneObject* cam = nullptr;              // the camera, shaken at the end
     platform::SceneObject* camParent = nullptr;        // turned about y to face a side
+    platform::SceneObject* takeBackButton = nullptr;   // shown while a move can be taken back
+    platform::SceneObject* resignButton = nullptr;     // shown while a local match runs
+    platform::SceneObject* claimDrawButton = nullptr;  // shown while a draw can be claimed
     int currentPlayer = 0;                             // side to move: 0 white, 1 black
     bool gameFinished = true;                          // no match runs, or it has ended
     MatchMenu* menuScript = nullptr;                   // the main menu; none yet
     GameMode gameMode = GameMode::OnePlayer;           // set before a match starts
     std::array<std::string, 2> playerNameStrings;      // names of player 1 and player 2
-    ComputerPlayer* chessEngine = nullptr;             // the computer opponent
-    MatchSession* networkManager = nullptr;            // the online session, if any
+    int playerSide = 0;  // one player: the side the player plays, 0 white or 1 black
+    ComputerPlayer* chessEngine = nullptr;   // the computer opponent
+    MatchSession* networkManager = nullptr;  // the online session, if any
     platform::Settings* settings = nullptr;  // stored settings (settings_keys::kDifficulty)
     std::array<std::array<Square*, 8>, 8> squares{};           // built at start-up from allSquares
     std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
     std::shared_ptr<ktBoard> abstractBoard;                    // rules board of the running match
-    std::vector<std::int8_t> promotionChoices;  // per move of the match: the kind a pawn became
-                                                // (3 knight, 5 queen), 0 for other moves
-    ktBoard::MoveList legalMoves;               // legal moves of the side to move
-    ktBoard::MoveList selectedMoves;            // legal moves of the selected piece
-    std::shared_ptr<ktSimpleMove> currentMove;  // the move being played
+
+    ktBoard::MoveList legalMoves;                            // legal moves of the side to move
+    ktBoard::MoveList selectedMoves;                         // legal moves of the selected piece
+    std::shared_ptr<ktSimpleMove> currentMove;               // the move being played
     std::vector<platform::SceneObject*> currentWhitePieces;  // white models in play
     std::vector<platform::SceneObject*> currentBlackPieces;  // black models in play
+    TablePieces tablePieces;                                 // which model stands on which square
     Square* selectedSquare = nullptr;                        // square of the selected piece
     Square* checkmateSquare = nullptr;                       // king square showing the check mark
     float circleTimer = 0.0f;                                // phase of the ring pulse, radians
@@ -90,13 +95,18 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void StartGame();
     // The computer's move arrived (main thread).
     void DoComputerMove(const std::shared_ptr<ktSimpleMove>& move);
-    // Adds a promotion copy to the pieces of the side to move.
+    // Adds a promotion copy to the pieces of the side to move, standing on the promotion square.
     void AddToCurrentPieces(platform::SceneObject& t) override;
     // squareLookup[SquareNames[n]].
-    Square& GetSquare(std::uint8_t n) override;
+    Square& GetSquare(std::uint8_t n);
     // Colours and text of banner `index`.
     void SetPlayerName(platform::Color backColor, platform::Color textColor,
                        const std::string& text, int index);
+    // The name of the side (0 white, 1 black): player 1's name for white, except when the
+    // player plays black against the computer.
+    const std::string& SideName(int side) const;
+    // Whether the computer is to move in a one-player match.
+    bool IsComputersTurn() const;
     // Whether this device hosts the online session.
     bool GetIsServer() const;
     // In an online match, whether it is the remote player's turn.
@@ -136,6 +146,23 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void ShowPromotionOption() override;
     // The promotion choice: 0 a knight, 1 a queen.
     void OptionChosen(int option);
+    // Takes back the last move of a local match (against the computer the player's move and
+    // the reply): after the arm's move under way and with the search stopped, the arms carry
+    // the pieces back and the side whose move it was moves again. Ignored when CanTakeBack is
+    // false.
+    void TakeBackPressed();
+    // Whether a local match runs with a move to take back and no promotion choice pending.
+    bool CanTakeBack() const;
+    // The player (against the computer) or the side to move (two players) gives up, once the
+    // arm's move under way is down: the opponent's celebration follows, as after mate.
+    void ResignPressed();
+    // Whether a local match runs, so that a player can resign.
+    bool CanResign() const;
+    // Ends the match drawn with the handshake, when CanClaimDraw.
+    void ClaimDrawPressed();
+    // Whether a player of this device is to move in a local match whose position has occurred
+    // three times or whose last fifty moves each made no capture or pawn move.
+    bool CanClaimDraw() const;
     // The match so far as standard PGN: the players' names, today's date, the pieces chosen on
     // promotion, check and mate marks, the result.
     std::string MatchAsPgn() const;
@@ -170,6 +197,21 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // squareLookup[SquareNames[n]]; the const form of GetSquare.
     Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
+    // The number of moves a take-back undoes now: the player's and the computer's reply when
+    // the computer has replied, else the last one.
+    std::size_t MovesToTakeBack() const;
+    // The request a press made while an arm was moving, run when its move is down.
+    enum class Request { None, TakeBack, Resign };
+    // Stops the search, the turn's routines and the touch input of the turn.
+    void StopTurn();
+    // Runs a take-back or a resignation.
+    void RunRequest(Request request);
+    // Stops the turn and starts undoing MovesToTakeBack moves.
+    void StartTakeBack();
+    // Reverts the last move on the rules board and has its arm carry the pieces back.
+    void TakeBackOneMove();
+    // One move is carried back: the next one, or the turn of the side to move.
+    void FinishedTakingBack();
     // Hides the promotion buttons and ends the wait for a choice: a later press does nothing.
     void EndPromotionChoice();
     // One frame of the two bubbles' pop-up, hold and shrink.
@@ -178,7 +220,11 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
 
     bool moveUnderWay_ = false;      // a move has been handed to an arm this turn
     bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited
-    std::optional<MoveText> heldBackText_;  // a remote text that came before its turn
+    bool armBusy_ = false;           // an arm plays a move or a take-back
+    Request waitingRequest_ = Request::None;         // runs when the arm's move is down
+    std::size_t movesToTakeBack_ = 0;                // moves of the running take-back still to undo
+    platform::SceneObject* retiredPiece_ = nullptr;  // a promoted piece being carried off
+    std::optional<MoveText> heldBackText_;           // a remote text that came before its turn
 };
 
 }  // namespace varnel::game

@@ -127,7 +127,7 @@ void Game::ApplyRemoteText(const MoveText& text) {
 
 void Game::ShowPromotionOption() {
     promotionPending_ = true;
-    if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
+    if (IsComputersTurn()) {
         OptionChosen(1);
         return;
     }
@@ -169,14 +169,11 @@ void Game::OptionChosen(int option) {
     }
     EndPromotionChoice();
 
-    if (option == 0)
-        abstractBoard->squares[currentMove->to] = abstractBoard->whiteTurnToMove() ? -3 : 3;
-    // The move is the last one made; its choice goes beside it for the PGN.
-    promotionChoices.resize(abstractBoard->moves().size(), 0);
-    promotionChoices.back() = option == 0 ? 3 : 5;
+    // The move is the last one made; the board keeps the choice with it (the PGN reads it there).
+    if (option == 0) abstractBoard->promote(3);
     const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
     arm[currentPlayer]->OptionChosen(*pieces.at(option + kFirstOptionModel),
-                                     GetSquare(currentMove->to));
+                                     GetSquare(currentMove->to).Position());
     if (gameMode == GameMode::MultiPlayer && IsLocalPlayer(currentPlayer)) {
         networkManager->SendMove(BuildPromotionText(GetIsServer(), option));
     }
@@ -185,10 +182,9 @@ void Game::OptionChosen(int option) {
 std::string Game::MatchAsPgn() const {
     ktPgnGame pgn;
     pgn.date = ktPgnDate(std::time(nullptr));
-    pgn.white = playerNameStrings[0];
-    pgn.black = playerNameStrings[1];
+    pgn.white = SideName(0);
+    pgn.black = SideName(1);
     pgn.moves = abstractBoard->moves();
-    pgn.promotions = promotionChoices;
     return ktWritePgn(pgn);
 }
 

@@ -37,9 +37,8 @@ ktBoard::MoveList rootMoves(const ktBoard& position, const GoLimits& limits, con
     if (limits.searchMoves.empty()) return all;
     ktBoard::MoveList chosen;
     for (const std::string& text : limits.searchMoves) {
-        const std::optional<ktCoordinateMove> move =
-            ktReadCoordinateMove(board, lowerPromotion(text));
-        auto same = [&](const auto& m) { return move && ktToPlain(*m).sameMove(move->move); };
+        const std::optional<ktPlainMove> move = ktReadCoordinateMove(board, lowerPromotion(text));
+        auto same = [&](const auto& m) { return move && ktToPlain(*m).sameMove(*move); };
         auto found = std::find_if(all.begin(), all.end(), same);
         if (found == all.end()) {
             reply("info string searchmoves: " + common::quotedInput(text) +

@@ -284,8 +284,7 @@ void UciSession::handlePosition(const UciCommand& command) {
     }
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
-        const std::optional<ktCoordinateMove> move =
-            ktReadCoordinateMove(board, lowerPromotion(text));
+        const std::optional<ktPlainMove> move = ktReadCoordinateMove(board, lowerPromotion(text));
         if (!move) {
             return reply("info string error: illegal or malformed move " +
                          common::quotedInput(text));

@@ -289,6 +289,11 @@ const std::set<std::string> kKeys = {
     "nothing pasted",
     "pasted one move",
     "pasted moves",
+    "white",
+    "black",
+    "random",
+    "resign",
+    "claim draw",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
