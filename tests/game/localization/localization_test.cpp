@@ -231,6 +231,7 @@ const std::set<std::string> kKeys = {
     "pause",
     "step back",
     "step forward",
+    "continue",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
