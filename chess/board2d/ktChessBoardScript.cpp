@@ -52,6 +52,7 @@ void ktChessBoardScript::StartGame(BoardMode mode) {
 
 void ktChessBoardScript::_start() {
     _stopSearch();
+    _startFen.clear();
     _setBoardTo(ktBoard());
     _startEngineIfItsTurn();
 }
@@ -227,9 +228,10 @@ void ktChessBoardScript::MainMenu() {
 // --- Copy and paste ---
 
 void ktChessBoardScript::_copyGameToClipboard() {
+    ktNotation game(_abstractBoard);
+    game.startFen = _startFen;
     const std::string text =
-        ktNotation(_abstractBoard)
-            .writeFullNotation(ktNotation::NotationType::Algebraic, ktNotation::FormatType::None);
+        game.writeFullNotation(ktNotation::NotationType::Algebraic, ktNotation::FormatType::None);
     const bool copied = scene().system().setClipboardText(text);
     _showMessage(copied
                      ? ktText(translate, "game copied", "Game copied")
@@ -240,17 +242,24 @@ void ktChessBoardScript::_pasteGameFromClipboard() {
     const std::string text = scene().system().clipboardText();
     scene().log().write("Pasted game from clipboard: " + varnel::common::quotedInput(text));
     ktNotation notation;
-    notation.Read(text);
-    if (notation.moves.empty()) {
+    // This board shows every promotion as a queen.
+    notation.Read(text, {.underPromotion = false});
+    const ktReadStopText why = ktTextOf(notation.readStop);
+    const std::string problem =
+        notation.readStop == ktNotation::Stop::None
+            ? std::string()
+            : ktFillWord(ktText(translate, why.key, why.english), notation.readStopAt);
+    if (notation.moves.empty() && notation.startFen.empty()) {
         // Nothing readable: the game on the board stays.
-        _showMessage(notation.readProblem.empty()
+        _showMessage(problem.empty()
                          ? ktText(translate, "nothing pasted", "No moves in the pasted text")
-                         : notation.readProblem);
+                         : problem);
         return;
     }
     _stopSearch();
-    ktBoard board;
+    ktBoard board = notation.startBoard();
     LoadGame(board, notation);
+    _startFen = notation.startFen;
     _closeGameOverScreen();
     _setBoardTo(std::move(board));
     _resetSquares();
@@ -261,7 +270,7 @@ void ktChessBoardScript::_pasteGameFromClipboard() {
                              : ktText(translate, "pasted moves", "Pasted {n} moves");
     if (const auto at = pasted.find("{n}"); at != std::string::npos)
         pasted.replace(at, 3, std::to_string(notation.moves.size()));
-    _showMessage(notation.readProblem.empty() ? pasted : pasted + ". " + notation.readProblem);
+    _showMessage(problem.empty() ? pasted : pasted + ". " + problem);
     _checkGameOver();
     _startEngineIfItsTurn();
 }
