@@ -178,7 +178,7 @@ void ktChessBoardScript::_checkGameOver() {
 void ktChessBoardScript::_gameOver(bool whiteWins, bool blackWins) {
     const std::string text = whiteWins   ? ktText(translate, "white wins", "White Wins!")
                              : blackWins ? ktText(translate, "black wins", "Black Wins!")
-                                         : ktText(translate, "draw", "Its a draw!");
+                                         : ktText(translate, "draw", "It's a draw!");
     if (_gameOverScreen != nullptr || !gameOverScreen) return;
     _gameOverScreen = &gameOverScreen(scene());
     if (auto* panel = _gameOverScreen->getComponentInChildren<ktGameOverScript>())
