@@ -225,6 +225,14 @@ const std::set<std::string> kKeys = {
     "white",
     "black",
     "random",
+    "read not a move",
+    "read ambiguous",
+    "read queen only",
+    "read never closed",
+    "read set-up not shown",
+    "read set-up unreadable",
+    "draw fivefold",
+    "draw seventy-five",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
