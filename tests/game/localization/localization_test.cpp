@@ -233,6 +233,8 @@ const std::set<std::string> kKeys = {
     "read set-up unreadable",
     "draw fivefold",
     "draw seventy-five",
+    "resign",
+    "claim draw",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
