@@ -155,27 +155,36 @@ void ktChessBoardScript::_suggestMove(const ktSimpleMove& move) {
 
 void ktChessBoardScript::_checkGameOver() {
     const bool white = _abstractBoard.whiteTurnToMove();
-    switch (_abstractBoard.positionState()) {
-        case ktPositionState::InPlay:
-            break;
-        case ktPositionState::Check:
-            playSound(checkSound);
-            break;
-        case ktPositionState::Checkmate: {
-            _gameOver(!white, white);
-            const bool humanWon =
-                (white && _humanPlayerIsBlack()) || (!white && _humanPlayerIsWhite());
-            playSound(humanWon ? winSound : loseSound);
-            break;
-        }
-        case ktPositionState::Stalemate:
-            _gameOver(false, false);
-            playSound(loseSound);
-            break;
+    const ktPositionState state = _abstractBoard.positionState();
+    if (state == ktPositionState::Checkmate) {
+        _gameOver(!white, white);
+        const bool humanWon = (white && _humanPlayerIsBlack()) || (!white && _humanPlayerIsWhite());
+        playSound(humanWon ? winSound : loseSound);
+    } else if (state == ktPositionState::Stalemate) {
+        _gameOver(false, false);
+        playSound(loseSound);
+    } else if (const std::string why = _automaticDraw(); !why.empty()) {
+        _gameOver(false, false, why);
+        playSound(loseSound);
+    } else if (state == ktPositionState::Check) {
+        playSound(checkSound);
     }
 }
 
-void ktChessBoardScript::_gameOver(bool whiteWins, bool blackWins) {
+std::string ktChessBoardScript::_automaticDraw() const {
+    // With the computer on both sides nobody can claim a draw, so such a game ends at the limits
+    // the rules of chess set without a claim. Games with a human go on as before.
+    if (Mode != BoardMode::EngineVsEngine) return "";
+    if (_abstractBoard.fivefoldRepetition())
+        return ktText(translate, "draw fivefold", "The same position for the fifth time");
+    if (_abstractBoard.seventyFiveMoveRule()) {
+        return ktText(translate, "draw seventy-five",
+                      "Seventy-five moves without a capture or a pawn move");
+    }
+    return "";
+}
+
+void ktChessBoardScript::_gameOver(bool whiteWins, bool blackWins, const std::string& reason) {
     const std::string text = whiteWins   ? ktText(translate, "white wins", "White Wins!")
                              : blackWins ? ktText(translate, "black wins", "Black Wins!")
                                          : ktText(translate, "draw", "It's a draw!");
@@ -183,7 +192,7 @@ void ktChessBoardScript::_gameOver(bool whiteWins, bool blackWins) {
     _gameOverScreen = &gameOverScreen(scene());
     if (auto* panel = _gameOverScreen->getComponentInChildren<ktGameOverScript>())
         panel->initialize(
-            text, [this] { ResetBoard(); }, [this] { MainMenu(); });
+            text, reason, [this] { ResetBoard(); }, [this] { MainMenu(); });
 }
 
 void ktChessBoardScript::_closeGameOverScreen() {

@@ -119,7 +119,9 @@ class ktChessBoardScript : public platform::ComponentOf<ktChessBoardScript> {
     bool _searching() const;
     platform::Routine _engineAfterPause();
     void _checkGameOver();
-    void _gameOver(bool whiteWins, bool blackWins);
+    void _gameOver(bool whiteWins, bool blackWins, const std::string& reason = "");
+    // Why an engine-only game is drawn without a claim, in the player's language; "" when not.
+    std::string _automaticDraw() const;
     void _closeGameOverScreen();
     void _resetSquares();
     void _copyGameToClipboard();

@@ -101,6 +101,10 @@ class FlatBoard : public ::testing::Test {
                    ? toast->findDescendant("MessageText")->getComponent<platform::Text>()->text()
                    : std::string();
     }
+    std::string TextOfReason() const {
+        const platform::SceneObject* text = scene.find("ReasonText");
+        return text != nullptr ? text->getComponent<platform::Text>()->text() : std::string();
+    }
     std::string ResultText() const {
         const platform::SceneObject* text = scene.find("ResultText");
         return text != nullptr ? text->getComponent<platform::Text>()->text() : std::string();
@@ -190,6 +194,45 @@ TEST_F(FlatBoard, EachModeStartsWithTheRightSide) {
             return board()->board().moves().size() >= 6;
         },
         60000));
+    // Only the latest move stays marked, however fast the moves follow.
+    int marked = 0;
+    for (int i = 0; i < 64; ++i) {
+        const ktSquareScript* square =
+            board()->_getSquare(std::string(ktGlobal::SquareNames[static_cast<std::size_t>(i)]));
+        if (square != nullptr && square->color() == square->recentMoveColor) ++marked;
+    }
+    EXPECT_EQ(marked, 1);
+}
+
+// The computer against itself stops at the limits that need no claim, saying why; a game with a
+// human goes on from the same position.
+TEST_F(FlatBoard, EngineAgainstEngineEndsDrawnAtFivefoldRepetitionOrSeventyFiveMoves) {
+    const std::string fivefold =
+        "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 "
+        "6. Ng1 Ng8 7. Nf3 Nf6 8. Ng1 Ng8";
+    Play(true, false);
+    Paste(fivefold);
+    ASSERT_TRUE(ComputerDone());
+    EXPECT_EQ(ResultText(), "");
+
+    board()->StartGame(Mode::EngineVsEngine);
+    Paste(fivefold);
+    EXPECT_EQ(ResultText(), "It's a draw!");
+    EXPECT_EQ(TextOfReason(), "The same position for the fifth time");
+
+    board()->ResetBoard();
+    runner.step();
+    EXPECT_EQ(ResultText(), "");
+    board()->engineVsEnginePause = 0.05;
+    Paste("[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 149 120\"]");
+    ASSERT_TRUE(runner.runUntil(
+        [this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return !board()->board().moves().empty();
+        },
+        60000));
+    EXPECT_EQ(ResultText(), "It's a draw!");
+    EXPECT_EQ(TextOfReason(), "Seventy-five moves without a capture or a pawn move");
 }
 
 TEST_F(FlatBoard, DropsLandOnTheNearestSquareOnlyWhenLegal) {
