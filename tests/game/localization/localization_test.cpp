@@ -235,6 +235,10 @@ const std::set<std::string> kKeys = {
     "draw seventy-five",
     "resign",
     "claim draw",
+    "watch a game",
+    "pause",
+    "step back",
+    "step forward",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
