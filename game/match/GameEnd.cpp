@@ -54,6 +54,7 @@ Square* Game::GetKingSquare(const std::vector<platform::SceneObject*>& pieces) c
 
 platform::Routine Game::GameFinished(bool player1Wins, const char* captionKey) {
     gameFinished = true;
+    ForgetKeptMatch();
     co_await platform::waitSeconds(kPoseDelay);
     arm[player1Wins ? 0 : 1]->PlayWinAnim();
     arm[player1Wins ? 1 : 0]->StartTapping();
@@ -74,6 +75,7 @@ platform::Routine Game::GameFinished(bool player1Wins, const char* captionKey) {
 
 platform::Routine Game::GameIsADraw(const char* captionKey) {
     gameFinished = true;
+    ForgetKeptMatch();
     PlaceBesideBoard(*handShake);
     handShake->setActive(true);
     if (captionKey != nullptr) ShowPlate(kDrawPlate, kWhite, Text(captionKey));

@@ -292,6 +292,14 @@ const std::set<std::string> kKeys = {
     "white",
     "black",
     "random",
+    "read not a move",
+    "read ambiguous",
+    "read queen only",
+    "read never closed",
+    "read set-up not shown",
+    "read set-up unreadable",
+    "draw fivefold",
+    "draw seventy-five",
     "resign",
     "claim draw",
     "checkmate wins",
@@ -300,6 +308,7 @@ const std::set<std::string> kKeys = {
     "pause",
     "step back",
     "step forward",
+    "continue",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
