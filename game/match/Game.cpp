@@ -99,6 +99,7 @@ void Game::StartGame() {
             EnableEmojis(true);
             break;
         case GameMode::TwoPlayer:
+        case GameMode::Watch:  // started by StartWatching
             break;
     }
     // The board is seen from the local player's side.
@@ -110,7 +111,8 @@ void Game::StartGame() {
     moveUnderWay_ = false;
     promotionPending_ = false;
     heldBackText_.reset();
-    startRoutine(SwitchPlayer(false, 0));
+    // A continued match goes on with the side to move.
+    startRoutine(SwitchPlayer(false, abstractBoard->whiteTurnToMove() ? 0 : 1));
 
     int difficulty = settings != nullptr ? settings->getInt(platform::settings_keys::kDifficulty,
                                                             kDefaultDifficulty)
@@ -154,6 +156,8 @@ platform::Routine Game::SwitchPlayer(bool animate, int player) {
                 SetPlayerName(kBlack, kWhite, playerNameStrings[1], 0);
                 shown = 1 - currentPlayer;
             }
+            break;
+        case GameMode::Watch:  // passes no turns
             break;
     }
     playerNames[shown]->ShowName();
@@ -211,7 +215,11 @@ void Game::FinishedMove() {
     } else if (waitingRequest_ != Request::None) {
         RunRequest(std::exchange(waitingRequest_, Request::None));
     } else if (!gameFinished && CheckForCheckMate()) {
-        startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+        if (gameMode == GameMode::Watch) {
+            ContinueWatching();
+        } else {
+            startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+        }
     }
 }
 
@@ -269,6 +277,8 @@ void Game::BackButtonPressed() {
     if (menuScript != nullptr && menuScript->IsShowing()) {
         menuScript->BackButtonPressed();
     } else {
+        // Leaving through the back control ends the match; a pause keeps it stored.
+        if (!std::exchange(matchKept_, false)) ForgetKeptMatch();
         if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
         stopAllRoutines();
         for (platform::SceneObject* o :
@@ -290,7 +300,9 @@ void Game::BackButtonPressed() {
         armBusy_ = false;
         waitingRequest_ = Request::None;
         movesToTakeBack_ = 0;
-        retiredPiece_ = nullptr;  // a copy in play: the reset destroys it
+        retiredPiece_ = nullptr;             // a copy in play: the reset destroys it
+        scene().clock().setTimeScale(1.0f);  // a watched game may have run faster
+        if (watchControls != nullptr) watchControls->setActive(false);
         ResetBoard();
         EnableEmojis(false);
         // The menu is seen from white's side, without the banners of the match it replaces.
@@ -318,6 +330,7 @@ void Game::LeaveGame(const std::string& message) {
 }
 
 void Game::onApplicationQuit() {
+    KeepMatch();
     if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
 }
 

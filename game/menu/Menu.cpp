@@ -5,6 +5,7 @@
 #include "common/codes.hpp"
 #include "game/localization/Localization.h"
 #include "game/match/Game.h"
+#include "game/match/WatchedGame.h"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/settings_keys.hpp"
@@ -65,6 +66,8 @@ void Menu::onStart() {
         if (auto* text = label->getComponent<platform::Text>()) text->setText(Text("difficulty"));
     }
     AudioButtonPressed(false);
+    // A match left by quitting or pausing can be continued.
+    SetActive(continueButton, StoredMatch().has_value());
 
     // The length is kept by the filter, after dropping what is not a code character.
     joinCodeInput->characterLimit = 0;
@@ -87,6 +90,8 @@ void Menu::OptionButtonPressed(int option) {
             break;
         case 1:
             SetActive(backButton, true);
+            SetActive(watchButton, false);
+            SetActive(continueButton, false);
             for (std::size_t i = 0; i < optionButtons.size(); ++i)
                 SetActive(optionButtons[i], i >= 3);
             return;
@@ -188,6 +193,8 @@ void Menu::ShowFirstOptions(bool show) {
     SetActive(backButton, !show);
     for (std::size_t i = 0; i < optionButtons.size(); ++i)
         SetActive(optionButtons[i], show && i < 3);
+    SetActive(watchButton, show);
+    SetActive(continueButton, show && StoredMatch().has_value());
     SetActive(playButton, !show);
     SetActive(&nameInput1->object(), !show);
     if (auto* rect = nameInput1->object().getComponent<platform::UiRect>()) {
@@ -251,6 +258,8 @@ void Menu::PlayButtonPressed() {
         case Game::GameMode::MultiPlayer:
             StartOnlineSetUp();
             return;
+        case Game::GameMode::Watch:  // started from its menu choice, without Play
+            return;
         case Game::GameMode::TwoPlayer:
             storeName(keys::kPlayer2Name, *nameInput2);
             gameScript->playerNameStrings = {storedName(keys::kPlayer1Name, "player 1"),
@@ -267,6 +276,38 @@ void Menu::PlayButtonPressed() {
                 gameScript->playerSide = scene().random().range(0, 2);
             break;
     }
+    networkManager->ShowInterstitial(false);
+    SetActive(privacyButton, false);
+    object().setActive(false);
+}
+
+void Menu::WatchButtonPressed() {
+    gameScript->watched = ReadWatchedGame(scene().system().clipboardText(), 1);
+    SetActive(privacyButton, false);
+    object().setActive(false);
+    gameScript->StartWatching();
+}
+
+std::optional<KeptMatch> Menu::StoredMatch() {
+    if (settings == nullptr || !settings->has(keys::kKeptMatch)) return std::nullopt;
+    std::string problem;
+    auto kept = ReadKeptMatch(settings->getText(keys::kKeptMatch), problem);
+    if (!kept) {
+        scene().log().write("Dropped the kept match: " + problem);
+        settings->remove(keys::kKeptMatch);
+    }
+    return kept;
+}
+
+void Menu::ContinueButtonPressed() {
+    const auto kept = StoredMatch();
+    if (!kept) return;
+    if (!gameScript->SetUpKeptMatch(*kept)) {
+        settings->remove(keys::kKeptMatch);
+        ShowFirstOptions(true);
+        return;
+    }
+    settings->setInt(keys::kDifficulty, kept->difficulty);
     networkManager->ShowInterstitial(false);
     SetActive(privacyButton, false);
     object().setActive(false);
