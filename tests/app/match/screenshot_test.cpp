@@ -36,14 +36,15 @@ TEST(MatchScreenshot, ArmCarryingAPieceAndTheCheckmateCelebration) {
     ASSERT_EQ(RunMatchScript("arm_and_mate.script", output), 0) << output;
     ExpectLikeGolden("arm_holding_piece.png");
     ExpectLikeGolden("checkmate.png");
-}
-
-// The end of a match in a tall window too: the plate's caption, and the trophy or the
-// handshake beyond the board, clear of the final position; the captured pieces in their rows.
-TEST(MatchScreenshot, TheEndsCaptionAndPropsInWideAndTallWindows) {
-    std::string output;
+    // In a tall window too: the plate's caption, the trophy beyond the board.
     ASSERT_EQ(RunMatchScript("arm_and_mate.script", output, "360x640"), 0) << output;
     ExpectLikeGolden("checkmate.png", "checkmate_tall.png");
+}
+
+// A stalemate in a wide and a tall window: the plate's caption, the handshake beyond the board,
+// clear of the final position, the captured pieces in their rows.
+TEST(MatchScreenshot, TheStalematesCaptionAndHandshakeInWideAndTallWindows) {
+    std::string output;
     for (const std::string size : {"640x360", "360x640"}) {
         ASSERT_EQ(RunMatchScript("stalemate.script", output, size), 0) << output;
         ExpectLikeGolden("stalemate.png",
