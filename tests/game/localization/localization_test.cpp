@@ -307,6 +307,7 @@ const std::set<std::string> kKeys = {
     "step back",
     "step forward",
     "continue",
+    "moves",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
