@@ -54,7 +54,6 @@ void Game::StartTakeBack() {
 void Game::TakeBackOneMove() {
     const std::shared_ptr<ktSimpleMove> move = abstractBoard->moves().back();
     abstractBoard->revert();
-    promotionChoices.resize(std::min(promotionChoices.size(), abstractBoard->moves().size()));
     currentPlayer = abstractBoard->whiteTurnToMove() ? 0 : 1;
     Arm& mover = *arm[currentPlayer];
     auto back = tablePieces.TakeBack(*move, mover.GetOffPos());
