@@ -225,6 +225,7 @@ const std::set<std::string> kKeys = {
     "white",
     "black",
     "random",
+    "connection lost",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
