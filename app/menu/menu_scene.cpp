@@ -408,7 +408,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         follow.menu = &menu;
         // The match is wired before the language is known; its controls speak it from here.
         const std::pair<const char*, const char*> captions[] = {{"MatchBackButton", "back"},
-                                                                {"TakeBackButton", "take back"}};
+                                                                {"TakeBackButton", "take back"},
+                                                                {"ResignButton", "resign"},
+                                                                {"ClaimDrawButton", "claim draw"}};
         for (const auto& [name, key] : captions) {
             if (SceneObject* control = matchCanvas->findChild(name))
                 control->findChild("Label")->getComponent<platform::Text>()->setText(
@@ -419,6 +421,8 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
 }
 
 void hideMenu(const MenuScene& menu) {
+    // The menu applies the stored sound setting as it starts; hidden, it never starts.
+    menu.menu->AudioButtonPressed(false);
     menu.menu->object().setActive(false);
     menu.menu->privacyButton->setActive(false);
     menu.consent->object().setActive(false);

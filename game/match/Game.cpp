@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
@@ -103,8 +104,7 @@ void Game::StartGame() {
     // The board is seen from the local player's side.
     const bool client = gameMode == GameMode::MultiPlayer && !GetIsServer();
     const bool playsBlack = gameMode == GameMode::OnePlayer && playerSide == 1;
-    camParent->transform().setRotation(
-        platform::angleAxis(client || playsBlack ? 180.0f : 0.0f, kUp));
+    FaceSide(client || playsBlack ? 1 : 0);
 
     gameFinished = false;
     moveUnderWay_ = false;
@@ -208,8 +208,8 @@ void Game::FinishedMove() {
     armBusy_ = false;
     if (movesToTakeBack_ > 0) {
         FinishedTakingBack();
-    } else if (takeBackWaiting_) {
-        StartTakeBack();
+    } else if (waitingRequest_ != Request::None) {
+        RunRequest(std::exchange(waitingRequest_, Request::None));
     } else if (!gameFinished && CheckForCheckMate()) {
         startRoutine(SwitchPlayer(true, 1 - currentPlayer));
     }
@@ -226,6 +226,11 @@ Square& Game::GetSquare(std::uint8_t n) {
 
 Square& Game::SquareAt(std::uint8_t n) const {
     return *squareLookup.at(std::string(ktGlobal::SquareNames.at(n)));
+}
+
+void Game::FaceSide(int player) {
+    camTimer = 1.0f;  // a turn under way would carry on from here
+    camParent->transform().setRotation(platform::angleAxis(player == 1 ? 180.0f : 0.0f, kUp));
 }
 
 void Game::SetPlayerName(platform::Color backColor, platform::Color textColor,
@@ -283,11 +288,16 @@ void Game::BackButtonPressed() {
         moveUnderWay_ = false;
         heldBackText_.reset();
         armBusy_ = false;
-        takeBackWaiting_ = false;
+        waitingRequest_ = Request::None;
         movesToTakeBack_ = 0;
         retiredPiece_ = nullptr;  // a copy in play: the reset destroys it
         ResetBoard();
         EnableEmojis(false);
+        // The menu is seen from white's side, without the banners of the match it replaces.
+        FaceSide(0);
+        for (PlayerName* banner : playerNames) {
+            if (banner != nullptr) banner->HideNow();
+        }
         if (networkManager != nullptr) networkManager->ShowInterstitial(true);
     }
     if (gameMode == GameMode::MultiPlayer && networkManager != nullptr)
@@ -321,8 +331,13 @@ void Game::onUpdate() {
         const bool copied = scene().system().setClipboardText(MatchAsPgn());
         Log(copied ? "Copied the match as PGN" : "The clipboard could not be written");
     }
-    if (takeBackButton != nullptr)
-        takeBackButton->setActive(CanTakeBack() && !takeBackWaiting_ && movesToTakeBack_ == 0);
+    const bool idle = waitingRequest_ == Request::None && movesToTakeBack_ == 0;
+    const std::pair<platform::SceneObject*, bool> controls[] = {{takeBackButton, CanTakeBack()},
+                                                                {resignButton, CanResign()},
+                                                                {claimDrawButton, CanClaimDraw()}};
+    for (const auto& [control, offered] : controls) {
+        if (control != nullptr) control->setActive(offered && idle);
+    }
     const float dt = scene().clock().deltaTime();
     if (animateCircle) {
         circleTimer += kCirclePulseSpeed * dt;

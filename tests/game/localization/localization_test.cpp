@@ -226,6 +226,8 @@ const std::set<std::string> kKeys = {
     "black",
     "random",
     "connection lost",
+    "resign",
+    "claim draw",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
