@@ -38,6 +38,9 @@ constexpr int kExitScript = 2;
 constexpr int kExitCheck = 3;
 constexpr int kExitGraphicsLost = 4;
 
+// When the program started, near enough: before main, once the loader has done its work.
+const auto kProgramStart = std::chrono::steady_clock::now();
+
 // The exit code for a script that stopped, after printing why; 0 while it runs or has ended.
 int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
     if (status != ScriptPlayer::Status::Failed && status != ScriptPlayer::Status::CheckFailed)
@@ -199,9 +202,17 @@ class FrameSchedule {
                                                          : platform::sdl::AntiAliasing::EdgeFilter);
     }
 
-    // Call around the drawing of a frame.
+    // Call around the drawing of a frame; the first one shown goes into the log with the time
+    // the program took to show it.
     void drawStarts() { drawStart_ = std::clock(); }
-    void drawn() {
+    void drawn(platform::Log& log) {
+        if (drawnFrames_ == 0) {
+            const auto since = std::chrono::steady_clock::now() - kProgramStart;
+            log.write("first frame shown " +
+                      std::to_string(
+                          std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) +
+                      " ms after the start");
+        }
         if (realTime()) watch_.markDrawn();
         lastDrawn_ = now_;
         lastDrawSeconds_ =
@@ -304,7 +315,7 @@ int runWindowed(const Options& options, platform::Scene& scene,
                          "start the game again\n");
             return kExitGraphicsLost;
         }
-        schedule.drawn();
+        schedule.drawn(scene.log());
         schedule.wait();
     }
     schedule.report(renderer, scene.log());
