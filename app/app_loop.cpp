@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,21 @@
 
 namespace varnel::app {
 namespace {
+
+// The game of the --watch file; a file that cannot be read is watched as an empty game that
+// says so.
+game::WatchedGame watchedGameOf(const Options& options, platform::Log& log) {
+    std::ifstream file(options.watch, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        log.write("The game to watch could not be read from " + common::quotedInput(options.watch));
+        game::WatchedGame none;
+        none.problem = "The file could not be read";
+        return none;
+    }
+    return game::ReadWatchedGame(text.str(), options.watchGame);
+}
 
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
@@ -394,6 +411,10 @@ int runGame(const Options& options) {
         if (options.names.size() == 2) names = {options.names[0], options.names[1]};
         quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
+    }
+    if (!options.watch.empty() && match) {
+        hideMenu(*menu);
+        watchStart(scene, *match->game, watchedGameOf(options, scene.log()));
     }
     const int code =
         options.headless

@@ -228,6 +228,10 @@ const std::set<std::string> kKeys = {
     "connection lost",
     "resign",
     "claim draw",
+    "watch a game",
+    "pause",
+    "step back",
+    "step forward",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
