@@ -308,6 +308,7 @@ const std::set<std::string> kKeys = {
     "step back",
     "step forward",
     "continue",
+    "moves",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
