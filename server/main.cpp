@@ -32,9 +32,16 @@ int main(int argc, char** argv) {
             options.config.secret = loadOrCreateSecret(options.secretFile);
         SystemClock clock;
         std::unique_ptr<Store> store;
-        if (options.redis)
-            store = std::make_unique<RedisStore>(options.redis->host, options.redis->port);
-        else
+        if (options.redis) {
+            auto redis = std::make_unique<RedisStore>(options.redis->host, options.redis->port);
+            // Not fatal: the service answers 503 until Redis is there, as it does when Redis
+            // goes away later.
+            if (!redis->reachable())
+                std::cerr << "varnel-services: Redis at " << options.redis->host << ":"
+                          << options.redis->port
+                          << " does not answer yet; calls answer 503 until it does\n";
+            store = std::move(redis);
+        } else
             store = std::make_unique<MemoryStore>(clock);
         // Blocked before any thread starts, so that only the wait below receives them.
         sigset_t stopSignals;
@@ -47,6 +54,9 @@ int main(int argc, char** argv) {
                   << options.config.listen.host << ":" << service.httpPort() << ", relay on "
                   << options.config.relayListen.host << ":" << service.relayPort() << ", "
                   << (options.redis ? "store in Redis" : "store in memory") << std::endl;
+        if (!options.config.advertFolder.empty() && service.adverts().empty())
+            std::cerr << "varnel-services: the advert folder " << options.config.advertFolder
+                      << " holds no creatives (NAME.json with NAME.ppm): no adverts are shown\n";
         int received = 0;
         sigwait(&stopSignals, &received);
         std::cout << "varnel-services: stopping" << std::endl;

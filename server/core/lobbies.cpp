@@ -210,7 +210,8 @@ void LobbyService::remove(const Caller& caller, const std::string& id) {
 void LobbyService::removePlayer(const Caller& caller, const std::string& id,
                                 const std::string& player) {
     const Stored s = loadLive(id);
-    if (caller.player != s.lobby.hostId && caller.player != player) fail(403, NotMemberText);
+    const bool host = caller.player == s.lobby.hostId;
+    if (!host && (caller.player != player || !s.lobby.hasMember(player))) fail(403, NotMemberText);
     if (!s.lobby.hasMember(player)) fail(404, PlayerNotInLobbyText);
     if (player == s.lobby.hostId) return erase(s.lobby);
     modify(id, [&](Lobby& l) { std::erase(l.players, player); });

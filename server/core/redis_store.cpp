@@ -2,7 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
-#include <stdexcept>
+#include <algorithm>
 
 #include "server/core/error.hpp"
 
@@ -34,67 +34,78 @@ constexpr const char* UnavailableText = "the service's store is unavailable: try
 
 }  // namespace
 
+constexpr auto FirstBackOff = std::chrono::milliseconds(100);
+constexpr auto LastBackOff = std::chrono::milliseconds(5000);
+// Short: a call waits this long at worst when Redis hangs rather than refuses.
+constexpr timeval Timeout{1, 0};
+
 void RedisStore::ReplyDeleter::operator()(redisReply* r) const {
     freeReplyObject(r);
 }
 
 RedisStore::RedisStore(const std::string& host, int port, int connections, std::string prefix)
-    : host_(host), port_(port), prefix_(std::move(prefix)) {
-    for (int i = 0; i < connections; ++i) {
-        redisContext* c = connect();
-        if (c == nullptr) {
-            for (redisContext* open : idle_) redisFree(open);
-            throw std::runtime_error("cannot connect to Redis at " + host + ":" +
-                                     std::to_string(port));
-        }
-        idle_.push_back(c);
-    }
-}
+    : host_(host), port_(port), prefix_(std::move(prefix)), free_(connections) {}
 
 RedisStore::~RedisStore() {
     for (redisContext* c : idle_) redisFree(c);
 }
 
-redisContext* RedisStore::connect() {
-    const timeval timeout{2, 0};
-    redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, timeout);
-    if (c == nullptr || c->err != 0) {
-        if (c != nullptr) redisFree(c);
-        return nullptr;
+bool RedisStore::reachable() {
+    try {
+        command({"PING"});
+        return true;
+    } catch (const ServiceError&) {
+        return false;
     }
-    redisSetTimeout(c, timeout);
-    return c;
+}
+
+redisContext* RedisStore::take() {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [this] { return !idle_.empty() || free_ > 0; });
+    if (!idle_.empty()) {
+        redisContext* c = idle_.back();
+        idle_.pop_back();
+        return c;
+    }
+    if (std::chrono::steady_clock::now() < retryAt_) return nullptr;  // still backing off
+    --free_;
+    lock.unlock();
+    redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, Timeout);
+    if (c != nullptr && c->err == 0 && redisSetTimeout(c, Timeout) == REDIS_OK) return c;
+    if (c != nullptr) redisFree(c);
+    give(nullptr, false);
+    return nullptr;
+}
+
+void RedisStore::give(redisContext* c, bool answered) {
+    {
+        std::lock_guard lock(mutex_);
+        if (answered) {
+            idle_.push_back(c);
+            backOff_ = std::chrono::milliseconds(0);
+        } else {
+            if (c != nullptr) redisFree(c);
+            ++free_;
+            backOff_ = std::clamp(backOff_ * 2, FirstBackOff, LastBackOff);
+            retryAt_ = std::chrono::steady_clock::now() + backOff_;
+        }
+    }
+    available_.notify_one();
 }
 
 RedisStore::Reply RedisStore::command(const std::vector<std::string>& args) {
-    redisContext* c = nullptr;
-    {
-        std::unique_lock lock(mutex_);
-        available_.wait(lock, [this] { return !idle_.empty(); });
-        c = idle_.back();
-        idle_.pop_back();
-    }
+    redisContext* c = take();
+    if (c == nullptr) fail(503, UnavailableText);
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
     for (const std::string& a : args) {
         argv.push_back(a.data());
         lengths.push_back(a.size());
     }
-    auto run = [&] {
-        return Reply(static_cast<redisReply*>(
-            redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data())));
-    };
-    Reply reply = c != nullptr ? run() : nullptr;
-    if (reply == nullptr) {  // the connection broke: one fresh try
-        if (c != nullptr) redisFree(c);
-        c = connect();
-        if (c != nullptr) reply = run();
-    }
-    {
-        std::lock_guard lock(mutex_);
-        idle_.push_back(c);  // possibly null: the next user reconnects
-    }
-    available_.notify_one();
+    Reply reply(static_cast<redisReply*>(
+        redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data())));
+    // A null reply means the connection broke or timed out: it cannot be used again.
+    give(c, reply != nullptr);
     if (reply == nullptr || reply->type == REDIS_REPLY_ERROR) fail(503, UnavailableText);
     return reply;
 }

@@ -59,10 +59,14 @@ TEST_P(LobbyTest, EveryOperationChecksTheCallersRole) {
         {"removeHost", Role::Member, 403},
         {"removeHost", Role::Stranger, 403},
         {"removeHost", Role::NoToken, 401},
+        {"removeSelf", Role::Stranger, 403},
         {"join", Role::Host, 200},
         {"join", Role::Member, 200},
         {"join", Role::Stranger, 409},
         {"join", Role::NoToken, 401},
+        // Bodies with a field these routes do not know.
+        {"keepaliveWithField", Role::Host, 400},
+        {"joinWithField", Role::Stranger, 400},
     };
     for (const RoleCase& c : cases) {
         // Each case on a fresh lobby, as the earlier one may have been deleted.
@@ -88,6 +92,12 @@ TEST_P(LobbyTest, EveryOperationChecksTheCallersRole) {
             r = call("DELETE", path + "/players/" + member.id, caller);
         else if (op == "removeHost")
             r = call("DELETE", path + "/players/" + host.id, caller);
+        else if (op == "removeSelf")
+            r = call("DELETE", path + "/players/" + caller.id, caller);
+        else if (op == "keepaliveWithField")
+            r = call("POST", path + "/keepalive", caller, {{"x", 1}});
+        else if (op == "joinWithField")
+            r = call("POST", path + "/join", caller, {{"x", 1}});
         else
             r = call("POST", path + "/join", caller);
         EXPECT_EQ(r.status, c.status)
