@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/board2d/board2d_scene.hpp"
+#include "app/language_choice.hpp"
 #include "app/match/match_scene.hpp"
 #include "app/menu/menu_scene.hpp"
 #include "app/online/online_stack.hpp"
@@ -280,14 +281,12 @@ int runGame(const Options& options) {
                        platform::services::LocalService::besideThisProgram());
     platform::services::HouseAdverts adverts(scene, online.client());
     scene.setAdverts(&adverts);
-    std::string language =
-        options.config.language.empty() ? system.deviceLanguage() : options.config.language;
+    const std::string language = chooseLanguage(options.config.language, system, scene.log());
     std::function<std::string()> boardPlacement;
     std::optional<MatchScene> match;
     std::optional<MenuScene> menu;
     if (options.board2d) {
-        board2d::buildBoard2dScene(scene, dataFolder, options.config.language);
-        language = scene.findObjectOfType<game::Localization>()->GetLangCode();
+        board2d::buildBoard2dScene(scene, dataFolder, language);
         boardPlacement = flatBoardPlacementOf(scene);
     } else {
         const TableScene table = buildGameScene(scene);
@@ -297,7 +296,7 @@ int runGame(const Options& options) {
         boardPlacement = boardPlacementOf(*match->game);
         MenuSettings menuSettings;
         menuSettings.dataFolder = dataFolder;
-        menuSettings.language = options.config.language;
+        menuSettings.language = language;
         menuSettings.privacyAddress = privacyAddressOf(options.config, dataFolder);
         menuSettings.advertUnitId = options.config.advertUnitId;
         menuSettings.advertTestDevices = options.config.advertTestDevices;
@@ -305,7 +304,6 @@ int runGame(const Options& options) {
         menuSettings.network = &online.network();
         menuSettings.prepareServices = [&online] { return online.EnsureService(); };
         menu = wireMenu(scene, *match->game, match->settings.get(), menuSettings);
-        language = menu->localization->GetLangCode();
     }
     scene.log().write("language " + language +
                       (system.launchAddress().empty()

@@ -8,11 +8,11 @@ namespace {
 constexpr const char* kLobbyName = "Match";
 constexpr int kMaxPlayers = 2;
 
-// The service's answers when the player is no longer in the lobby: it was closed (the other
-// player left, the match ended) or has timed out, or the player was removed. Leaving is done.
-bool AlreadyLeft(const std::string& failure) {
-    return failure.find("lobby not found") != std::string::npos ||
-           failure.find("player is not in this lobby") != std::string::npos;
+// Leaving a lobby the service no longer has, or no longer has the player in: it was closed (the
+// other player left, the match ended) or has timed out, or the player was removed. Leaving is
+// done.
+bool AlreadyLeft(const std::exception& failure) {
+    return KindOf(failure) == FailureKind::NotFound;
 }
 }  // namespace
 
@@ -83,7 +83,7 @@ platform::Routine MatchmakingService::Leave(Lobby lobby) {
         else
             co_await services_.RemovePlayer(lobby.id, authentication_.PlayerId());
     } catch (const std::exception& e) {
-        if (!AlreadyLeft(e.what())) log_(std::string("Failed leaving lobby: ") + e.what());
+        if (!AlreadyLeft(e)) log_(std::string("Failed leaving lobby: ") + e.what());
     }
 }
 

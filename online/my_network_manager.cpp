@@ -5,6 +5,7 @@
 #include "game/menu/Menu.h"
 #include "online/message_texts.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/settings_keys.hpp"
 
 namespace varnel::online {
 
@@ -26,7 +27,8 @@ std::string MyNetworkManager::Text(const std::string& key) const {
 }
 
 std::string MyNetworkManager::OwnName() const {
-    return settings != nullptr ? settings->getText("Player1Name") : std::string();
+    return settings != nullptr ? settings->getText(platform::settings_keys::kPlayer1Name)
+                               : std::string();
 }
 
 // ---- set-up -------------------------------------------------------------------------------

@@ -41,7 +41,7 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     game::Menu* menuScript = nullptr;
     game::Game* gameScript = nullptr;
     game::Localization* localization = nullptr;
-    platform::Settings* settings = nullptr;  // this player's stored "Player1Name"
+    platform::Settings* settings = nullptr;  // this player's stored settings_keys::kPlayer1Name
     std::string playGameMsgId = "1";         // the host's name: start of play
     std::string playerNameMsgId = "2";       // the client's name
     std::string moveMsgId = "3";             // a move text

@@ -25,6 +25,17 @@ constexpr std::string_view kNoHost = "destination host";
 constexpr std::string_view kUnauthorized = "unauthorized";
 constexpr std::string_view kAuthentication = "authentication";
 
+// A failure of an awaited step: its message, which the failure rules of the set-up read, and
+// its kind, which decides everywhere else.
+struct Failure {
+    std::string message;
+    std::optional<FailureKind> kind;
+    bool NoConnection() const { return kind && platform::services::isNoConnection(*kind); }
+};
+Failure Caught(const std::exception& e) {
+    return {e.what(), KindOf(e)};
+}
+
 // An open match searches again at most this often when the lobby it found was taken.
 constexpr int kMaxSearches = 2;
 
@@ -116,6 +127,7 @@ platform::Routine MyNetworkManagerBase::Search(AttemptRef a, bool reauthenticate
         failure = e.what();
     }
     if (!Live(a)) co_return;
+    // The set-up's rules read the failure's text: the services client words it for them.
     if (failure.empty()) {
         if (lobbies.size() == 1)
             co_await JoinLobby(a, false, lobbies.front().id, a->code, reauthenticated);
@@ -135,20 +147,21 @@ platform::Routine MyNetworkManagerBase::Search(AttemptRef a, bool reauthenticate
 
 platform::Routine MyNetworkManagerBase::CreateLobby(AttemptRef a, bool lan, bool reauthenticated) {
     std::string lobbyCode;
-    std::string failure;
+    std::optional<Failure> failure;
     try {
         co_await a->matchmaking->CreateLobbyWithAllocation(thisVersionNumber, lan, lobbyCode);
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = Caught(e);
     }
     if (!Live(a)) co_return;
-    if (failure.empty() && !network->StartHost()) failure = "the networking layer did not start";
-    if (!failure.empty()) {
-        Log("Creating a lobby failed: " + failure);
-        if (Says(failure, kAuthentication) && !reauthenticated) {
+    if (!failure && !network->StartHost())
+        failure = Failure{"the networking layer did not start", std::nullopt};
+    if (failure) {
+        Log("Creating a lobby failed: " + failure->message);
+        if (Says(failure->message, kAuthentication) && !reauthenticated) {
             co_await Reauthenticate(a);
         } else {
-            Raise(a, Says(failure, kNoHost) ? NetworkEvents::NoConnection : NetworkEvents::Error);
+            Raise(a, failure->NoConnection() ? NetworkEvents::NoConnection : NetworkEvents::Error);
         }
         co_return;
     }
@@ -167,18 +180,18 @@ platform::Routine MyNetworkManagerBase::CreateLobby(AttemptRef a, bool lan, bool
 
 platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::string lobbyId,
                                                   std::string lobbyCode, bool reauthenticated) {
-    std::string failure;
+    std::optional<Failure> failure;
     try {
         co_await a->matchmaking->JoinLobbyWithAllocation(lan, lobbyId, lobbyCode);
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = Caught(e);
     }
     if (!Live(a)) co_return;
-    if (!failure.empty()) {
-        Log("Joining a lobby failed: " + failure);
-        if (Says(failure, kUnauthorized) && !reauthenticated) {
+    if (failure) {
+        Log("Joining a lobby failed: " + failure->message);
+        if (Says(failure->message, kUnauthorized) && !reauthenticated) {
             co_await Reauthenticate(a);
-        } else if (Says(failure, kNoHost)) {
+        } else if (failure->NoConnection()) {
             Raise(a, NetworkEvents::NoConnection);
         } else if (!lan && a->searches < kMaxSearches) {
             // Another device took the open lobby first: leave what was joined and look again.
@@ -208,16 +221,16 @@ platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::s
 
 platform::Routine MyNetworkManagerBase::SignIn(AttemptRef a, std::string logPrefix,
                                                bool& signedIn) {
-    std::string failure;
+    std::optional<Failure> failure;
     try {
         co_await authentication_->Login();
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = Caught(e);
     }
     if (!Live(a)) co_return;
-    if (!failure.empty()) {
-        Log(logPrefix + failure);
-        Raise(a, Says(failure, kNoHost) ? NetworkEvents::NoConnection : NetworkEvents::Error);
+    if (failure) {
+        Log(logPrefix + failure->message);
+        Raise(a, failure->NoConnection() ? NetworkEvents::NoConnection : NetworkEvents::Error);
         co_return;
     }
     signedIn = true;

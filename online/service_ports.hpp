@@ -5,23 +5,34 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/async.hpp"
 #include "platform/services/records.hpp"
+#include "platform/services/service_failure.hpp"
 
 namespace varnel::online {
 
+using platform::services::FailureKind;
 using platform::services::Lobby;
 using platform::services::LobbyFilter;
 using platform::services::NewLobby;
 using platform::services::RelayAllocation;
+using platform::services::ServiceFailure;
+
+// The kind of a failure of the services; nothing for a failure of another origin.
+inline std::optional<FailureKind> KindOf(const std::exception& e) {
+    const auto* failure = dynamic_cast<const ServiceFailure*>(&e);
+    return failure != nullptr ? std::optional(failure->kind()) : std::nullopt;
+}
 
 // Sign-in, lobbies and relay allocations. Calls are made on the main thread and complete there;
-// failures arrive as exceptions whose message names the cause ("destination host",
-// "unauthorized", "authentication", or the service's own text).
+// failures arrive as ServiceFailure, whose kind tells what happened and whose message holds the
+// words the session's failure rules look for (service_failure.hpp).
 class OnlineServices {
   public:
     virtual ~OnlineServices() = default;

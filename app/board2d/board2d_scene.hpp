@@ -9,10 +9,10 @@
 namespace varnel::app::board2d {
 
 // Builds the camera and the menu into an empty scene; Play there builds the board. With a
-// `dataFolder` (holding languages/<code>), the texts are in the device's language or in
-// `language` when given; without, in English.
+// `dataFolder` (holding languages/<code>), the texts are in `language` (a code as
+// game::Localization takes it); without, in English.
 void buildBoard2dScene(platform::Scene& scene, const std::string& dataFolder = {},
-                       const std::string& language = {});
+                       const std::string& language = "en");
 // The menu object "Board2dMenu" with its ktMenuScript.
 platform::SceneObject& buildMenu(platform::Scene& scene);
 // The board object "ChessBoard" with its ktEngine and ktChessBoardScript (stored mode

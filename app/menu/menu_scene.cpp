@@ -8,6 +8,7 @@
 #include "app/scene/scene_parts.hpp"
 #include "app/style/fitted_panel.hpp"
 #include "app/style/widgets.hpp"
+#include "common/codes.hpp"
 #include "game/menu/ClearInputField.h"
 #include "game/menu/PrivacyButton.h"
 #include "game/menu/PrivacyPolicy.h"
@@ -124,7 +125,7 @@ platform::UiRect& keypad(Builder& b, SceneObject& panel, game::Menu& menu) {
     SceneObject& pad =
         b.panel("JoinCodePanel", panel, {0, -150}, {534, 330}, {colour::kInset, colour::kEdge});
     auto& rect = *pad.getComponent<platform::UiRect>();
-    const std::string_view alphabet = game::Menu::kCodeAlphabet;
+    const std::string_view alphabet = common::kCodeAlphabet;
     for (std::size_t k = 0; k < alphabet.size(); ++k) {
         const int column = static_cast<int>(k % 8), row = static_cast<int>(k / 8);
         const std::string key(1, alphabet[k]);

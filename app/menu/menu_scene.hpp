@@ -21,7 +21,7 @@ namespace varnel::app {
 // What the menu is set up with (from the program's configuration).
 struct MenuSettings {
     std::string dataFolder;                        // holds languages/<code>
-    std::string language;                          // forced language, or empty for the device's
+    std::string language;                          // the interface language's code
     std::string privacyAddress;                    // the privacy policy
     std::string advertUnitId;                      // the interstitial unit
     std::array<std::string, 2> advertTestDevices;  // devices served test adverts

@@ -14,6 +14,7 @@
 #include "app/scene/game_scene.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "platform/core/headless_runner.hpp"
+#include "platform/core/settings_keys.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/renderer.hpp"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     platform::Scene scene(&log);
     const auto folder = std::filesystem::temp_directory_path() / "varnel-match-bench";
     auto settings = std::make_unique<platform::Settings>(folder, log);
-    settings->setInt("Difficulty", 3);  // depth 4
+    settings->setInt(platform::settings_keys::kDifficulty, 3);  // depth 4
     const auto table = varnel::app::buildGameScene(scene);
     auto match = varnel::app::wireMatch(scene, table, std::move(settings));
     varnel::app::quickStart(scene, *match.game, varnel::game::Game::GameMode::OnePlayer,

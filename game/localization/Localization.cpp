@@ -28,14 +28,17 @@ std::string filePath(std::string_view code) {
 
 }  // namespace
 
-Localization::Localization(platform::DataFiles files, std::string forcedLanguage)
-    : files_(std::move(files)), forcedLanguage_(std::move(forcedLanguage)) {}
+std::string Localization::SupportedCodeFor(std::string_view code) {
+    std::string lower = lowerCase(std::string(code));
+    return isSupported(lower) ? lower : std::string(kFallbackCode);
+}
+
+Localization::Localization(platform::DataFiles files, std::string languageCode)
+    : files_(std::move(files)), languageCode_(std::move(languageCode)) {}
 
 void Localization::onCreate() {
     platform::Log& log = scene().log();
-    langCode =
-        lowerCase(forcedLanguage_.empty() ? scene().system().deviceLanguage() : forcedLanguage_);
-    if (!isSupported(langCode)) langCode = kFallbackCode;
+    langCode = SupportedCodeFor(languageCode_);
 
     std::optional<std::string> text = files_.readText(filePath(langCode));
     if (!text && langCode != kFallbackCode) {

@@ -11,8 +11,8 @@
 
 namespace varnel::game {
 
-// Chooses the language once, when it is created, loads that language's file from the data
-// folder ("languages/" + code) and answers every request for interface text.
+// Takes the interface language's code once, when it is created, loads that language's file from
+// the data folder ("languages/" + code) and answers every request for interface text.
 //
 // What the texts are: for "ar" and "fa" every text passes through platform::prepareArabicText
 // (diacritics dropped, Arabic-Indic digits) but stays in logical order; the letters are joined
@@ -28,10 +28,14 @@ class Localization : public platform::ComponentOf<Localization> {
         "pt", "ro", "ru", "sk", "sl", "sv", "sw", "th", "tr", "uk", "vi", "zh"};
     static constexpr std::string_view kFallbackCode = "en";
 
-    // Reads the language files from `files`. A non-empty `forcedLanguage` stands in for the
-    // device's language (varnel --lang, tests, screenshots) and is matched by the same rules.
+    // The supported code `code` stands for: `code` in lower case when that is one of
+    // kSupportedCodes exactly, else kFallbackCode.
+    static std::string SupportedCodeFor(std::string_view code);
+
+    // Reads the language files from `files` for the language `languageCode` (the device's or
+    // the one asked for), taken by SupportedCodeFor.
     explicit Localization(platform::DataFiles files = platform::DataFiles(),
-                          std::string forcedLanguage = {});
+                          std::string languageCode = std::string(kFallbackCode));
 
     std::string langCode;                                       // one of kSupportedCodes
     std::unordered_map<std::string, std::string> translations;  // filled once, at creation
@@ -50,7 +54,7 @@ class Localization : public platform::ComponentOf<Localization> {
 
   private:
     platform::DataFiles files_;
-    std::string forcedLanguage_;
+    std::string languageCode_;
 };
 
 }  // namespace varnel::game

@@ -9,6 +9,7 @@
 #include "game/match/PlayerName.h"
 #include "game/match/Square.h"
 #include "platform/core/scene.hpp"
+#include "platform/core/settings_keys.hpp"
 #include "platform/core/tween.hpp"
 
 namespace varnel::game {
@@ -18,7 +19,6 @@ namespace {
 const platform::Vec3 kUp{0.0f, 1.0f, 0.0f};
 
 constexpr std::array<std::uint8_t, 4> kSearchDepths{1, 2, 3, 4};
-constexpr int kDefaultDifficulty = 2;
 constexpr double kCameraTurnSeconds = 0.75;
 constexpr double kComputerMoveDelay = 0.75;
 constexpr float kCirclePulseSpeed = 14.5f;
@@ -109,7 +109,8 @@ void Game::StartGame() {
     heldBackText_.reset();
     startRoutine(SwitchPlayer(false, 0));
 
-    int difficulty = settings != nullptr ? settings->getInt("Difficulty", kDefaultDifficulty)
+    int difficulty = settings != nullptr ? settings->getInt(platform::settings_keys::kDifficulty,
+                                                            kDefaultDifficulty)
                                          : kDefaultDifficulty;
     // Only the menu writes the setting (0..3); anything else counts as never set.
     if (difficulty < 0 || difficulty >= static_cast<int>(kSearchDepths.size()))

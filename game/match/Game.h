@@ -30,6 +30,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
   public:
     // The kinds of match.
     enum class GameMode : std::int32_t { OnePlayer = 0, TwoPlayer = 1, MultiPlayer = 2 };
+    // The computer's level (0 to 3) until the player picks one in the menu.
+    static constexpr int kDefaultDifficulty = 2;
 
     std::vector<platform::SceneObject*> whitePieces;   // [12] king, [14] knight, [15] queen
     std::vector<platform::SceneObject*> blackPieces;   // the same roles for black
@@ -53,8 +55,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     std::array<std::string, 2> playerNameStrings;      // names of player 1 and player 2
     ComputerPlayer* chessEngine = nullptr;             // the computer opponent
     MatchSession* networkManager = nullptr;            // the online session, if any
-    platform::Settings* settings = nullptr;            // stored settings ("Difficulty")
-    std::array<std::array<Square*, 8>, 8> squares{};   // built at start-up from allSquares
+    platform::Settings* settings = nullptr;  // stored settings (settings_keys::kDifficulty)
+    std::array<std::array<Square*, 8>, 8> squares{};           // built at start-up from allSquares
     std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
     std::shared_ptr<ktBoard> abstractBoard;                    // rules board of the running match
     std::vector<std::int8_t> promotionChoices;  // per move of the match: the kind a pawn became

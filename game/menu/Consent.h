@@ -10,7 +10,7 @@ namespace varnel::game {
 // "DialogButton2" (accept).
 class Consent : public platform::ComponentOf<Consent> {
   public:
-    // `settings` is the device's settings store ("HasConsent"), needed at creation.
+    // `settings` is the device's settings store (settings_keys::kHasConsent), needed at creation.
     explicit Consent(platform::Settings* store = nullptr) : settings(store) {}
 
     PrivacyPolicy* policy = nullptr;

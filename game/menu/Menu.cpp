@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "common/codes.hpp"
 #include "game/localization/Localization.h"
 #include "game/match/Game.h"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/settings_keys.hpp"
 
 namespace varnel::game {
 
 namespace {
 
-constexpr int kDefaultDifficulty = 2;
+namespace keys = platform::settings_keys;
+
 constexpr float kWaitingFrameSeconds = 0.15f;
 // Heights of the first name field by mode: one player, two players, open and private online.
 constexpr float kNameHeightOnePlayer = 20.0f;
@@ -103,7 +106,7 @@ void Menu::OptionButtonPressed(int option) {
 }
 
 void Menu::DifficultyButtonPressed(int index) {
-    if (settings != nullptr) settings->setInt("Difficulty", index);
+    if (settings != nullptr) settings->setInt(keys::kDifficulty, index);
     for (int i = 0; i < static_cast<int>(difficultyButtons.size()); ++i) {
         if (auto* image = difficultyButtons[i]->getComponent<platform::Image>())
             image->setEnabled(i <= index);
@@ -111,8 +114,10 @@ void Menu::DifficultyButtonPressed(int index) {
 }
 
 void Menu::AudioButtonPressed(bool toggle) {
-    const auto stored = [this] { return settings != nullptr ? settings->getInt("AudioOn", 1) : 1; };
-    if (toggle && settings != nullptr) settings->setInt("AudioOn", stored() == 0 ? 1 : 0);
+    const auto stored = [this] {
+        return settings != nullptr ? settings->getInt(keys::kAudioOn, 1) : 1;
+    };
+    if (toggle && settings != nullptr) settings->setInt(keys::kAudioOn, stored() == 0 ? 1 : 0);
     const int value = stored() == 0 ? 0 : 1;
     scene().audio().setMasterVolume(static_cast<float>(value));
     audioButton->sprite = audioSprites[value];
@@ -128,7 +133,7 @@ void Menu::ShowCodePanel(bool show) {
         joinCodePanel->transform().setLocalScale({1.0f, 1.0f, 1.0f});
         return;
     }
-    if (joinCodeInput->text().size() < kJoinCodeLength) {
+    if (joinCodeInput->text().size() < common::kCodeLength) {
         joinCodeInput->setText(std::string());
         SetPlayButtonSprite(0);
     } else {
@@ -141,7 +146,8 @@ void Menu::FilterJoinCode(const std::string& text) {
     std::string code;
     for (char c : text) {
         const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (kCodeAlphabet.find(upper) != std::string_view::npos && code.size() < kJoinCodeLength)
+        if (common::kCodeAlphabet.find(upper) != std::string_view::npos &&
+            code.size() < common::kCodeLength)
             code.push_back(upper);
     }
     if (code != text) joinCodeInput->setText(code);
@@ -150,7 +156,7 @@ void Menu::FilterJoinCode(const std::string& text) {
 
 void Menu::UpdateJoinHint() {
     if (joinHint == nullptr) return;
-    const bool joining = joinCodeInput->text().size() == kJoinCodeLength;
+    const bool joining = joinCodeInput->text().size() == common::kCodeLength;
     joinHint->setText(Text(joining ? "join a match" : "host a match"));
 }
 
@@ -197,12 +203,14 @@ void Menu::ShowFirstOptions(bool show) {
         return;
     }
     SetActive(&showJoinCode->object(), isLan);
-    nameInput1->setText(settings != nullptr ? settings->getText("Player1Name") : std::string());
-    nameInput2->setText(settings != nullptr ? settings->getText("Player2Name") : std::string());
+    nameInput1->setText(settings != nullptr ? settings->getText(keys::kPlayer1Name)
+                                            : std::string());
+    nameInput2->setText(settings != nullptr ? settings->getText(keys::kPlayer2Name)
+                                            : std::string());
     if (mode == Game::GameMode::OnePlayer) {
         DifficultyButtonPressed(settings != nullptr
-                                    ? settings->getInt("Difficulty", kDefaultDifficulty)
-                                    : kDefaultDifficulty);
+                                    ? settings->getInt(keys::kDifficulty, Game::kDefaultDifficulty)
+                                    : Game::kDefaultDifficulty);
     }
 }
 
@@ -215,29 +223,29 @@ void Menu::SetPlayButtonSprite(int index) {
 
 void Menu::PlayButtonPressed() {
     // A name is stored as typed (logical order); the text layer shapes it for display.
-    const auto storeName = [this](const char* key, const platform::InputField& field) {
+    const auto storeName = [this](std::string_view key, const platform::InputField& field) {
         if (settings == nullptr) return;
         if (field.text().empty())
             settings->remove(key);
         else
             settings->setText(key, field.text());
     };
-    const auto storedName = [this](const char* key, const char* fallbackKey) {
+    const auto storedName = [this](std::string_view key, const char* fallbackKey) {
         const std::string name = settings != nullptr ? settings->getText(key) : std::string();
         return name.empty() ? Text(fallbackKey) : name;
     };
-    storeName("Player1Name", *nameInput1);
+    storeName(keys::kPlayer1Name, *nameInput1);
     switch (gameScript->gameMode) {
         case Game::GameMode::MultiPlayer:
             StartOnlineSetUp();
             return;
         case Game::GameMode::TwoPlayer:
-            storeName("Player2Name", *nameInput2);
-            gameScript->playerNameStrings = {storedName("Player1Name", "player 1"),
-                                             storedName("Player2Name", "player 2")};
+            storeName(keys::kPlayer2Name, *nameInput2);
+            gameScript->playerNameStrings = {storedName(keys::kPlayer1Name, "player 1"),
+                                             storedName(keys::kPlayer2Name, "player 2")};
             break;
         case Game::GameMode::OnePlayer:
-            gameScript->playerNameStrings = {storedName("Player1Name", "player 1"),
+            gameScript->playerNameStrings = {storedName(keys::kPlayer1Name, "player 1"),
                                              Text("computer")};
             break;
     }

@@ -25,11 +25,6 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
   public:
     using SpriteRef = std::shared_ptr<const platform::Sprite>;
 
-    // The characters of the lobby codes the online services hand out (no 0, O, 1 or I).
-    static constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    // Characters in a complete join code.
-    static constexpr std::size_t kJoinCodeLength = 6;
-
     // `game` is the match controller, needed at creation.
     explicit Menu(Game* game = nullptr) : gameScript(game) {}
 

@@ -55,9 +55,9 @@ void HttpWorker::run() {
             response.body = result->body;
         } else if (result.error() == httplib::Error::Read ||
                    result.error() == httplib::Error::Write) {
-            response.error = "the services did not answer in time (destination host " + where + ")";
+            response.noAnswer = ServiceFailure::timedOut(where);
         } else {
-            response.error = "cannot connect to destination host " + where;
+            response.noAnswer = ServiceFailure::unreachable(where);
         }
         job.second(std::move(response));
     }

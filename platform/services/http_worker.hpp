@@ -6,8 +6,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "platform/services/service_failure.hpp"
 
 namespace platform::services {
 
@@ -21,7 +24,7 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 0;  // 0 when no answer came
     std::string body;
-    std::string error;  // why no answer came, naming the destination host
+    std::optional<ServiceFailure> noAnswer;  // why no answer came (status 0)
 };
 
 struct HttpTimeouts {

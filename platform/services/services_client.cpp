@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/lobby_json.hpp"
+#include "wire/lobby_fields.hpp"
+
 namespace platform::services {
 namespace {
 
@@ -15,22 +18,6 @@ std::string fromHex(const std::string& hex) {
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
-}
-
-Lobby readLobby(const json& j) {
-    Lobby l;
-    l.id = j.at("id");
-    l.lobbyCode = j.at("lobbyCode");
-    l.name = j.at("name");
-    l.hostId = j.at("hostId");
-    l.maxPlayers = j.at("maxPlayers");
-    l.availableSlots = j.at("availableSlots");
-    l.isPrivate = j.at("isPrivate");
-    l.isLocked = j.at("isLocked");
-    l.players = j.at("players").get<std::vector<std::string>>();
-    for (const auto& [key, e] : j.at("data").items())
-        l.data[key] = {e.at("value"), e.at("visibility") == "public", e.contains("index")};
-    return l;
 }
 
 RelayAllocation readAllocation(const json& j) {
@@ -53,18 +40,6 @@ std::string toHex(const std::string& bytes) {
         out.push_back(Digits[c & 15]);
     }
     return out;
-}
-
-const char* filterField(LobbyFilter::Field f) {
-    switch (f) {
-        case LobbyFilter::Field::AvailableSlots:
-            return "availableSlots";
-        case LobbyFilter::Field::IsLocked:
-            return "isLocked";
-        case LobbyFilter::Field::Index1:
-            return "index1";
-    }
-    return "";
 }
 
 }  // namespace
@@ -92,7 +67,8 @@ Async<> ServicesClient::initialize() {
         std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
         host.find_first_of("/?#@ ") == std::string::npos;
     if (!valid) {
-        done.fail("invalid services address " + address_ + " (expected http://HOST:PORT)");
+        done.reject(std::make_exception_ptr(ServiceFailure::protocol(
+            "invalid services address " + address_ + " (expected http://HOST:PORT)")));
         return done.async();
     }
     worker_ = std::make_unique<HttpWorker>(host, std::stoi(port), timeouts_);
@@ -101,53 +77,64 @@ Async<> ServicesClient::initialize() {
     return done.async();
 }
 
-// What a finished request hands to the main thread.
-struct ServicesClient::Reply {
-    int status = 0;
-    json body;
-    std::string failure;  // empty on success
-};
+namespace {
+
+ServiceFailure notInitialised() {
+    return {FailureKind::Unreachable, 0, "",
+            "the services are not initialised (destination host unknown)"};
+}
+
+// The failure of an answer that is not a success, or nothing.
+std::optional<ServiceFailure> failureOf(const HttpResponse& r, const json& body) {
+    if (r.noAnswer) return r.noAnswer;
+    if (r.status == 200) return std::nullopt;
+    const auto text = [&](const char* name) {
+        return body.is_object() && body.contains(name) && body[name].is_string()
+                   ? body[name].get<std::string>()
+                   : std::string();
+    };
+    return ServiceFailure::refused(r.status, text("code"), text("error"));
+}
+
+}  // namespace
 
 template <class T, class Parse>
 Async<T> ServicesClient::call(const std::string& method, const std::string& path, std::string body,
                               Parse parse, const char* failurePrefix) {
     Completion<T> done(queue_);
     if (worker_ == nullptr) {
-        done.fail(std::string(failurePrefix) +
-                  "the services are not initialised (destination host unknown)");
+        done.reject(std::make_exception_ptr(notInitialised().prefixed(failurePrefix)));
         return done.async();
     }
     auto session = session_;
     WorkQueue* queue = &queue_;
-    worker_->submit(
-        {method, path, std::move(body), session->token},
-        [done, session, queue, parse, failurePrefix](HttpResponse r) {
-            Reply reply{r.status, json::parse(r.body, nullptr, false), r.error};
-            if (reply.failure.empty() && r.status != 200) {
-                const bool hasText = reply.body.is_object() && reply.body.contains("error") &&
-                                     reply.body["error"].is_string();
-                reply.failure = hasText ? reply.body["error"].get<std::string>()
-                                        : "the services answered HTTP " + std::to_string(r.status);
-                if (r.status == 401 && reply.failure.find("authentication") == std::string::npos)
-                    reply.failure = "unauthorized: authentication refused";
-            }
-            if (!reply.failure.empty()) reply.failure = failurePrefix + reply.failure;
-            // State changes and the outcome on the main thread; parse() may touch the session.
-            queue->post([done, session, parse, reply = std::move(reply)]() mutable {
-                if (reply.status == 401) session->token.clear();
-                if (!reply.failure.empty()) return done.fail(reply.failure);
-                try {
-                    if constexpr (std::is_void_v<T>) {
-                        parse(reply.body, *session);
-                        done.resolve();
-                    } else {
-                        done.resolve(parse(reply.body, *session));
-                    }
-                } catch (const json::exception&) {
-                    done.fail("the services sent an answer this version cannot read");
-                }
-            });
-        });
+    worker_->submit({method, path, std::move(body), session->token},
+                    [done, session, queue, parse, failurePrefix](HttpResponse r) {
+                        json answer = json::parse(r.body, nullptr, false);
+                        std::optional<ServiceFailure> failure = failureOf(r, answer);
+                        if (failure) failure = failure->prefixed(failurePrefix);
+                        // State changes and the outcome on the main thread; parse() may touch the
+                        // session.
+                        queue->post([done, session, parse, answer = std::move(answer),
+                                     failure = std::move(failure)]() mutable {
+                            if (failure) {
+                                if (failure->kind() == FailureKind::Unauthorized)
+                                    session->token.clear();
+                                return done.reject(std::make_exception_ptr(*failure));
+                            }
+                            try {
+                                if constexpr (std::is_void_v<T>) {
+                                    parse(answer, *session);
+                                    done.resolve();
+                                } else {
+                                    done.resolve(parse(answer, *session));
+                                }
+                            } catch (const json::exception&) {
+                                done.reject(std::make_exception_ptr(ServiceFailure::protocol(
+                                    "the services sent an answer this version cannot read")));
+                            }
+                        });
+                    });
     return done.async();
 }
 
@@ -175,13 +162,13 @@ Async<AdvertOffer> ServicesClient::getAdvert(const std::string& unitId, const st
 Async<std::string> ServicesClient::fetchBytes(const std::string& path) {
     Completion<std::string> done(queue_);
     if (worker_ == nullptr) {
-        done.fail("the services are not initialised (destination host unknown)");
+        done.reject(std::make_exception_ptr(notInitialised()));
         return done.async();
     }
     worker_->submit({"GET", path, "", ""}, [done](HttpResponse r) {
         if (r.status == 200) return done.resolve(std::move(r.body));
-        done.fail(r.status == 0 ? r.error
-                                : "the services answered HTTP " + std::to_string(r.status));
+        done.reject(std::make_exception_ptr(
+            r.noAnswer ? *r.noAnswer : ServiceFailure::refused(r.status, "", "")));
     });
     return done.async();
 }
@@ -199,30 +186,18 @@ Async<bool> ServicesClient::probe() {
 
 Async<std::vector<Lobby>> ServicesClient::queryLobbies(int count,
                                                        const std::vector<LobbyFilter>& filters) {
-    json f = json::array();
-    for (const LobbyFilter& filter : filters)
-        f.push_back({{"field", filterField(filter.field)}, {"op", "eq"}, {"value", filter.value}});
     return call<std::vector<Lobby>>("POST", "/v1/lobbies/query",
-                                    json{{"count", count}, {"filters", f}}.dump(),
+                                    lobbyQueryJson(count, filters).dump(),
                                     [](const json& j, Session&) {
                                         std::vector<Lobby> out;
-                                        for (const json& l : j.at("results"))
+                                        for (const json& l : j.at(wire::lobby::Results))
                                             out.push_back(readLobby(l));
                                         return out;
                                     });
 }
 
 Async<Lobby> ServicesClient::createLobby(const NewLobby& lobby) {
-    json data = json::object();
-    for (const auto& [key, e] : lobby.data) {
-        data[key] = {{"value", e.value}, {"visibility", e.isPublic ? "public" : "member"}};
-        if (e.indexed) data[key]["index"] = 1;
-    }
-    const json body = {{"name", lobby.name},
-                       {"maxPlayers", lobby.maxPlayers},
-                       {"isPrivate", lobby.isPrivate},
-                       {"data", data}};
-    return call<Lobby>("POST", "/v1/lobbies", body.dump(),
+    return call<Lobby>("POST", "/v1/lobbies", newLobbyJson(lobby).dump(),
                        [](const json& j, Session&) { return readLobby(j); });
 }
 

@@ -2,14 +2,10 @@
 // returns at once with an awaitable that completes on the main thread (through the scene's work
 // queue); the requests run one after another on a worker thread.
 //
-// Failures arrive as exceptions whose message the session control reads:
-//   service unreachable, refused or silent   -> contains "destination host"
-//   token refused (HTTP 401)                 -> contains "unauthorized" and "authentication"
-//   sign-in failed                           -> contains "authentication" (and the cause)
-//   lobby or code not found (404), lobby full or locked (409), too many requests (429) and
-//   invalid requests (400) keep the service's own text.
-// A 401 also forgets the token, so that isSignedIn() turns false and a new sign-in really
-// signs in again.
+// Failures arrive as a ServiceFailure (service_failure.hpp): its kind, the HTTP status, the
+// service's error code, and a message. A failed sign-in's message begins
+// "authentication failed: ". A 401 also forgets the token, so that isSignedIn() turns false and a
+// new sign-in really signs in again.
 #pragma once
 
 #include <memory>
@@ -19,6 +15,7 @@
 #include "platform/core/async.hpp"
 #include "platform/services/http_worker.hpp"
 #include "platform/services/records.hpp"
+#include "platform/services/service_failure.hpp"
 
 namespace platform::services {
 
@@ -67,7 +64,6 @@ class ServicesClient {
         std::string token;
         std::string playerId;
     };
-    struct Reply;
     template <class T, class Parse>
     Async<T> call(const std::string& method, const std::string& path, std::string body, Parse parse,
                   const char* failurePrefix = "");

@@ -57,9 +57,10 @@ Allocation AllocationService::create(const Caller& caller, int clients) {
 
 std::string AllocationService::joinCode(const Caller& caller, const std::string& allocationId) {
     const auto entry = store_.get(roomKey(toHex(allocationId)));
-    if (!entry) fail(404, AllocationNotFoundText);
+    if (!entry) fail(404, wire::errors::AllocationNotFound, AllocationNotFoundText);
     const json record = json::parse(entry->value);
-    if (record.at("owner") != caller.player) fail(404, AllocationNotFoundText);
+    if (record.at("owner") != caller.player)
+        fail(404, wire::errors::AllocationNotFound, AllocationNotFoundText);
     return record.at("code");
 }
 
@@ -69,7 +70,7 @@ Allocation AllocationService::join(const Caller& caller, const std::string& join
     const auto entry = roomHex ? store_.get(roomKey(roomHex->value)) : std::nullopt;
     if (!entry) {
         limiter_.countWrongCode(caller);
-        fail(404, JoinCodeNotFoundText);
+        fail(404, wire::errors::JoinCodeNotFound, JoinCodeNotFoundText);
     }
     const json record = json::parse(entry->value);
     const std::string room = fromHex(roomHex->value);

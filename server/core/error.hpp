@@ -4,16 +4,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "wire/service_errors.hpp"
+
 namespace services {
 
 class ServiceError : public std::runtime_error {
   public:
-    ServiceError(int status, const std::string& message)
-        : std::runtime_error(message), status_(status) {}
+    // `code` is one of wire::errors; by default the one of `status`.
+    ServiceError(int status, const std::string& message, const char* code = nullptr)
+        : std::runtime_error(message),
+          status_(status),
+          code_(code != nullptr ? code : wire::errors::forStatus(status)) {}
     int status() const { return status_; }
+    const char* code() const { return code_; }
 
   private:
     int status_;
+    const char* code_;
 };
 
 // The one text of every refused token, so that clients can tell it from other failures.
@@ -22,6 +29,9 @@ inline constexpr const char* UnauthorizedText =
 
 [[noreturn]] inline void fail(int status, const std::string& message) {
     throw ServiceError(status, message);
+}
+[[noreturn]] inline void fail(int status, const char* code, const std::string& message) {
+    throw ServiceError(status, message, code);
 }
 
 }  // namespace services

@@ -101,7 +101,8 @@ bool LobbyService::isLive(const Lobby& lobby) const {
 
 LobbyService::Stored LobbyService::loadLive(const std::string& id) {
     auto stored = load(id);
-    if (!stored || !isLive(stored->lobby)) fail(404, LobbyNotFoundText);
+    if (!stored || !isLive(stored->lobby))
+        fail(404, wire::errors::LobbyNotFound, LobbyNotFoundText);
     return *stored;
 }
 
@@ -113,7 +114,7 @@ Lobby LobbyService::modify(const std::string& id, Change change) {
         if (store_.put(lobbyKey(id), toJson(s.lobby).dump(), s.version, Store::NoExpiry))
             return s.lobby;
     }
-    fail(503, "lobby is busy: try again");
+    fail(503, wire::errors::Busy, "lobby is busy: try again");
 }
 
 Lobby LobbyService::create(const Caller& caller, const NewLobby& request) {
@@ -162,8 +163,8 @@ std::vector<Lobby> LobbyService::query(const Caller& caller, int count,
 Lobby LobbyService::join(const Caller& caller, const std::string& id) {
     return modify(id, [&](Lobby& l) {
         if (l.hasMember(caller.player)) return;  // joining twice changes nothing
-        if (l.isLocked) fail(409, LobbyLockedText);
-        if (l.availableSlots() <= 0) fail(409, LobbyFullText);
+        if (l.isLocked) fail(409, wire::errors::LobbyLocked, LobbyLockedText);
+        if (l.availableSlots() <= 0) fail(409, wire::errors::LobbyFull, LobbyFullText);
         l.players.push_back(caller.player);
     });
 }
@@ -178,7 +179,7 @@ Lobby LobbyService::joinByCode(const Caller& caller, const std::string& code) {
     auto stored = entry ? load(entry->value) : std::nullopt;
     if (!stored || !isLive(stored->lobby)) {
         limiter_.countWrongCode(caller);
-        fail(404, LobbyCodeNotFoundText);
+        fail(404, wire::errors::LobbyCodeNotFound, LobbyCodeNotFoundText);
     }
     return join(caller, stored->lobby.id);
 }
@@ -212,7 +213,7 @@ void LobbyService::removePlayer(const Caller& caller, const std::string& id,
     const Stored s = loadLive(id);
     const bool host = caller.player == s.lobby.hostId;
     if (!host && (caller.player != player || !s.lobby.hasMember(player))) fail(403, NotMemberText);
-    if (!s.lobby.hasMember(player)) fail(404, PlayerNotInLobbyText);
+    if (!s.lobby.hasMember(player)) fail(404, wire::errors::PlayerNotInLobby, PlayerNotInLobbyText);
     if (player == s.lobby.hostId) return erase(s.lobby);
     modify(id, [&](Lobby& l) { std::erase(l.players, player); });
 }

@@ -4,12 +4,13 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "common/codes.hpp"
 #include "server/core/codes.hpp"
 #include "server/core/crypto.hpp"
 #include "server/core/error.hpp"
 #include "server/http/fields.hpp"
 #include "server/http/lobby_json.hpp"
-#include "wire/codes.hpp"
+#include "wire/lobby_fields.hpp"
 
 namespace services {
 namespace {
@@ -43,9 +44,9 @@ class Routes {
             try {
                 return jsonResponse(200, run(*parts, req, needsToken, route));
             } catch (const ServiceError& e) {
-                return errorResponse(e.status(), e.what());
+                return errorResponse(e);
             } catch (const json::exception&) {
-                return errorResponse(400, "the body must be valid JSON");
+                return errorResponse(ServiceError(400, "the body must be valid JSON"));
             }
         });
     }
@@ -76,9 +77,9 @@ const json& bodyObject(const Call& call) {
 
 std::string codeField(const Call& call, const char* name) {
     const std::string code = Fields(bodyObject(call), {name}).text(name, 16);
-    if (!wire::isCodeShaped(code))
+    if (!varnel::common::isCodeShaped(code))
         fail(400, std::string("field '") + name + "' must be 6 characters of " +
-                      std::string(wire::CodeAlphabet));
+                      std::string(varnel::common::kCodeAlphabet));
     return code;
 }
 
@@ -111,12 +112,12 @@ Response jsonResponse(int status, const json& body) {
     return {status, "application/json", body.dump()};
 }
 
-Response errorResponse(int status, const std::string& text) {
-    return jsonResponse(status, {{"error", text}});
+Response errorResponse(const ServiceError& e) {
+    return jsonResponse(e.status(), {{"error", e.what()}, {"code", e.code()}});
 }
 
 Response noRoute(Request&) {
-    return errorResponse(404, "no such endpoint");
+    return errorResponse(ServiceError(404, "no such endpoint"));
 }
 
 void installRoutes(Router& router, const ServiceParts& parts) {
@@ -139,14 +140,16 @@ void installRoutes(Router& router, const ServiceParts& parts) {
         return lobbyJson(l, call.caller.player);
     });
     r.add("POST", "/v1/lobbies/query", true, [&lobbies, &limits](const Call& call) {
-        const Fields f(bodyObject(call), {"count", "filters"});
-        const int count = f.has("count") ? f.integer("count", 1, MaxQueryCount) : 10;
-        const auto filters = f.has("filters") ? readFilters(f.array("filters", MaxFilters), limits)
-                                              : std::vector<Filter>{};
+        namespace field = wire::lobby;
+        const Fields f(bodyObject(call), {field::Count, field::Filters});
+        const int count = f.has(field::Count) ? f.integer(field::Count, 1, MaxQueryCount) : 10;
+        const auto filters = f.has(field::Filters)
+                                 ? readFilters(f.array(field::Filters, MaxFilters), limits)
+                                 : std::vector<Filter>{};
         json results = json::array();
         for (const Lobby& l : lobbies.query(call.caller, count, filters))
             results.push_back(lobbyJson(l, call.caller.player));
-        return json{{"results", results}};
+        return json{{field::Results, results}};
     });
     r.add("POST", "/v1/lobbies/join", true, [&lobbies](const Call& call) {
         return lobbyJson(lobbies.joinByCode(call.caller, codeField(call, "lobbyCode")),
@@ -218,7 +221,7 @@ void installRoutes(Router& router, const ServiceParts& parts) {
             if (c == nullptr) fail(404, "no such advert image");
             return Response{200, "image/x-portable-pixmap", c->image};
         } catch (const ServiceError& e) {
-            return errorResponse(e.status(), e.what());
+            return errorResponse(e);
         }
     });
 

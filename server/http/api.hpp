@@ -5,6 +5,7 @@
 
 #include "server/core/adverts.hpp"
 #include "server/core/allocations.hpp"
+#include "server/core/error.hpp"
 #include "server/core/lobbies.hpp"
 #include "server/core/tokens.hpp"
 #include "server/http/lobby_json.hpp"
@@ -31,8 +32,8 @@ struct ServiceParts {
 void installRoutes(Router& router, const ServiceParts& parts);
 // The answer to a path no route has.
 Response noRoute(Request& request);
-// A JSON answer, and the JSON answer of a refusal: {"error": TEXT}.
+// A JSON answer, and the JSON answer of a refusal: {"error": TEXT, "code": CODE}.
 Response jsonResponse(int status, const nlohmann::json& body);
-Response errorResponse(int status, const std::string& text);
+Response errorResponse(const ServiceError& e);
 
 }  // namespace services

@@ -77,10 +77,11 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
         if (closed_ || ec == http::error::end_of_stream || ec == http::error::partial_message)
             return close();
         if (ec == http::error::body_limit)
-            return refuse(413, "request body larger than " + sizeText(options().maxBodyBytes));
+            return refuse({413, "request body larger than " + sizeText(options().maxBodyBytes)});
         if (ec == http::error::header_limit)
-            return refuse(431, "request header larger than " + sizeText(options().maxHeaderBytes));
-        if (isProtocolError(ec)) return refuse(400, "bad request: not valid HTTP/1.1");
+            return refuse({431, "request header larger than " + sizeText(options().maxHeaderBytes),
+                           wire::errors::TooLarge});
+        if (isProtocolError(ec)) return refuse({400, "bad request: not valid HTTP/1.1"});
         close();  // a deadline passed, or the connection broke
     }
 
@@ -100,20 +101,20 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
         keepAlive_ = message.keep_alive();
         version_ = message.version();
         ++server_.busy_;
-        net::post(
-            server_.workers_, [self = shared_from_this(), request = std::move(request)]() mutable {
-                Response response;
-                try {
-                    response = self->server_.router_.handle(request);
-                } catch (const std::exception&) {
-                    response = self->server_.refusal_(500, "internal error: try again");
-                }
-                // The session goes back whole to the event loop, so that it ends there.
-                net::io_context& io = self->server_.io_;
-                net::post(io, [self = std::move(self), response = std::move(response)]() mutable {
-                    self->answer(std::move(response), true);
-                });
+        net::post(server_.workers_, [self = shared_from_this(),
+                                     request = std::move(request)]() mutable {
+            Response response;
+            try {
+                response = self->server_.router_.handle(request);
+            } catch (const std::exception&) {
+                response = self->server_.refusal_(ServiceError(500, "internal error: try again"));
+            }
+            // The session goes back whole to the event loop, so that it ends there.
+            net::io_context& io = self->server_.io_;
+            net::post(io, [self = std::move(self), response = std::move(response)]() mutable {
+                self->answer(std::move(response), true);
             });
+        });
     }
 
     // Writes `r`; `counted` when it answers a request of busy().
@@ -140,9 +141,9 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
             });
     }
 
-    void refuse(int status, const std::string& text) {
+    void refuse(const ServiceError& refused) {
         keepAlive_ = false;
-        answer(server_.refusal_(status, text), false);
+        answer(server_.refusal_(refused), false);
     }
 
     // Half-closes and reads what still comes until the peer closes or a second passed: a
@@ -192,9 +193,9 @@ void HttpServer::admit(tcp::socket socket) {
     const std::string address = remoteAddress(socket);
     if (address.empty()) return;
     if (addresses_.total() >= options_.maxConnections)
-        return refuseAtOnce(socket, 503, "the service is busy: try again");
+        return refuseAtOnce(socket, {503, "the service is busy: try again", wire::errors::Busy});
     if (!addresses_.enter(address, options_.maxPerAddress))
-        return refuseAtOnce(socket, 429, "too many connections from this address");
+        return refuseAtOnce(socket, {429, "too many connections from this address"});
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     std::make_shared<Session>(*this, std::move(socket), address)->start();
@@ -202,10 +203,10 @@ void HttpServer::admit(tcp::socket socket) {
 
 // The answer goes out in one write into the socket's empty buffer, without waiting: a refused
 // connection costs nothing beyond it.
-void HttpServer::refuseAtOnce(tcp::socket& socket, int status, const std::string& text) {
-    const Response r = refusal_(status, text);
+void HttpServer::refuseAtOnce(tcp::socket& socket, const ServiceError& refused) {
+    const Response r = refusal_(refused);
     http::response<http::string_body> res;
-    res.result(static_cast<unsigned>(status));
+    res.result(static_cast<unsigned>(r.status));
     res.set(http::field::content_type, r.contentType);
     res.keep_alive(false);
     res.body() = r.body;

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "server/core/error.hpp"
 #include "server/http/router.hpp"
 #include "server/http/server_options.hpp"
 #include "server/net/accept_loop.hpp"
@@ -19,7 +20,7 @@ namespace services {
 class HttpServer {
   public:
     // The answer for a refusal the server makes itself (too large, malformed, too many).
-    using Refusal = std::function<Response(int status, const std::string& text)>;
+    using Refusal = std::function<Response(const ServiceError& refused)>;
 
     HttpServer(net::io_context& io, const net::ip::tcp::endpoint& endpoint,
                HttpServerOptions options, const Router& router, net::thread_pool& workers,
@@ -39,7 +40,7 @@ class HttpServer {
 
   private:
     void admit(net::ip::tcp::socket socket);
-    void refuseAtOnce(net::ip::tcp::socket& socket, int status, const std::string& text);
+    void refuseAtOnce(net::ip::tcp::socket& socket, const ServiceError& refused);
 
     net::io_context& io_;
     HttpServerOptions options_;

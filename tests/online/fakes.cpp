@@ -1,10 +1,16 @@
 #include "tests/online/fakes.hpp"
 
 #include <algorithm>
-#include <cctype>
-#include <stdexcept>
 
 namespace varnel::online::testing {
+
+ServiceFailure NoHost() {
+    return ServiceFailure::unreachable("127.0.0.1:8470");
+}
+
+ServiceFailure Refused(int status, const std::string& text) {
+    return ServiceFailure::refused(status, "", text);
+}
 
 // ---- services -----------------------------------------------------------------------------
 
@@ -16,16 +22,11 @@ platform::Async<T> FakeServices::answer(const std::string& call, const std::stri
     auto run = [this, call, done, work]() mutable {
         auto forced = failNext.find(call);
         if (forced != failNext.end() && !forced->second.empty()) {
-            const std::string message = forced->second.front();
+            const ServiceFailure failure = forced->second.front();
             forced->second.pop_front();
             // A refused token is forgotten, as the services client does.
-            std::string lower = message;
-            for (char& ch : lower)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            if (lower.find("unauthorized") != std::string::npos ||
-                lower.find("authentication") != std::string::npos)
-                signedIn_ = false;
-            done.fail(message);
+            if (failure.kind() == FailureKind::Unauthorized) signedIn_ = false;
+            done.reject(std::make_exception_ptr(failure));
             return;
         }
         try {
@@ -35,8 +36,8 @@ platform::Async<T> FakeServices::answer(const std::string& call, const std::stri
             } else {
                 done.resolve(work());
             }
-        } catch (const std::exception& e) {
-            done.fail(e.what());
+        } catch (...) {
+            done.reject(std::current_exception());
         }
     };
     if (hold.count(call) != 0)
@@ -66,7 +67,8 @@ platform::Async<> FakeServices::Initialize() {
 
 platform::Async<> FakeServices::SignInAnonymously() {
     return answer<void>("SignInAnonymously", "", [this] {
-        if (!initialized_) throw std::runtime_error("authentication failed: not initialised");
+        if (!initialized_)
+            throw Refused(400, "not initialised").prefixed("authentication failed: ");
         ++signIns;
         signedIn_ = true;
     });
@@ -75,7 +77,7 @@ platform::Async<> FakeServices::SignInAnonymously() {
 platform::Async<std::vector<Lobby>> FakeServices::QueryLobbies(
     int count, const std::vector<LobbyFilter>& filters) {
     return answer<std::vector<Lobby>>("QueryLobbies", "", [this, count, filters] {
-        if (!signedIn_) throw std::runtime_error("unauthorized: authentication refused");
+        if (!signedIn_) throw Refused(401);
         std::vector<Lobby> found;
         for (const auto& [id, lobby] : backend_.lobbies) {
             if (lobby.isPrivate) continue;
@@ -99,7 +101,7 @@ platform::Async<std::vector<Lobby>> FakeServices::QueryLobbies(
 
 platform::Async<Lobby> FakeServices::CreateLobby(const NewLobby& lobby) {
     return answer<Lobby>("CreateLobby", "", [this, lobby] {
-        if (!signedIn_) throw std::runtime_error("unauthorized: authentication refused");
+        if (!signedIn_) throw Refused(401);
         const int n = ++backend_.nextId;
         Lobby l;
         l.id = "lobby" + std::to_string(n);
@@ -120,21 +122,21 @@ platform::Async<Lobby> FakeServices::JoinLobbyByCode(const std::string& lobbyCod
         for (auto& [id, lobby] : backend_.lobbies) {
             if (lobby.lobbyCode == lobbyCode) return join(lobby);
         }
-        throw std::runtime_error("lobby not found");
+        throw Refused(404, "lobby not found");
     });
 }
 
 platform::Async<Lobby> FakeServices::JoinLobbyById(const std::string& lobbyId) {
     return answer<Lobby>("JoinLobbyById", lobbyId, [this, lobbyId] {
         auto it = backend_.lobbies.find(lobbyId);
-        if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
+        if (it == backend_.lobbies.end()) throw Refused(404, "lobby not found");
         return join(it->second);
     });
 }
 
 Lobby FakeServices::join(Lobby& lobby) {
     if (static_cast<int>(lobby.players.size()) >= lobby.maxPlayers || lobby.isLocked)
-        throw std::runtime_error("lobby full");
+        throw Refused(409, "lobby is full");
     lobby.players.push_back(PlayerId());
     return seenBy(lobby);
 }
@@ -142,21 +144,21 @@ Lobby FakeServices::join(Lobby& lobby) {
 platform::Async<Lobby> FakeServices::GetLobby(const std::string& lobbyId) {
     return answer<Lobby>("GetLobby", lobbyId, [this, lobbyId] {
         auto it = backend_.lobbies.find(lobbyId);
-        if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
+        if (it == backend_.lobbies.end()) throw Refused(404, "lobby not found");
         return seenBy(it->second);
     });
 }
 
 platform::Async<> FakeServices::SendHeartbeat(const std::string& lobbyId) {
     return answer<void>("SendHeartbeat", lobbyId, [this, lobbyId] {
-        if (backend_.lobbies.count(lobbyId) == 0) throw std::runtime_error("lobby not found");
+        if (backend_.lobbies.count(lobbyId) == 0) throw Refused(404, "lobby not found");
     });
 }
 
 platform::Async<Lobby> FakeServices::UpdateLobby(const std::string& lobbyId, bool isLocked) {
     return answer<Lobby>("UpdateLobby", lobbyId, [this, lobbyId, isLocked] {
         auto it = backend_.lobbies.find(lobbyId);
-        if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
+        if (it == backend_.lobbies.end()) throw Refused(404, "lobby not found");
         it->second.isLocked = isLocked;
         return seenBy(it->second);
     });
@@ -164,7 +166,7 @@ platform::Async<Lobby> FakeServices::UpdateLobby(const std::string& lobbyId, boo
 
 platform::Async<> FakeServices::DeleteLobby(const std::string& lobbyId) {
     return answer<void>("DeleteLobby", lobbyId, [this, lobbyId] {
-        if (backend_.lobbies.erase(lobbyId) == 0) throw std::runtime_error("lobby not found");
+        if (backend_.lobbies.erase(lobbyId) == 0) throw Refused(404, "lobby not found");
     });
 }
 
@@ -172,7 +174,7 @@ platform::Async<> FakeServices::RemovePlayer(const std::string& lobbyId,
                                              const std::string& playerId) {
     return answer<void>("RemovePlayer", lobbyId, [this, lobbyId, playerId] {
         auto it = backend_.lobbies.find(lobbyId);
-        if (it == backend_.lobbies.end()) throw std::runtime_error("lobby not found");
+        if (it == backend_.lobbies.end()) throw Refused(404, "lobby not found");
         std::erase(it->second.players, playerId);
     });
 }
@@ -196,7 +198,8 @@ platform::Async<std::string> FakeServices::GetJoinCode(const std::string& alloca
 platform::Async<RelayAllocation> FakeServices::JoinAllocation(const std::string& joinCode) {
     return answer<RelayAllocation>("JoinAllocation", "", [this, joinCode] {
         auto it = backend_.relays.find(joinCode);
-        if (it == backend_.relays.end()) throw std::runtime_error("join code not found");
+        if (it == backend_.relays.end())
+            throw Refused(404, "no relay allocation has this join code");
         RelayAllocation place;
         place.allocationId = it->second;
         return place;

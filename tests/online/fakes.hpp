@@ -15,6 +15,10 @@
 
 namespace varnel::online::testing {
 
+// Failures worded as the services client words them.
+ServiceFailure NoHost();  // nothing listens at the service's address
+ServiceFailure Refused(int status, const std::string& text = "");
+
 // The lobby, sign-in and relay state shared by the devices of a test.
 struct FakeBackend {
     std::map<std::string, Lobby> lobbies;       // by identifier, as the service holds them
@@ -28,8 +32,8 @@ class FakeServices : public OnlineServices {
     FakeServices(FakeBackend& backend, platform::WorkQueue& queue, std::string device)
         : backend_(backend), queue_(queue), device_(std::move(device)) {}
 
-    // The next calls of `call` ("CreateLobby", "JoinLobbyByCode", ...) fail with these texts.
-    std::map<std::string, std::deque<std::string>> failNext;
+    // The next calls of `call` ("CreateLobby", "JoinLobbyByCode", ...) fail with these.
+    std::map<std::string, std::deque<ServiceFailure>> failNext;
     // Calls of `call` that never complete (until the test resolves them with `release`).
     std::set<std::string> hold;
     std::deque<std::function<void()>> held;

@@ -13,7 +13,7 @@ void RecordingSession::RecordMessages() {
 }
 
 Device::Device(FakeBackend& backend, FakeRelay& relay, const std::string& name,
-               std::deque<std::string> signInFailures)
+               std::deque<ServiceFailure> signInFailures)
     : services(backend, scene.workQueue(), name), network(relay, scene.workQueue()) {
     services.failNext["SignInAnonymously"] = std::move(signInFailures);
     session = &scene.createObject("NetworkManager").addComponent<RecordingSession>();

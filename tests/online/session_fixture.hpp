@@ -40,7 +40,7 @@ class RecordingSession : public platform::ComponentOf<RecordingSession, MyNetwor
 struct Device {
     // The first sign-ins fail with `signInFailures`, in order.
     Device(FakeBackend& backend, FakeRelay& relay, const std::string& name,
-           std::deque<std::string> signInFailures = {});
+           std::deque<ServiceFailure> signInFailures = {});
     // The session goes first, while the doubles it uses still exist.
     ~Device();
 

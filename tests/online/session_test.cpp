@@ -63,54 +63,53 @@ TEST(Session, APrivateMatchShowsItsCodeAndIsJoinedByItOrRefusesAWrongOne) {
     EXPECT_EQ(t.a.lastEvent(), Event::ServerConnected);
 }
 
-TEST(Session, FailureTextsDecideTheEventAndOneRepeatedSignIn) {
+TEST(Session, FailuresDecideTheEventAndOneRepeatedSignIn) {
+    // Nothing answers, but worded otherwise than the services client does today.
+    const ServiceFailure refusedConnection(FailureKind::Unreachable, 0, "", "connection refused");
     struct Case {
         const char* name;
         bool isLan;
         const char* call;
-        std::vector<std::string> failures;
+        std::vector<ServiceFailure> failures;
         Event expected;
         int signIns;  // repeated sign-ins
     } cases[] = {
-        {"no host",
-         false,
-         "QueryLobbies",
-         {"cannot reach destination host 127.0.0.1"},
-         Event::NoConnection,
-         0},
-        {"unauthorized once",
-         false,
-         "QueryLobbies",
-         {"Unauthorized: token refused"},
-         Event::Waiting,
-         1},
+        {"no host", false, "QueryLobbies", {NoHost()}, Event::NoConnection, 0},
+        {"unauthorized once", false, "QueryLobbies", {Refused(401)}, Event::Waiting, 1},
         {"unauthorized twice",
          false,
          "QueryLobbies",
-         {"unauthorized", "unauthorized"},
+         {Refused(401), Refused(401)},
          Event::Error,
          1},
-        {"other search failure", false, "QueryLobbies", {"too many requests"}, Event::Error, 0},
-        {"create: authentication",
+        {"other search failure",
+         false,
+         "QueryLobbies",
+         {Refused(429, "too many requests")},
+         Event::Error,
+         0},
+        {"create: authentication", true, "CreateLobby", {Refused(401)}, Event::Waiting, 1},
+        {"create: other",
          true,
          "CreateLobby",
-         {"authentication expired"},
-         Event::Waiting,
-         1},
-        {"create: other", true, "CreateLobby", {"too many requests"}, Event::Error, 0},
-        {"create: no host",
+         {Refused(429, "too many requests")},
+         Event::Error,
+         0},
+        {"create: no host", true, "CreateAllocation", {NoHost()}, Event::NoConnection, 0},
+        {"create: no connection, in other words",
          true,
          "CreateAllocation",
-         {"destination host unreachable"},
+         {refusedConnection},
          Event::NoConnection,
          0},
-        {"repeated sign-in fails", false, "QueryLobbies", {"unauthorized"}, Event::Error, 0},
+        {"repeated sign-in fails", false, "QueryLobbies", {Refused(401)}, Event::Error, 0},
     };
     for (const Case& c : cases) {
         TwoDevices t;
         t.a.services.failNext[c.call] = {c.failures.begin(), c.failures.end()};
         if (std::string(c.name) == "repeated sign-in fails")
-            t.a.services.failNext["SignInAnonymously"] = {"authentication failed"};
+            t.a.services.failNext["SignInAnonymously"] = {
+                Refused(503).prefixed("authentication failed: ")};
         const int before = t.a.services.signIns;
         t.a.session->StartProcess(c.isLan, "", false);
         t.step(12);
@@ -126,7 +125,7 @@ TEST(Session, FailureTextsDecideTheEventAndOneRepeatedSignIn) {
     t.a.session->StartProcess(true, "", false);
     t.step(5);
     const std::string joinCode = t.a.session->joinCodes.at(0);
-    t.b.services.failNext["JoinLobbyByCode"] = {"unauthorized", "lobby full"};
+    t.b.services.failNext["JoinLobbyByCode"] = {Refused(401), Refused(409, "lobby is full")};
     t.b.session->StartProcess(true, joinCode, false);
     t.step(12);
     EXPECT_EQ(t.b.lastEvent(), Event::WrongCode);
@@ -161,8 +160,7 @@ TEST(Session, TheFirstSignInAndARepeatedOneShareOneTask) {
 
 TEST(Session, ADeviceWhoseFirstSignInFailedSignsInBeforeTheLobbyCalls) {
     // Nothing answered at start-up: this machine's own service starts only at Play.
-    const std::string noService =
-        "authentication failed: cannot connect to destination host 127.0.0.1:8470";
+    const ServiceFailure noService = NoHost().prefixed("authentication failed: ");
     FakeBackend backend;
     FakeRelay relay;
     Device a(backend, relay, "A", {noService});
@@ -253,11 +251,12 @@ TEST(Session, LeavingAsHostDeletesTheLobbyAndAsClientOnlyLeavesIt) {
 TEST(Session, LeavingALobbyTheServiceHasClosedIsNoFailureButOtherFailuresAreLogged) {
     struct Case {
         const char* name;
-        std::deque<std::string> removeFailures;  // forced answers to the client's leave
+        std::deque<ServiceFailure> removeFailures;  // forced answers to the client's leave
         bool logged;
     } cases[] = {
         {"the host left first and closed the lobby", {}, false},
-        {"the store did not answer", {"the store did not answer"}, true},
+        {"the lobby has gone, in other words", {Refused(404, "gone")}, false},
+        {"the store did not answer", {Refused(503, "the store did not answer")}, true},
     };
     for (const Case& c : cases) {
         TwoDevices t;
@@ -290,7 +289,7 @@ TEST(Session, TheKeepAliveEndsAfterLeavingWithoutAnotherPingAndRetriesFailures) 
 
     // Two failed pings are retried within the lobby's lifetime; the loop goes on.
     TwoDevices u;
-    u.a.services.failNext["SendHeartbeat"] = {"service busy", "service busy"};
+    u.a.services.failNext["SendHeartbeat"] = {Refused(503), Refused(503)};
     u.a.session->StartProcess(false, "", false);
     u.step(5);
     u.runFor(4);
@@ -299,7 +298,7 @@ TEST(Session, TheKeepAliveEndsAfterLeavingWithoutAnotherPingAndRetriesFailures) 
     EXPECT_EQ(u.calls("A:SendHeartbeat"), 4);
     EXPECT_FALSE(u.a.log.contains("given up"));
     // Five in a row end the loop with a log line.
-    u.a.services.failNext["SendHeartbeat"] = {"down", "down", "down", "down", "down"};
+    u.a.services.failNext["SendHeartbeat"] = {NoHost(), NoHost(), NoHost(), NoHost(), NoHost()};
     u.runFor(40);
     EXPECT_TRUE(u.a.log.contains("Lobby keep-alive given up"));
     const int pings = u.calls("A:SendHeartbeat");

@@ -1,6 +1,6 @@
 // Relay allocations through the HTTP API.
+#include "common/codes.hpp"
 #include "tests/server/service_fixture.hpp"
-#include "wire/codes.hpp"
 
 namespace services::testing {
 namespace {
@@ -20,7 +20,7 @@ TEST_P(AllocationTest, AJoinCodeLeadsAClientToItsOwnPlaceInTheHostsRoom) {
     EXPECT_EQ(call("GET", "/v1/allocations/" + id + "/joincode", client).status, 404);
     const Reply code = call("GET", "/v1/allocations/" + id + "/joincode", host);
     ASSERT_EQ(code.status, 200);
-    EXPECT_TRUE(wire::isCodeShaped(code.body["joinCode"].get<std::string>()));
+    EXPECT_TRUE(varnel::common::isCodeShaped(code.body["joinCode"].get<std::string>()));
 
     const Reply joined =
         call("POST", "/v1/allocations/join", client, {{"joinCode", code.body["joinCode"]}});

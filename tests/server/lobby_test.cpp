@@ -1,8 +1,8 @@
 // Lobby rules through the HTTP API: roles, filters, expiry, codes, limits.
 #include <set>
 
+#include "common/codes.hpp"
 #include "tests/server/service_fixture.hpp"
-#include "wire/codes.hpp"
 
 namespace services::testing {
 namespace {
@@ -185,7 +185,7 @@ TEST_P(LobbyTest, CodesAreSixCharactersOfTheAlphabetAndUniqueAmongLiveLobbies) {
     std::set<std::string> codes;
     for (int i = 0; i < 60; ++i) {
         const std::string code = createLobby(signIn())["lobbyCode"];
-        EXPECT_TRUE(wire::isCodeShaped(code)) << code;
+        EXPECT_TRUE(varnel::common::isCodeShaped(code)) << code;
         codes.insert(code);
     }
     EXPECT_EQ(codes.size(), 60u);

@@ -3,8 +3,11 @@
 #include "game/menu/Menu.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,28 @@ TEST(Menu, TheSoundSwitchPressedTwiceComesBack) {
     }
     MenuTable again("en", t.settingsFolder);  // the stored setting applies at the next start
     EXPECT_FLOAT_EQ(again.scene.audio().masterVolume(), 0.0f);
+}
+
+TEST(Menu, ReadsTheSettingsFileUnderTheNamesEarlierGamesWrote) {
+    // The key names are part of the file: a player's settings from before must still count.
+    const std::string folder =
+        ::testing::TempDir() + "varnel-old-settings-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/settings.txt", std::ios::binary)
+        << "varnel-settings 1\ni\tAudioOn\t0\ni\tDifficulty\t0\ni\tHasConsent\t1\n"
+           "t\tPlayer1Name\tAda\nt\tPlayer2Name\tBo\n";
+    {
+        MenuTable t("en", folder);
+        EXPECT_FALSE(t.shown("ConsentDialog"));
+        EXPECT_FLOAT_EQ(t.scene.audio().masterVolume(), 0.0f);
+        t.click("OptionButton0");
+        EXPECT_EQ(litSteps(t), 1);
+        EXPECT_EQ(field(t, "NameInput1").text(), "Ada");
+        t.click("BackButton");
+        t.click("OptionButton3");
+        EXPECT_EQ(field(t, "NameInput2").text(), "Bo");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Menu, TheDifficultyBarFillsUpToTheChosenStep) {

@@ -23,15 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DeviceInLanguage : public platform::HeadlessSystem {
-  public:
-    explicit DeviceInLanguage(std::string code) : code_(std::move(code)) {}
-    std::string deviceLanguage() override { return code_; }
-
-  private:
-    std::string code_;
-};
-
 // A data folder of our own with small language files.
 class LocalizationTest : public ::testing::Test {
   protected:
@@ -53,36 +44,33 @@ class LocalizationTest : public ::testing::Test {
         std::ofstream(folder_ / "languages" / code, std::ios::binary) << text;
     }
 
-    // A Localization created on a device in `device`, optionally forced to `forced`.
-    Localization& create(const std::string& device, const std::string& forced = {}) {
-        system_ = std::make_unique<DeviceInLanguage>(device);
-        scene_.setSystem(system_.get());
+    // A Localization created for the language `code`.
+    Localization& create(const std::string& code) {
         return scene_.createObject("Localization")
-            .addComponent<Localization>(platform::DataFiles(folder_), forced);
+            .addComponent<Localization>(platform::DataFiles(folder_), code);
     }
 
     fs::path folder_;
     platform::Log log_{nullptr};
     platform::Scene scene_{&log_};
-    std::unique_ptr<DeviceInLanguage> system_;
 };
 
-TEST_F(LocalizationTest, ChoosesTheDeviceLanguageByExactCode) {
+TEST_F(LocalizationTest, TakesTheCodeInLowerCaseByExactMatchElseEnglish) {
     struct Case {
-        std::string device, forced, chosen;
+        std::string code, chosen;
         bool arabic;
     };
     const std::vector<Case> cases = {
-        {"en", "", "en", false},    {"EN", "", "en", false},    {"Fa", "", "fa", true},
-        {"ar", "", "ar", true},     {"de", "", "de", false},    {"he", "", "en", false},
-        {"pt-BR", "", "en", false}, {"pt-br", "", "en", false}, {"zh-hans", "", "en", false},
-        {"", "", "en", false},      {" de", "", "en", false},   {"en", "FA", "fa", true},
-        {"fa", "de", "de", false},  {"de", "xx", "en", false},
+        {"en", "en", false},    {"EN", "en", false},    {"Fa", "fa", true},
+        {"ar", "ar", true},     {"de", "de", false},    {"he", "en", false},
+        {"pt-BR", "en", false}, {"pt-br", "en", false}, {"zh-hans", "en", false},
+        {"", "en", false},      {" de", "en", false},   {"xx", "en", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("device \"" + c.device + "\", forced \"" + c.forced + "\"");
-        const Localization& localization = create(c.device, c.forced);
+        SCOPED_TRACE("code \"" + c.code + "\"");
+        const Localization& localization = create(c.code);
         EXPECT_EQ(localization.GetLangCode(), c.chosen);
+        EXPECT_EQ(Localization::SupportedCodeFor(c.code), c.chosen);
         EXPECT_EQ(localization.IsArabic(), c.arabic);
         EXPECT_FALSE(localization.translations.empty());
     }
@@ -101,7 +89,7 @@ TEST_F(LocalizationTest, AMissingLanguageFileLoadsEnglish) {
 TEST_F(LocalizationTest, ArabicScriptIsPreparedForArabicAndPersianOnly) {
     for (std::string_view code : Localization::kSupportedCodes) {
         if (!fs::exists(folder_ / "languages" / code)) write(std::string(code), "computer---x\n");
-        const Localization& localization = create("de", std::string(code));
+        const Localization& localization = create(std::string(code));
         ASSERT_EQ(localization.GetLangCode(), code);
         EXPECT_EQ(localization.IsArabic(), code == "ar" || code == "fa") << code;
         // Digits become Arabic-Indic only in Arabic script.

@@ -83,7 +83,21 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-TEST_P(ServicesClientTest, FailuresCarryTheTextsTheSessionControlLooksFor) {
+// The failure an outcome carries; a Protocol failure with a note when it carries another.
+template <class T>
+ServiceFailure failureOf(const Outcome<T>& out) {
+    try {
+        if (out.thrown) std::rethrow_exception(out.thrown);
+    } catch (const ServiceFailure& f) {
+        return f;
+    } catch (...) {
+    }
+    return ServiceFailure::protocol("no ServiceFailure: " + out.error);
+}
+
+// Each kind of failure, as the client reports it, with the words the online session's rules
+// look for in its message.
+TEST_P(ServicesClientTest, FailuresAreTypedAndWordedForTheSessionRules) {
     // Nothing listens on a port that was free a moment ago.
     asio::io_context io;
     asio::ip::tcp::acceptor closed(io, {asio::ip::make_address("127.0.0.1"), 0});
@@ -91,11 +105,15 @@ TEST_P(ServicesClientTest, FailuresCarryTheTextsTheSessionControlLooksFor) {
     closed.close();
     ServicesClient nowhere(scene.workQueue(), "http://127.0.0.1:" + std::to_string(freePort));
     await(nowhere.initialize());
-    const std::string unreachable = await(nowhere.queryLobbies(1, {})).error;
-    EXPECT_TRUE(contains(unreachable, "destination host")) << unreachable;
-    const std::string signIn = await(nowhere.signInAnonymously()).error;
-    EXPECT_TRUE(contains(signIn, "authentication") && contains(signIn, "destination host"))
-        << signIn;
+    const ServiceFailure unreachable = failureOf(await(nowhere.queryLobbies(1, {})));
+    EXPECT_EQ(unreachable.kind(), FailureKind::Unreachable);
+    EXPECT_EQ(unreachable.status(), 0);
+    EXPECT_TRUE(contains(unreachable.what(), "destination host")) << unreachable.what();
+    const ServiceFailure signIn = failureOf(await(nowhere.signInAnonymously()));
+    EXPECT_EQ(signIn.kind(), FailureKind::Unreachable);
+    EXPECT_TRUE(contains(signIn.what(), "authentication") &&
+                contains(signIn.what(), "destination host"))
+        << signIn.what();
     EXPECT_FALSE(await(nowhere.probe()).value.value_or(true));
 
     // A listener that accepts and never answers.
@@ -104,33 +122,80 @@ TEST_P(ServicesClientTest, FailuresCarryTheTextsTheSessionControlLooksFor) {
                         "http://127.0.0.1:" + std::to_string(silent.local_endpoint().port()),
                         {1, 1});
     await(slow.initialize());
-    const std::string timedOut = await(slow.queryLobbies(1, {})).error;
-    EXPECT_TRUE(contains(timedOut, "destination host")) << timedOut;
+    const ServiceFailure timedOut = failureOf(await(slow.queryLobbies(1, {})));
+    EXPECT_EQ(timedOut.kind(), FailureKind::TimedOut);
+    EXPECT_TRUE(contains(timedOut.what(), "destination host")) << timedOut.what();
 
-    EXPECT_FALSE(contains(await(ServicesClient(scene.workQueue(), "ftp://x").initialize()).error,
-                          "destination"));
+    const ServiceFailure badAddress =
+        failureOf(await(ServicesClient(scene.workQueue(), "ftp://x").initialize()));
+    EXPECT_EQ(badAddress.kind(), FailureKind::Protocol);
+    EXPECT_FALSE(contains(badAddress.what(), "destination"));
 
     config.tokenLifetime = std::chrono::seconds(60);
     startService();
     auto player = signedIn();
     EXPECT_TRUE(await(player->probe()).value.value_or(false));
-    const std::string wrongCode = await(player->joinLobbyByCode("ZZZZZZ")).error;
-    EXPECT_EQ(wrongCode, "no lobby has this code");
     auto other = signedIn();
     const auto lobby = await(other->createLobby(gameLobby(true))).value;
     await(player->joinLobbyByCode(lobby->lobbyCode));
     auto third = signedIn();
-    EXPECT_EQ(await(third->joinLobbyByCode(lobby->lobbyCode)).error, "lobby is full");
+    const struct Refusal {
+        const char* name;
+        Outcome<Lobby> outcome;
+        FailureKind kind;
+        int status;
+        const char* code;
+    } refusals[] = {
+        {"wrong code", await(player->joinLobbyByCode("ZZZZZZ")), FailureKind::NotFound, 404,
+         "lobby_code_not_found"},
+        {"full", await(third->joinLobbyByCode(lobby->lobbyCode)), FailureKind::Conflict, 409,
+         "lobby_full"},
+        {"not the host", await(player->updateLobby(lobby->id, true)), FailureKind::Forbidden, 403,
+         "forbidden"},
+        {"gone", await(player->getLobby(std::string(32, '0'))), FailureKind::NotFound, 404,
+         "lobby_not_found"},
+    };
+    for (const Refusal& r : refusals) {
+        const ServiceFailure f = failureOf(r.outcome);
+        EXPECT_EQ(f.kind(), r.kind) << r.name << ": " << f.what();
+        EXPECT_EQ(f.status(), r.status) << r.name;
+        EXPECT_EQ(f.code(), r.code) << r.name;
+    }
+    EXPECT_EQ(refusals[0].outcome.error, "no lobby has this code");
 
     clock.advance(std::chrono::seconds(61));
-    const std::string expired = await(player->queryLobbies(1, {})).error;
-    EXPECT_TRUE(contains(expired, "unauthorized") && contains(expired, "authentication"))
-        << expired;
+    const ServiceFailure expired = failureOf(await(player->queryLobbies(1, {})));
+    EXPECT_EQ(expired.kind(), FailureKind::Unauthorized);
+    EXPECT_EQ(expired.code(), "unauthorized");
+    EXPECT_TRUE(contains(expired.what(), "unauthorized") &&
+                contains(expired.what(), "authentication"))
+        << expired.what();
     EXPECT_FALSE(player->isSignedIn());
     const std::string previous = player->playerId();
     EXPECT_TRUE(await(player->signInAnonymously()).value);
     EXPECT_TRUE(player->isSignedIn());
     EXPECT_NE(player->playerId(), previous);
+}
+
+// Whatever a service words a refusal as, its kind comes from the status and the session's rules
+// still find their words.
+TEST(ServiceFailureWords, EveryRefusedTokenSaysUnauthorizedAndAuthentication) {
+    for (const char* text : {"", "token expired", "Unauthorized"}) {
+        const ServiceFailure f = ServiceFailure::refused(401, "", text);
+        const std::string message = f.what();
+        EXPECT_EQ(f.kind(), FailureKind::Unauthorized) << text;
+        EXPECT_TRUE(contains(message, "unauthorized") && contains(message, "authentication"))
+            << message;
+    }
+    const struct {
+        int status;
+        FailureKind kind;
+    } statuses[] = {{400, FailureKind::BadRequest},  {413, FailureKind::BadRequest},
+                    {404, FailureKind::NotFound},    {409, FailureKind::Conflict},
+                    {429, FailureKind::RateLimited}, {503, FailureKind::Unavailable},
+                    {302, FailureKind::Protocol}};
+    for (const auto& s : statuses)
+        EXPECT_EQ(ServiceFailure::refused(s.status, "", "").kind(), s.kind) << s.status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServicesClientTest, AllStores, storeName);

@@ -66,6 +66,7 @@ template <class T>
 struct Outcome {
     std::optional<T> value;
     std::string error;
+    std::exception_ptr thrown;  // the failure itself
     bool done = false;
 };
 
@@ -75,6 +76,7 @@ Routine awaitInto(Async<T> call, Outcome<T>* out) {
         out->value.emplace(co_await call);
     } catch (const std::exception& e) {
         out->error = e.what();
+        out->thrown = std::current_exception();
     }
     out->done = true;
 }
@@ -85,6 +87,7 @@ inline Routine awaitInto(Async<> call, Outcome<bool>* out) {
         out->value = true;
     } catch (const std::exception& e) {
         out->error = e.what();
+        out->thrown = std::current_exception();
     }
     out->done = true;
 }
