@@ -25,6 +25,7 @@ std::string hostKey(const std::string& player) {
 // keep-alive was merely late sees 404 rather than a different lobby under the same code.
 constexpr std::int64_t SweepAfterMs = 10'000;
 constexpr int MaxRetries = 32;
+constexpr const char* BusyText = "lobby is busy: try again";
 
 json toJson(const Lobby& l) {
     json data = json::object();
@@ -114,14 +115,10 @@ Lobby LobbyService::modify(const std::string& id, Change change) {
         if (store_.put(lobbyKey(id), toJson(s.lobby).dump(), s.version, Store::NoExpiry))
             return s.lobby;
     }
-    fail(503, wire::errors::Busy, "lobby is busy: try again");
+    fail(503, wire::errors::Busy, BusyText);
 }
 
 Lobby LobbyService::create(const Caller& caller, const NewLobby& request) {
-    if (const auto previous = store_.get(hostKey(caller.player))) {
-        if (auto old = load(previous->value); old && old->lobby.hostId == caller.player)
-            erase(old->lobby);
-    }
     Lobby l;
     l.id = randomId();
     l.name = request.name;
@@ -131,14 +128,33 @@ Lobby LobbyService::create(const Caller& caller, const NewLobby& request) {
     l.players = {caller.player};
     l.data = request.data;
     l.createdMs = l.lastKeepAliveMs = clock_.nowMs();
+    // The one-lobby rule, kept by compare-and-set on the host's record so that creates racing
+    // on several threads or instances leave one lobby: each create takes the record over and
+    // deletes the lobby it named; a create whose lobby was named no longer by the time it is
+    // written deletes it again, as a newer create has taken over meanwhile.
+    std::optional<Store::Entry> previous;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == MaxRetries) fail(503, wire::errors::Busy, BusyText);
+        previous = store_.get(hostKey(caller.player));
+        if (store_.put(hostKey(caller.player), l.id, previous ? previous->version : 0,
+                       Store::NoExpiry))
+            break;
+    }
+    if (previous) {
+        if (auto old = load(previous->value); old && old->lobby.hostId == caller.player)
+            erase(old->lobby);
+    }
     // A code is taken by writing its key only if absent, so two instances never hand out one
     // code twice; a collision just draws again.
     do {
         l.code = randomCode();
     } while (!store_.put(codeKey(l.code), l.id, 0, Store::NoExpiry));
     store_.put(lobbyKey(l.id), toJson(l).dump(), 0, Store::NoExpiry);
-    store_.put(hostKey(caller.player), l.id, Store::AnyVersion, Store::NoExpiry);
     store_.addToSet(AllLobbies, l.id);
+    if (const auto now = store_.get(hostKey(caller.player)); !now || now->value != l.id) {
+        erase(l);
+        fail(503, wire::errors::Busy, BusyText);
+    }
     return l;
 }
 

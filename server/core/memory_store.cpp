@@ -22,6 +22,9 @@ void MemoryStore::collect() {
     std::erase_if(values_, [now](const auto& kv) {
         return kv.second.expiresAtMs != 0 && kv.second.expiresAtMs <= now;
     });
+    std::erase_if(events_, [now](const auto& kv) {
+        return kv.second.times.back() <= now - kv.second.windowMs;
+    });
 }
 
 std::optional<Store::Entry> MemoryStore::get(const std::string& key) {
@@ -72,23 +75,17 @@ std::vector<std::string> MemoryStore::setMembers(const std::string& set) {
     return {it->second.begin(), it->second.end()};
 }
 
-std::int64_t MemoryStore::increment(const std::string& key, std::chrono::milliseconds ttl) {
+int MemoryStore::recentEvents(const std::string& key, std::int64_t nowMs,
+                              std::chrono::milliseconds window, int limit, bool record) {
     std::lock_guard lock(mutex_);
     collect();
-    Value* v = live(key);
-    if (v == nullptr) {
-        values_[key] = {{"1", 1}, clock_.nowMs() + ttl.count()};
-        return 1;
-    }
-    const std::int64_t n = std::stoll(v->entry.value) + 1;
-    v->entry = {std::to_string(n), v->entry.version + 1};
+    Events& e = events_[key];
+    e.windowMs = window.count();
+    while (!e.times.empty() && e.times.front() <= nowMs - e.windowMs) e.times.pop_front();
+    const int n = static_cast<int>(e.times.size());
+    if (record && n < limit) e.times.push_back(nowMs);
+    if (e.times.empty()) events_.erase(key);
     return n;
-}
-
-std::int64_t MemoryStore::counter(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    const Value* v = live(key);
-    return v != nullptr ? std::stoll(v->entry.value) : 0;
 }
 
 }  // namespace services

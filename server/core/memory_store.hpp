@@ -1,6 +1,7 @@
 // The embedded store: everything in this process, lost when it ends.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,8 +24,8 @@ class MemoryStore : public Store {
     void addToSet(const std::string& set, const std::string& member) override;
     void removeFromSet(const std::string& set, const std::string& member) override;
     std::vector<std::string> setMembers(const std::string& set) override;
-    std::int64_t increment(const std::string& key, std::chrono::milliseconds ttl) override;
-    std::int64_t counter(const std::string& key) override;
+    int recentEvents(const std::string& key, std::int64_t nowMs, std::chrono::milliseconds window,
+                     int limit, bool record) override;
 
   private:
     struct Value {
@@ -40,6 +41,11 @@ class MemoryStore : public Store {
     std::mutex mutex_;
     std::unordered_map<std::string, Value> values_;
     std::unordered_map<std::string, std::set<std::string>> sets_;
+    struct Events {
+        std::deque<std::int64_t> times;  // oldest first
+        std::int64_t windowMs = 0;
+    };
+    std::unordered_map<std::string, Events> events_;
     std::int64_t nextCollectMs_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "server/core/crypto.hpp"
 #include "server/core/error.hpp"
 
 namespace services {
@@ -20,11 +21,17 @@ return 1)";
 constexpr const char* RemoveScript = R"(
 if ARGV[1] ~= 'any' and redis.call('HGET', KEYS[1], 'n') ~= ARGV[1] then return 0 end
 return redis.call('DEL', KEYS[1]))";
-// KEYS[1] counter; ARGV time to live in ms, set when the counter is created.
-constexpr const char* IncrementScript = R"(
-local v = redis.call('INCR', KEYS[1])
-if v == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
-return v)";
+// KEYS[1] the events, a sorted set scored by time; ARGV now, window and limit in ms, whether to
+// record, and the new entry's unique name.
+constexpr const char* EventsScript = R"(
+local now, window = tonumber(ARGV[1]), tonumber(ARGV[2])
+redis.call('ZREMRANGEBYSCORE', KEYS[1], '-inf', now - window)
+local n = redis.call('ZCARD', KEYS[1])
+if ARGV[4] == '1' and n < tonumber(ARGV[3]) then
+  redis.call('ZADD', KEYS[1], now, ARGV[5])
+  redis.call('PEXPIRE', KEYS[1], window)
+end
+return n)";
 
 std::string version(std::uint64_t expected) {
     return expected == Store::AnyVersion ? "any" : std::to_string(expected);
@@ -44,7 +51,11 @@ void RedisStore::ReplyDeleter::operator()(redisReply* r) const {
 }
 
 RedisStore::RedisStore(const std::string& host, int port, int connections, std::string prefix)
-    : host_(host), port_(port), prefix_(std::move(prefix)), free_(connections) {}
+    : host_(host),
+      port_(port),
+      prefix_(std::move(prefix)),
+      free_(connections),
+      eventTag_(toHex(randomBytes(8))) {}
 
 RedisStore::~RedisStore() {
     for (redisContext* c : idle_) redisFree(c);
@@ -146,14 +157,14 @@ std::vector<std::string> RedisStore::setMembers(const std::string& set) {
     return out;
 }
 
-std::int64_t RedisStore::increment(const std::string& key, std::chrono::milliseconds ttl) {
-    return command({"EVAL", IncrementScript, "1", prefix_ + key, std::to_string(ttl.count())})
-        ->integer;
-}
-
-std::int64_t RedisStore::counter(const std::string& key) {
-    const Reply r = command({"GET", prefix_ + key});
-    return r->type == REDIS_REPLY_STRING ? std::stoll(std::string(r->str, r->len)) : 0;
+int RedisStore::recentEvents(const std::string& key, std::int64_t nowMs,
+                             std::chrono::milliseconds window, int limit, bool record) {
+    const std::string entry =
+        std::to_string(nowMs) + ":" + eventTag_ + ":" + std::to_string(events_.fetch_add(1));
+    return static_cast<int>(
+        command({"EVAL", EventsScript, "1", prefix_ + key, std::to_string(nowMs),
+                 std::to_string(window.count()), std::to_string(limit), record ? "1" : "0", entry})
+            ->integer);
 }
 
 }  // namespace services

@@ -7,6 +7,7 @@
 // dead server costs a call no more than its refusal.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -39,8 +40,8 @@ class RedisStore : public Store {
     void addToSet(const std::string& set, const std::string& member) override;
     void removeFromSet(const std::string& set, const std::string& member) override;
     std::vector<std::string> setMembers(const std::string& set) override;
-    std::int64_t increment(const std::string& key, std::chrono::milliseconds ttl) override;
-    std::int64_t counter(const std::string& key) override;
+    int recentEvents(const std::string& key, std::int64_t nowMs, std::chrono::milliseconds window,
+                     int limit, bool record) override;
 
   private:
     struct ReplyDeleter {
@@ -64,6 +65,8 @@ class RedisStore : public Store {
     int free_;  // connections that may still be opened
     std::chrono::steady_clock::time_point retryAt_{};
     std::chrono::milliseconds backOff_{0};
+    const std::string eventTag_;  // makes this instance's event entries unique
+    std::atomic<std::uint64_t> events_{0};
 };
 
 }  // namespace services

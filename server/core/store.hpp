@@ -36,10 +36,11 @@ class Store {
     virtual void removeFromSet(const std::string& set, const std::string& member) = 0;
     virtual std::vector<std::string> setMembers(const std::string& set) = 0;
 
-    // Adds one to a counter that disappears `ttl` after it was created; returns the new count.
-    virtual std::int64_t increment(const std::string& key, std::chrono::milliseconds ttl) = 0;
-    // The counter's value, 0 when absent.
-    virtual std::int64_t counter(const std::string& key) = 0;
+    // The events of `key` in the window of `window` that ends at `nowMs` (older ones are
+    // forgotten), counted before this call; with `record`, one more is recorded at `nowMs` if
+    // fewer than `limit` were in the window.
+    virtual int recentEvents(const std::string& key, std::int64_t nowMs,
+                             std::chrono::milliseconds window, int limit, bool record) = 0;
 };
 
 }  // namespace services

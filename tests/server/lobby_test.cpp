@@ -1,5 +1,6 @@
 // Lobby rules through the HTTP API: roles, filters, expiry, codes, limits.
 #include <set>
+#include <thread>
 
 #include "common/codes.hpp"
 #include "tests/server/service_fixture.hpp"
@@ -220,6 +221,22 @@ TEST_P(LobbyTest, APlayerHostsOneLiveLobbyAtATime) {
     const json second = createLobby(host);
     EXPECT_EQ(call("GET", path, host).status, 404);
     EXPECT_EQ(call("GET", "/v1/lobbies/" + second["id"].get<std::string>(), host).status, 200);
+}
+
+TEST_P(LobbyTest, CreatesRacingForOneHostLeaveOneLiveLobby) {
+    std::vector<std::thread> creators;
+    for (int i = 0; i < 32; ++i)
+        creators.emplace_back([this] {
+            httplib::Client own("127.0.0.1", service->httpPort());
+            own.Post("/v1/lobbies", {{"Authorization", "Bearer " + host.token}},
+                     R"({"name":"Match","maxPlayers":2})", "application/json");
+        });
+    for (std::thread& t : creators) t.join();
+    const Reply found = call("POST", "/v1/lobbies/query", stranger, {{"count", 50}});
+    ASSERT_EQ(found.status, 200);
+    int hosted = 0;
+    for (const json& l : found.body["results"]) hosted += l["hostId"] == host.id ? 1 : 0;
+    EXPECT_EQ(hosted, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LobbyTest, AllStores, storeName);
