@@ -96,24 +96,8 @@ int runHeadless(const Options& options, platform::Scene& scene,
     return 0;
 }
 
-// Whether a real-time frame is worth drawing: something on screen changed, the window needs its
-// picture again, or only ambient motion ran and its own, lower frame rate allows a frame.
-bool shouldDraw(platform::SceneChange change, bool exposed, double sinceDrawn,
-                double ambientPeriod) {
-    return exposed || change == platform::SceneChange::Visible ||
-           (change == platform::SceneChange::Ambient && sinceDrawn >= ambientPeriod);
-}
-
-// Seconds between frames of ambient motion: as often as the display allows while a frame is
-// cheap (a GPU), else so that ambient motion alone keeps to a tenth of one core.
-double ambientPeriod(double framePeriod, double drawProcessorSeconds) {
-    constexpr double kAmbientShareOfACore = 0.1;
-    return std::max(framePeriod, drawProcessorSeconds / kAmbientShareOfACore);
-}
-
-int runWindowed(const Options& options, platform::Scene& scene,
-                std::function<std::string()> boardPlacement, const std::string& language,
-                std::vector<ScriptCommand> commands) {
+// The game's window, or nothing after saying why none could be opened.
+std::unique_ptr<platform::sdl::GlWindow> openWindow(const Options& options, platform::Log& log) {
     platform::sdl::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -127,29 +111,162 @@ int runWindowed(const Options& options, platform::Scene& scene,
                      "varnel: cannot open the game's window (%s); run it on a desktop with "
                      "OpenGL 3.3 or OpenGL ES 3.0, or use --headless\n",
                      e.what());
-        return kExitFailure;
+        return nullptr;
     }
-    scene.log().write("OpenGL " + window->description());
+    log.write("OpenGL " + window->description());
     window->setIcon(platform::sdl::readPng(
         (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
+    return window;
+}
+
+// The script of --screenshot: one frame lets every component start, the next is the picture.
+std::vector<ScriptCommand> screenshotScript(const std::string& path) {
+    ScriptCommand frame, shot, quit;
+    frame.verb = "frames";
+    frame.number = 1;
+    shot.verb = "screenshot";
+    shot.argument = path;
+    quit.verb = "quit";
+    return {frame, shot, quit};
+}
+
+// Writes the frame just drawn to each path; false after saying why one could not be written.
+bool saveScreenshots(const std::vector<std::string>& paths, int width, int height,
+                     platform::Log& log) {
+    for (const std::string& path : paths) {
+        std::string error;
+        if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path, error)) {
+            std::fprintf(stderr, "varnel: cannot write %s: %s\n", common::quotedInput(path).c_str(),
+                         error.c_str());
+            return false;
+        }
+        log.write("saved " + common::quotedInput(path));
+    }
+    return true;
+}
+
+// When frames are drawn and how. Real-time play adapts the 3D resolution to the GPU's speed,
+// draws only frames that show something new and keeps to the display's frame rate. Fixed steps
+// (tests, screenshots) draw every frame at full resolution, as fast as they can, so their
+// pictures stay the same; in a window nobody sees, only the frames a screenshot takes.
+class FrameSchedule {
+  public:
+    FrameSchedule(const Options& options, const platform::sdl::GlWindow& window)
+        : fixedStep_(options.fixedStep),
+          unseen_(window.unseen()),
+          software_(window.softwareRenderer()),
+          governor_(1.0 / 30.0, software_),
+          pacer_(window.refreshRate()),
+          last_(std::chrono::steady_clock::now()),
+          lastDrawn_(last_) {}
+
+    bool realTime() const { return fixedStep_ <= 0; }
+
+    // Game time for the next frame: the fixed step when asked, else real time (held back after
+    // a long stall).
+    double nextStep() {
+        now_ = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now_ - last_).count();
+        last_ = now_;
+        return realTime() ? std::min(0.1, seconds) : fixedStep_;
+    }
+
+    // Whether this frame is worth drawing: a screenshot waits for it, the window needs its
+    // picture again, something on screen changed, or only ambient motion ran and its own, lower
+    // frame rate allows a frame.
+    bool worthDrawing(platform::Scene& scene, bool exposed, bool screenshot) {
+        ++frames_;
+        if (screenshot) return true;
+        if (!realTime()) return !unseen_;
+        const platform::SceneChange change = watch_.look(scene, scene.clock().time());
+        const double sinceDrawn = std::chrono::duration<double>(now_ - lastDrawn_).count();
+        return exposed || change == platform::SceneChange::Visible ||
+               (change == platform::SceneChange::Ambient && sinceDrawn >= ambientPeriod());
+    }
+
+    // Sets the renderer's resolution and edge smoothing for the frame about to be drawn.
+    void chooseQuality(platform::sdl::Renderer& renderer) {
+        if (!realTime()) return;
+        // A software GPU draws a turning view smaller, so that it turns smoothly.
+        constexpr long kMotionPixels = 160000;
+        renderer.setMotionPixels(software_ ? kMotionPixels : 0);
+        // Frames drawn in part or at the resolution for motion say little of what the step
+        // costs.
+        const auto& last = renderer.stats();
+        renderer.setRenderScale(governor_.frame(lastDrawSeconds_, lastDrawProcessorSeconds_,
+                                                last.redrawn >= 1.0f && !last.cameraMoving));
+        renderer.setAntiAliasing(governor_.multisample() ? platform::sdl::AntiAliasing::Multisample
+                                                         : platform::sdl::AntiAliasing::EdgeFilter);
+    }
+
+    // Call around the drawing of a frame.
+    void drawStarts() { drawStart_ = std::clock(); }
+    void drawn() {
+        if (realTime()) watch_.markDrawn();
+        lastDrawn_ = now_;
+        lastDrawSeconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - now_).count();
+        // Processor time of every thread while drawing: a software GPU's cost.
+        lastDrawProcessorSeconds_ =
+            static_cast<double>(std::clock() - drawStart_) / static_cast<double>(CLOCKS_PER_SEC);
+        drawSeconds_ += lastDrawSeconds_;
+        ++drawnFrames_;
+    }
+
+    // Holds a real-time loop to the display's frame rate.
+    void wait() {
+        if (realTime()) pacer_.wait();
+    }
+
+    // A line for the log on how real-time frames went; nothing for fixed steps.
+    void report(const platform::sdl::Renderer& renderer, platform::Log& log) const {
+        if (!realTime() || drawnFrames_ <= 1) return;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "%ld frames, %ld drawn, %.1f ms each drawing on average; 3D drawn at "
+                      "%.0f%% resolution with %s",
+                      frames_, drawnFrames_,
+                      1000.0 * drawSeconds_ / static_cast<double>(drawnFrames_),
+                      100.0 * renderer.stats().renderScale,
+                      renderer.stats().antiAliasing == platform::sdl::AntiAliasing::Multisample
+                          ? "multisampling"
+                          : "the edge filter");
+        log.write(line);
+    }
+
+  private:
+    // Seconds between frames of ambient motion: as often as the display allows while a frame is
+    // cheap (a GPU), else so that ambient motion alone keeps to a tenth of one core.
+    double ambientPeriod() const {
+        constexpr double kAmbientShareOfACore = 0.1;
+        return std::max(pacer_.period(), lastDrawProcessorSeconds_ / kAmbientShareOfACore);
+    }
+
+    double fixedStep_;
+    bool unseen_, software_;
+    platform::sdl::ResolutionGovernor governor_;
+    platform::ChangeWatch watch_;
+    platform::sdl::FramePacer pacer_;
+    std::chrono::steady_clock::time_point now_, last_, lastDrawn_;
+    std::clock_t drawStart_ = 0;
+    long frames_ = 0, drawnFrames_ = 0;
+    double drawSeconds_ = 0, lastDrawSeconds_ = 0, lastDrawProcessorSeconds_ = 0;
+};
+
+int runWindowed(const Options& options, platform::Scene& scene,
+                std::function<std::string()> boardPlacement, const std::string& language,
+                std::vector<ScriptCommand> commands) {
+    const auto window = openWindow(options, scene.log());
+    if (!window) return kExitFailure;
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
                                  platform::sdl::cjkFaceIndexFor(language));
     platform::sdl::Renderer renderer(*window, fonts);
     platform::sdl::AudioOutput audio;
     platform::sdl::EventPump events;
 
-    std::vector<std::string> pendingShots;
-    if (!options.screenshot.empty()) {
-        // Two frames: the first lets every component start, the second is the picture.
-        ScriptCommand frame, shot, quit;
-        frame.verb = "frames";
-        frame.number = 1;
-        shot.verb = "screenshot";
-        shot.argument = options.screenshot;
-        quit.verb = "quit";
-        commands = {frame, shot, quit};
-    }
+    if (!options.screenshot.empty()) commands = screenshotScript(options.screenshot);
     const bool scripted = !commands.empty();
+    std::vector<std::string> pendingShots;
     ScriptHooks hooks;
     hooks.screenshot = [&pendingShots](const std::string& path) {
         pendingShots.push_back(path);
@@ -158,24 +275,10 @@ int runWindowed(const Options& options, platform::Scene& scene,
     hooks.boardPlacement = std::move(boardPlacement);
     ScriptPlayer player(std::move(commands), scene, std::move(hooks));
 
-    // Real-time play adapts the 3D resolution to the GPU's speed, draws only frames that show
-    // something new and keeps to the display's frame rate. Fixed steps (tests, screenshots)
-    // draw every frame at full resolution, as fast as they can, so their pictures stay the same.
-    platform::sdl::ResolutionGovernor governor;
-    const bool realTime = options.fixedStep <= 0;
-    platform::ChangeWatch watch;
-    platform::sdl::FramePacer pacer(window->refreshRate());
-    auto last = std::chrono::steady_clock::now();
-    auto lastDrawn = last;
-    long frames = 0, drawn = 0;
-    double drawSeconds = 0, lastDrawSeconds = 0, lastDrawProcessorSeconds = 0;
+    FrameSchedule schedule(options, *window);
     bool finished = false;
     while (!finished) {
-        const auto now = std::chrono::steady_clock::now();
-        const double frameSeconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        // Game time: fixed steps when asked, else real time (held back after a long stall).
-        const double step = options.fixedStep > 0 ? options.fixedStep : std::min(0.1, frameSeconds);
+        const double step = schedule.nextStep();
         audio.followDevices();
         if (!events.pump(*window, scene)) break;
         const auto status = player.advance(step);
@@ -183,37 +286,16 @@ int runWindowed(const Options& options, platform::Scene& scene,
         finished = (status == ScriptPlayer::Status::Finished && scripted) || scene.quitRequested();
         scene.step(step);
         audio.takeFrom(scene.audio());
-        ++frames;
-        const bool exposed = events.takeExposed();
-        if (realTime && pendingShots.empty() &&
-            !shouldDraw(watch.look(scene, scene.clock().time()), exposed,
-                        std::chrono::duration<double>(now - lastDrawn).count(),
-                        ambientPeriod(pacer.period(), lastDrawProcessorSeconds))) {
-            pacer.wait();
+        if (!schedule.worthDrawing(scene, events.takeExposed(), !pendingShots.empty())) {
+            schedule.wait();
             continue;
         }
-        if (realTime) {
-            renderer.setRenderScale(governor.frame(lastDrawSeconds, lastDrawProcessorSeconds,
-                                                   renderer.stats().redrawn >= 1.0f));
-            renderer.setAntiAliasing(governor.multisample()
-                                         ? platform::sdl::AntiAliasing::Multisample
-                                         : platform::sdl::AntiAliasing::EdgeFilter);
-        }
-        // Processor time of every thread while drawing: a software GPU's cost.
-        const std::clock_t drawStart = std::clock();
+        schedule.chooseQuality(renderer);
+        schedule.drawStarts();
         int width = 0, height = 0;
         window->drawableSize(width, height);
         renderer.draw(scene, width, height, scene.clock().time());
-        for (const std::string& path : pendingShots) {
-            std::string error;
-            if (!platform::sdl::writePng(platform::sdl::readFramebuffer(width, height), path,
-                                         error)) {
-                std::fprintf(stderr, "varnel: cannot write %s: %s\n",
-                             common::quotedInput(path).c_str(), error.c_str());
-                return kExitFailure;
-            }
-            scene.log().write("saved " + common::quotedInput(path));
-        }
+        if (!saveScreenshots(pendingShots, width, height, scene.log())) return kExitFailure;
         pendingShots.clear();
         window->swap();
         if (window->contextLost()) {
@@ -222,28 +304,10 @@ int runWindowed(const Options& options, platform::Scene& scene,
                          "start the game again\n");
             return kExitGraphicsLost;
         }
-        watch.markDrawn();
-        lastDrawn = now;
-        lastDrawSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-        lastDrawProcessorSeconds =
-            static_cast<double>(std::clock() - drawStart) / static_cast<double>(CLOCKS_PER_SEC);
-        drawSeconds += lastDrawSeconds;
-        ++drawn;
-        if (realTime) pacer.wait();
+        schedule.drawn();
+        schedule.wait();
     }
-    if (realTime && drawn > 1) {
-        char line[200];
-        std::snprintf(line, sizeof line,
-                      "%ld frames, %ld drawn, %.1f ms each drawing on average; 3D drawn at "
-                      "%.0f%% resolution with %s",
-                      frames, drawn, 1000.0 * drawSeconds / static_cast<double>(drawn),
-                      100.0 * renderer.stats().renderScale,
-                      renderer.stats().antiAliasing == platform::sdl::AntiAliasing::Multisample
-                          ? "multisampling"
-                          : "the edge filter");
-        scene.log().write(line);
-    }
+    schedule.report(renderer, scene.log());
     scene.quitApplication();
     return 0;
 }

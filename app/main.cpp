@@ -1,4 +1,5 @@
 // varnel: the 3D chess table.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "platform/core/version.hpp"
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write then fails with EFBIG, which the game reports and survives,
+    // instead of the signal ending it mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     const auto config = varnel::app::configurationFromEnvironment(error);
     if (!config) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Processor use of the game left alone: starts `varnel` in real time, lets it settle, then
 # reports the processor time all its threads used over a window, in core-seconds per second
-# (1.00 = one core busy all the time).
+# (1.00 = one core busy all the time). Under --xvfb the X server draws the game's frames into
+# its screen on its own processor time, which is counted too, apart and in the sum.
 #
 #   bench/app/idle_cpu.sh [--seconds N] [--xvfb] [--settings FOLDER] VARNEL [ARGS...]
 #
@@ -47,13 +48,29 @@ if [ "$xvfb" = 1 ]; then
   [ -n "$pid" ] || pid=$(pgrep -f -n -- "^$1" || true)
 fi
 [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || { echo "the game did not start:" >&2; cat "$config/log" >&2; exit 1; }
+server=
+if [ "$xvfb" = 1 ]; then
+  server=$(pgrep -P "$launcher" -x Xvfb | head -n 1 || true)
+  [ -n "$server" ] || { echo "no X server found under xvfb-run" >&2; kill "$pid"; exit 1; }
+fi
 hz=$(getconf CLK_TCK)
 before=$(ticks "$pid")
+serverBefore=$([ -z "$server" ] || ticks "$server")
 start=$(date +%s.%N)
 sleep "$seconds"
 after=$(ticks "$pid")
+serverAfter=$([ -z "$server" ] || ticks "$server")
 end=$(date +%s.%N)
 kill "$pid" 2>/dev/null || true
 wait "$launcher" 2>/dev/null || true
-awk -v a="$after" -v b="$before" -v hz="$hz" -v s="$start" -v e="$end" -v what="$*" \
-  'BEGIN { printf "%.3f core-seconds per second over %.1f s: %s\n", (a - b) / hz / (e - s), e - s, what }'
+from=$([ -n "$settings" ] && echo "settings copied from $settings" || echo "a fresh player's settings")
+awk -v a="$after" -v b="$before" -v sa="${serverAfter:-0}" -v sb="${serverBefore:-0}" \
+  -v xvfb="$xvfb" -v hz="$hz" -v s="$start" -v e="$end" -v what="$*" -v from="$from" '
+  BEGIN {
+    game = (a - b) / hz / (e - s)
+    printf "%.3f core-seconds per second over %.1f s: %s (%s)\n", game, e - s, what, from
+    if (xvfb) {
+      server = (sa - sb) / hz / (e - s)
+      printf "%.3f for the X server; %.3f in all\n", server, game + server
+    }
+  }'

@@ -153,19 +153,24 @@ void ktChessBoardScript::_suggestMove(const ktSimpleMove& move) {
 // --- The end of a game ---
 
 void ktChessBoardScript::_checkGameOver() {
-    const bool white = whiteTurnToMove;
-    const bool inCheck = _abstractBoard.isChecked(white);
-    ktBoard::MoveList legal = _abstractBoard.findLegalMoves(white);
-    std::erase_if(legal, [this](const auto& m) { return !_abstractBoard.verifyLegality(m); });
-    if (legal.empty() && inCheck) {
-        _gameOver(!white, white);
-        const bool humanWon = (white && _humanPlayerIsBlack()) || (!white && _humanPlayerIsWhite());
-        playSound(humanWon ? winSound : loseSound);
-    } else if (inCheck) {
-        playSound(checkSound);
-    } else if (legal.empty()) {
-        _gameOver(false, false);
-        playSound(loseSound);
+    const bool white = _abstractBoard.whiteTurnToMove();
+    switch (_abstractBoard.positionState()) {
+        case ktPositionState::InPlay:
+            break;
+        case ktPositionState::Check:
+            playSound(checkSound);
+            break;
+        case ktPositionState::Checkmate: {
+            _gameOver(!white, white);
+            const bool humanWon =
+                (white && _humanPlayerIsBlack()) || (!white && _humanPlayerIsWhite());
+            playSound(humanWon ? winSound : loseSound);
+            break;
+        }
+        case ktPositionState::Stalemate:
+            _gameOver(false, false);
+            playSound(loseSound);
+            break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "chess/logic/ktDebugLog.h"
+#include "chess/logic/ktPositionKeys.h"
 #include "chess/logic/moves/ktMoveGenerator.h"
 
 namespace {
@@ -24,6 +25,7 @@ const ktBoard::_MoveSetDictionary* ktBoard::allHypotheticalMoves = nullptr;
 ktBoard::ktBoard() : ktBoard(defaultStartPosition) {}
 
 ktBoard::ktBoard(const Squares& positions) : squares(positions) {
+    for (int i = 0; i < 64; ++i) _piecesKey ^= kPositionKeys.piece(squares[i], i);
     // The first board builds the shared tables; call_once makes that safe from any thread.
     static std::once_flag built;
     std::call_once(built, &ktBoard::_generateAllPossibleMoves);
@@ -55,24 +57,28 @@ const ktMoveSet& ktBoard::_findMoveSetFor(int piece, int indexPosition) {
 }
 
 void ktBoard::move(const std::shared_ptr<ktSimpleMove>& move) {
-    ktPlainMove plain = ktToPlain(*move);
-    plain.capturedType = 0;
-    plain.queened = false;
-    _make(plain);
-    _history.push_back({plain, true});
+    const ktPlainMove& made = _record(ktToPlain(*move), true);
     _records.push_back(move);
-    if (!plain.isPass()) {
-        move->capturedType = plain.capturedType;
-        move->queened = plain.queened;
+    if (!made.isPass()) {
+        move->capturedType = made.capturedType;
+        move->queened = made.queened;
+        move->promotedTo = made.promotedTo;
     }
 }
 
 void ktBoard::move(const ktPlainMove& move) {
-    ktPlainMove plain = move;
-    plain.capturedType = 0;
-    plain.queened = false;
-    _make(plain);
-    _history.push_back({plain, false});
+    _record(move, false);
+}
+
+const ktPlainMove& ktBoard::_record(ktPlainMove move, bool shared) {
+    move.capturedType = 0;
+    move.queened = false;
+    move.promotedTo = 0;
+    const std::uint64_t key = positionKey();
+    const std::int32_t clock = _halfmoveClock;
+    _make(move);
+    _history.push_back({move, key, clock, shared});
+    return _history.back().move;
 }
 
 void ktBoard::revert() {
@@ -82,6 +88,23 @@ void ktBoard::revert() {
     _history.pop_back();
     if (last.shared) _records.pop_back();
     _unmake(last.move);
+    _halfmoveClock = last.clockBefore;
+}
+
+void ktBoard::promote(int kind) {
+    if (_history.empty() || kind < 2 || kind > 5) return;
+    ktPlainMove& last = _history.back().move;
+    if (!last.queened) return;
+    last.promotedTo = static_cast<std::int8_t>(kind);
+    _put(last.to, squares[last.to] > 0 ? kind : -kind);
+    if (_history.back().shared) _records.back()->promotedTo = last.promotedTo;
+}
+
+void ktBoard::_put(int square, int code) {
+    const auto at = static_cast<std::size_t>(square);
+    _piecesKey ^=
+        kPositionKeys.piece(squares._codes[at], square) ^ kPositionKeys.piece(code, square);
+    squares._codes[at] = static_cast<std::int8_t>(code);
 }
 
 namespace {
@@ -119,27 +142,33 @@ std::uint32_t* cornerCaptureCounter(const ktPlainMove& m, std::array<std::uint32
 
 void ktBoard::_make(ktPlainMove& m) {
     ++moveCount;
-    if (m.isPass()) return;
+    if (m.isPass()) {
+        _halfmoveClock = 0;
+        return;
+    }
 
+    const int mover = squares[m.from];
     m.capturedType = squares[m.to];
-    squares[m.to] = squares[m.from];
-    squares[m.from] = 0;
+    _put(m.to, mover);
+    _put(m.from, 0);
     if (auto* corner = cornerCaptureCounter(m, _cornerCaptures)) ++*corner;
 
-    // The board always promotes to a queen; a caller wanting another piece overwrites it.
-    if ((m.to <= 7 && squares[m.to] == 1) || (m.to >= 56 && squares[m.to] == -1)) {
+    // The board always promotes to a queen; `promote` puts another piece in its place.
+    if ((m.to <= 7 && mover == 1) || (m.to >= 56 && mover == -1)) {
         m.queened = true;
-        squares[m.to] = static_cast<std::int8_t>(squares[m.to] * 5);
+        m.promotedTo = 5;
+        _put(m.to, mover * 5);
     }
 
     if (m.kind == ktMoveKind::Castling) {
-        squares[m.secondTo] = squares[m.secondFrom];
-        squares[m.secondFrom] = 0;
+        _put(m.secondTo, squares[m.secondFrom]);
+        _put(m.secondFrom, 0);
         (_whiteTurnToMove ? whiteHasCastled : blackHasCastled) = true;
     } else if (m.kind == ktMoveKind::EnPassant) {
         m.capturedType = squares[m.attackingSquare];
-        squares[m.attackingSquare] = 0;
+        _put(m.attackingSquare, 0);
     }
+    _halfmoveClock = mover == 1 || mover == -1 || m.capturedType != 0 ? 0 : _halfmoveClock + 1;
 
     const int code = squares[m.to];
     if (auto* counter = rookCounterFor(code, m.from, _blackARookMoves, _blackHRookMoves,
@@ -157,16 +186,16 @@ void ktBoard::_make(ktPlainMove& m) {
 void ktBoard::_unmake(const ktPlainMove& m) {
     if (m.isPass()) return;
 
-    squares[m.from] = squares[m.to];
+    // Promotions start on rank 7 (white, 8..15) or rank 2 (black, 48..55).
+    const int pawn = m.from <= 30 ? 1 : -1;
+    _put(m.from, m.queened ? pawn : squares[m.to]);
     if (m.kind == ktMoveKind::EnPassant) {
-        squares[m.attackingSquare] = m.capturedType;
-        squares[m.to] = 0;
+        _put(m.attackingSquare, m.capturedType);
+        _put(m.to, 0);
     } else {
-        squares[m.to] = m.capturedType;
+        _put(m.to, m.capturedType);
     }
     if (auto* corner = cornerCaptureCounter(m, _cornerCaptures)) --*corner;
-    // Promotions start on rank 7 (white, 8..15) or rank 2 (black, 48..55).
-    if (m.queened) squares[m.from] = m.from <= 30 ? 1 : -1;
 
     const int code = squares[m.from];
     if (auto* counter = rookCounterFor(code, m.from, _blackARookMoves, _blackHRookMoves,
@@ -180,8 +209,8 @@ void ktBoard::_unmake(const ktPlainMove& m) {
     }
 
     if (m.kind == ktMoveKind::Castling) {
-        squares[m.secondFrom] = squares[m.secondTo];
-        squares[m.secondTo] = 0;
+        _put(m.secondFrom, squares[m.secondTo]);
+        _put(m.secondTo, 0);
         // The turn has not switched back yet: white to move means black had castled.
         (_whiteTurnToMove ? blackHasCastled : whiteHasCastled) = false;
     }
@@ -231,7 +260,7 @@ std::string ktBoard::debugBoardText() const {
     text += " black has castled:" + flag(blackHasCastled);
     text += " black has long cast rights:" + flag(longCastlingRights(false));
     text += " black has short castling rights." + flag(shortCastlingRights(false));
-    text += ", count." + std::to_string(squares.size());
+    text += ", count." + std::to_string(ktBoardSquares::size());
     return text;
 }
 

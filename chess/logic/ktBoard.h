@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/logic/ktBoardSquares.h"
 #include "chess/logic/ktReservedVector.h"
 #include "chess/logic/moves/ktMoveBuffer.h"
 #include "chess/logic/moves/ktMoveSet.h"
@@ -17,7 +18,9 @@
 
 // The rules' model of one game: 64 squares of piece codes (0 empty, 1 pawn, 2 rook, 3 knight,
 // 4 bishop, 5 queen, 6 king; positive white, negative black), the history of made moves, the side
-// to move and the counters from which castling rights follow.
+// to move and the counters from which castling rights follow. The history also keeps the key of
+// every position passed through and the halfmove clock, from which repetitions and the move-count
+// rules follow.
 //
 // Every operation comes in two faces over one implementation. The shared face hands out and
 // takes std::shared_ptr records (the game, notation and user interface keep and annotate them).
@@ -27,9 +30,18 @@
 //
 // A board is not synchronised: one thread at a time. The shared move-set tables are built by
 // the first board constructed and only read afterwards, so boards on different threads are safe.
+// How a position stands for the side to move, judged on the strict legal list: only stalemate
+// is a draw by itself, and checkmate loses for the side to move.
+enum class ktPositionState : std::uint8_t {
+    InPlay,     ///< the side to move has a move and is not in check
+    Check,      ///< in check, with a move that answers it
+    Checkmate,  ///< in check without a legal move: the other side has won
+    Stalemate,  ///< not in check and without a legal move: a draw
+};
+
 class ktBoard {
   public:
-    using Squares = std::array<std::int8_t, 64>;
+    using Squares = ktBoardSquares::Codes;
     using MoveList = std::vector<std::shared_ptr<ktSimpleMove>>;
 
     // clang-format off
@@ -46,8 +58,7 @@ class ktBoard {
     };
     // clang-format on
 
-    Squares squares;               ///< piece code of each square; callers may overwrite a
-                                   ///< promoted queen after `move` with the chosen piece
+    ktBoardSquares squares;        ///< piece code of each square, changed only by the board
     std::int32_t moveCount = 0;    ///< number of `move` calls, pass moves included; never falls
     std::int32_t revertCount = 0;  ///< number of `revert` calls that took a move back
     bool whiteHasCastled = false;  ///< white castled and it was not taken back
@@ -78,6 +89,36 @@ class ktBoard {
     void move(const ktPlainMove& move);
     /// Takes back the last made move of either face; does nothing on an empty history.
     void revert();
+    /// Puts the piece of that kind (2 rook, 3 knight, 4 bishop, 5 queen) in place of the queen
+    /// that the last move made of a pawn, and keeps the choice with that move (its
+    /// `promotedTo`, in the record too when it came through the shared face). `revert` takes
+    /// the move back to the pawn as for a queen. Does nothing when the last move did not
+    /// promote or kind is none of those.
+    void promote(int kind);
+
+    /// A hash of everything that makes two positions the same in the rules of repetition:
+    /// the pieces on their squares, the side to move, the castling rights move generation
+    /// allows, and an en-passant square where a pawn stands ready to capture there. Kept up to
+    /// date by every change, so reading it costs a few operations.
+    std::uint64_t positionKey() const;
+    /// Plies since the last capture or pawn move (counted on from a FEN's halfmove clock); a
+    /// pass move starts it again, as no earlier position can come back after one.
+    std::int32_t halfmoveClock() const { return _halfmoveClock; }
+    /// True when the current position has stood on the board at least `times` times, this one
+    /// included, since the last capture or pawn move. `hasRepeated(2)` tells a search that the
+    /// position has been seen before; the loop stops as soon as enough are found.
+    bool hasRepeated(int times) const;
+    /// The position has occurred three times: a player may claim a draw.
+    bool threefoldRepetition() const { return hasRepeated(3); }
+    /// Five times: the game is drawn without a claim.
+    bool fivefoldRepetition() const { return hasRepeated(5); }
+    /// Fifty moves by each side without a capture or pawn move: a player may claim a draw.
+    bool fiftyMoveRule() const { return _halfmoveClock >= 100; }
+    /// Seventy-five moves by each side: the game is drawn without a claim.
+    bool seventyFiveMoveRule() const { return _halfmoveClock >= 150; }
+
+    /// How the position stands for the side to move (see ktPositionState).
+    ktPositionState positionState();
 
     /// That side may still castle long by its counters (king and a-rook never moved, not
     /// castled); the squares are not looked at. This is the right the score counts.
@@ -123,10 +164,13 @@ class ktBoard {
   private:
     friend struct ktBoardTestAccess;  // lets the tests compare the private counters
 
-    // One made move: a plain copy (with capturedType and queened as made), and whether it came
-    // through the shared face and so also sits in _records.
+    // One made move: a plain copy (with capturedType, queened and promotedTo as made), the key
+    // and halfmove clock of the position it was made in, and whether it came through the
+    // shared face and so also sits in _records.
     struct _HistoryEntry {
         ktPlainMove move;
+        std::uint64_t keyBefore;
+        std::int32_t clockBefore;
         bool shared;
     };
     // Dictionary key: piece code then square, both in decimal ("50" queen a8, "-18" black pawn a7).
@@ -145,6 +189,8 @@ class ktBoard {
     std::uint32_t _blackKingMoves = 0;   // the same for the black king
     // Captures made on a1, h1, a8 and h8 (in this order), minus those taken back.
     std::array<std::uint32_t, 4> _cornerCaptures{};
+    std::uint64_t _piecesKey = 0;     // the pieces' part of positionKey(), changed with squares
+    std::int32_t _halfmoveClock = 0;  // see halfmoveClock()
 
     // Deep enough that no game plus search outgrows the first allocation.
     static constexpr std::size_t _historyReserve = 1024;
@@ -159,6 +205,9 @@ class ktBoard {
     static const ktMoveSet& _findMoveSetFor(int piece, int indexPosition);
 
     // Making and taking back (ktBoard.cpp).
+    void _put(int square, int code);
+    const ktPlainMove& _record(ktPlainMove move, bool shared);
+    bool _enPassantCanBeTaken(int pawnSquare) const;
     void _make(ktPlainMove& move);
     void _unmake(const ktPlainMove& move);
     bool _lastMoveWasDoubleStep(std::uint8_t& passedOver, std::uint8_t& pawnSquare) const;

@@ -92,9 +92,8 @@ std::string checkPieces(const ktBoard::Squares& squares) {
     return "";
 }
 
-// Reads a move clock; returns what is wrong with it, or "" when it is fine.
-std::string readClock(std::string_view field, int minimum) {
-    int value = 0;
+// Reads a move clock into value; returns what is wrong with it, or "" when it is fine.
+std::string readClock(std::string_view field, int minimum, std::int32_t& value) {
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (ec == std::errc::result_out_of_range && end == field.data() + field.size()) {
         return "the move clocks must fit in 32 bits (at most 2147483647), not " +
@@ -116,9 +115,10 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
         error = "a FEN has 4 or 6 fields, this one has " + std::to_string(fields.size());
         return std::nullopt;
     }
-    ktBoard board;
-    if (!readPlacement(fields[0], board.squares, error)) return std::nullopt;
-    if (error = checkPieces(board.squares); !error.empty()) return std::nullopt;
+    Squares placement{};
+    if (!readPlacement(fields[0], placement, error)) return std::nullopt;
+    if (error = checkPieces(placement); !error.empty()) return std::nullopt;
+    ktBoard board(placement);
 
     if (fields[1] != "w" && fields[1] != "b") {
         error = "the side to move must be 'w' or 'b', not " + quotedInput(fields[1]);
@@ -178,13 +178,18 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
         }
         auto record = std::make_shared<ktSimpleMove>(static_cast<std::uint8_t>(from),
                                                      static_cast<std::uint8_t>(to), 0);
-        board._history.push_back({ktToPlain(*record), true});
+        // The position before that step is not known; key 0 stands for it.
+        board._history.push_back({ktToPlain(*record), 0, 0, true});
         board._records.push_back(record);
     }
 
     if (fields.size() == 6) {
-        if (error = readClock(fields[4], 0); error.empty()) error = readClock(fields[5], 1);
+        int fullmoveNumber = 1;
+        if (error = readClock(fields[4], 0, board._halfmoveClock); error.empty())
+            error = readClock(fields[5], 1, fullmoveNumber);
         if (!error.empty()) return std::nullopt;
+        // No game gets near this; the cap keeps the clock's counting up from overflowing.
+        board._halfmoveClock = std::min(board._halfmoveClock, std::int32_t{1} << 30);
     }
     if (board.isChecked(!board._whiteTurnToMove)) {
         error = "the side that is not to move is in check";

@@ -39,15 +39,14 @@ std::string ktWritePgn(const ktPgnGame& game) {
     std::vector<std::string> words;
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
         const ktSimpleMove& m = *game.moves[i];
-        const int chosen =
-            i < game.promotions.size() && game.promotions[i] != 0 ? game.promotions[i] : 5;
+        const int chosen = m.promotedTo != 0 ? m.promotedTo : 5;
         if (replay.whiteTurnToMove()) words.push_back(std::to_string(i / 2 + 1) + ".");
         std::string word = ktAlgebraicMove(replay, m, chosen, ktRivals::Legal);
         const bool white = replay.whiteTurnToMove();
         replay.move(ktToRecord(ktToPlain(m)));
         // The piece really chosen stands on the board from now on, so its later moves get its
         // letter.
-        if (m.queened) replay.squares[m.to] = static_cast<std::int8_t>(white ? chosen : -chosen);
+        replay.promote(chosen);
         if (replay.isChecked(!white))
             word += replay.findStrictLegalMoves(!white).empty() ? "#" : "+";
         words.push_back(word);

@@ -17,10 +17,9 @@ struct ktPgnGame {
     std::string date;  ///< YYYY.MM.DD (ktPgnDate)
     std::string white;
     std::string black;
-    std::vector<std::shared_ptr<ktSimpleMove>> moves;  ///< the game, oldest move first
-    /// For each move, the kind a promoting pawn became (2 rook .. 5 queen); 0, or a missing
-    /// entry, for a queen and for moves that do not promote.
-    std::vector<std::int8_t> promotions;
+    /// The game, oldest move first, as a board made it: a promotion's record names the piece
+    /// chosen (`promotedTo`; a queen when it names none).
+    std::vector<std::shared_ptr<ktSimpleMove>> moves;
 };
 
 /// The game as PGN. The result follows from the last position: "1-0" or "0-1" after checkmate,

@@ -69,7 +69,6 @@ void Game::ResetBoard() {
 
     currentPlayer = 0;
     abstractBoard = std::make_shared<ktBoard>();
-    promotionChoices.clear();
 
     for (Square* square : allSquares) {
         square->currentPiece = square->defaultPiece;

@@ -59,11 +59,10 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     std::array<std::array<Square*, 8>, 8> squares{};           // built at start-up from allSquares
     std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
     std::shared_ptr<ktBoard> abstractBoard;                    // rules board of the running match
-    std::vector<std::int8_t> promotionChoices;  // per move of the match: the kind a pawn became
-                                                // (3 knight, 5 queen), 0 for other moves
-    ktBoard::MoveList legalMoves;               // legal moves of the side to move
-    ktBoard::MoveList selectedMoves;            // legal moves of the selected piece
-    std::shared_ptr<ktSimpleMove> currentMove;  // the move being played
+
+    ktBoard::MoveList legalMoves;                            // legal moves of the side to move
+    ktBoard::MoveList selectedMoves;                         // legal moves of the selected piece
+    std::shared_ptr<ktSimpleMove> currentMove;               // the move being played
     std::vector<platform::SceneObject*> currentWhitePieces;  // white models in play
     std::vector<platform::SceneObject*> currentBlackPieces;  // black models in play
     Square* selectedSquare = nullptr;                        // square of the selected piece

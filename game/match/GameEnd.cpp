@@ -20,30 +20,22 @@ constexpr double kApplauseDelay = 0.25;
 
 bool Game::CheckForCheckMate() {
     checkmateSquare = nullptr;
-    ktBoard& board = *abstractBoard;
-    const bool white = board.whiteTurnToMove();
-    const bool inCheck = board.isChecked(white);
-    auto list = board.findLegalMoves(white);
-    for (auto i = list.size(); i-- > 0;) {
-        const auto m = list[i];
-        board.move(m);
-        const bool illegal = board.isChecked(!board.whiteTurnToMove());
-        board.revert();
-        if (illegal || !board.verifyLegality(m))
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    const bool white = abstractBoard->whiteTurnToMove();
+    switch (abstractBoard->positionState()) {
+        case ktPositionState::InPlay:
+            return true;
+        case ktPositionState::Check:
+            ShowCheckmate();
+            return true;
+        case ktPositionState::Checkmate:
+            ShowCheckmate();
+            startRoutine(GameFinished(!white));
+            return false;
+        case ktPositionState::Stalemate:
+            startRoutine(GameIsADraw());
+            return false;
     }
-    if (list.empty() && inCheck) {
-        ShowCheckmate();
-        startRoutine(GameFinished(!white));
-        return false;
-    }
-    if (inCheck) {
-        ShowCheckmate();
-        return true;
-    }
-    if (!list.empty()) return true;
-    startRoutine(GameIsADraw());
-    return false;
+    return true;
 }
 
 void Game::ShowCheckmate() {

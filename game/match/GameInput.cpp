@@ -169,11 +169,8 @@ void Game::OptionChosen(int option) {
     }
     EndPromotionChoice();
 
-    if (option == 0)
-        abstractBoard->squares[currentMove->to] = abstractBoard->whiteTurnToMove() ? -3 : 3;
-    // The move is the last one made; its choice goes beside it for the PGN.
-    promotionChoices.resize(abstractBoard->moves().size(), 0);
-    promotionChoices.back() = option == 0 ? 3 : 5;
+    // The move is the last one made; the board keeps the choice with it (the PGN reads it there).
+    if (option == 0) abstractBoard->promote(3);
     const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
     arm[currentPlayer]->OptionChosen(*pieces.at(option + kFirstOptionModel),
                                      GetSquare(currentMove->to));
@@ -188,7 +185,6 @@ std::string Game::MatchAsPgn() const {
     pgn.white = playerNameStrings[0];
     pgn.black = playerNameStrings[1];
     pgn.moves = abstractBoard->moves();
-    pgn.promotions = promotionChoices;
     return ktWritePgn(pgn);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -14,7 +15,12 @@ namespace {
 
 constexpr std::string_view kNotRegular = "not a regular file";
 
+std::atomic<unsigned> writes{0};  // numbers this process's temporary files
+
 std::string systemReason() {
+    // A file-size limit fails a write as a full disk does; the limit is the less obvious cause.
+    if (errno == EFBIG)
+        return std::string(std::strerror(errno)) + ": the file-size limit is reached";
     return std::strerror(errno);
 }
 
@@ -57,23 +63,23 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     if (!absentOrRegular(path, error)) return false;
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    // A stale temporary file is replaced, but never followed or waited on.
-    const int fd = ::open(temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    // A temporary name of this write alone: two processes saving at once never share one, and
+    // whatever a crash left under an earlier name (even a FIFO or a folder) stands aside.
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = path;
+        temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++writes) + "." +
+                     std::to_string(attempt);
+        fd = ::open(temporary.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         error = systemReason();
         return false;
     }
-    struct stat info {};
-    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!written) {
-        error = kNotRegular;
-        ::close(fd);
-        return false;
-    }
-    written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
     if (!written) error = systemReason();
     if (::close(fd) != 0 && written) {
         written = false;
@@ -98,7 +104,8 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     return true;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error) {
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error,
+                                    std::uintmax_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = systemReason();
@@ -106,12 +113,15 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
     }
     struct stat info {};
     std::optional<std::string> contents;
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (::fstat(fd, &info) != 0) {
         error = systemReason();
     } else if (S_ISDIR(info.st_mode)) {
         error = std::strerror(EISDIR);
     } else if (!S_ISREG(info.st_mode)) {
         error = kNotRegular;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        error = tooLarge;
     } else {
         contents.emplace();
         char buffer[1 << 16];
@@ -124,6 +134,12 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
                 break;
             }
             if (n == 0) break;
+            // The size is checked again as it is read: a file may grow, and some report none.
+            if (contents->size() + std::size_t(n) > maxBytes) {
+                error = tooLarge;
+                contents.reset();
+                break;
+            }
             contents->append(buffer, std::size_t(n));
         }
     }

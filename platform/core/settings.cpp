@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "common/quote.hpp"
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/folder_lock.hpp"
 #include "platform/core/log.hpp"
 
 namespace platform {
@@ -25,6 +27,8 @@ using varnel::common::quotedInput;
 namespace {
 
 constexpr std::string_view header = "varnel-settings 1";
+// How long a save waits for another game's save to finish.
+constexpr std::chrono::milliseconds kLockPatience{2000};
 
 void escape(std::string& out, std::string_view s) {
     for (char c : s) {
@@ -83,8 +87,16 @@ std::optional<std::string> unescape(std::string_view s) {
 
 }  // namespace
 
-Settings::Settings(std::filesystem::path folder, Log& log)
-    : file_(std::move(folder) / "settings.txt"), log_(log) {
+Settings::Settings(const std::filesystem::path& folder, Log& log)
+    : file_(folder / "settings.txt"), log_(log) {
+    if (folder.empty()) {
+        // Without a home there is no place of the player's own: not the working folder either.
+        persistent_ = false;
+        log_.write(
+            "Settings have no folder (neither XDG_CONFIG_HOME nor HOME is set); changes "
+            "last only until the game ends");
+        return;
+    }
     load();
 }
 
@@ -92,10 +104,11 @@ std::filesystem::path Settings::defaultFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "varnel";
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "varnel";
+    if (home == nullptr || *home == 0) return {};
+    return std::filesystem::path(home) / ".config" / "varnel";
 }
 
-bool Settings::parse(std::string_view rest) {
+bool Settings::parse(std::string_view rest, Values& values) {
     auto nextLine = [&]() -> std::optional<std::string_view> {
         const auto end = rest.find('\n');
         if (end == std::string_view::npos) return std::nullopt;  // every line ends with a line feed
@@ -117,11 +130,11 @@ bool Settings::parse(std::string_view rest) {
             std::int32_t v = 0;
             const auto [end, err] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
             if (err != std::errc() || end != raw.data() + raw.size() || raw.empty()) return false;
-            values_[*key] = v;
+            values[*key] = v;
         } else if ((*line)[0] == 't') {
             std::optional<std::string> text = unescape(raw);
             if (!text) return false;
-            values_[*key] = std::move(*text);
+            values[*key] = std::move(*text);
         } else {
             return false;
         }
@@ -149,7 +162,7 @@ void Settings::load() {
         keepInMemory("cannot be read (" + error + ")");
         return;
     }
-    if (!parse(*contents)) {
+    if (!parse(*contents, values_)) {
         values_.clear();
         setAside();
         return;
@@ -184,14 +197,10 @@ void Settings::setAside() {
                quotedInput(aside.string()) + "; starting with empty settings");
 }
 
-void Settings::save() {
-    if (!persistent_) {
-        saved_ = false;
-        return;
-    }
+std::string Settings::serialize(const Values& values) {
     std::string out(header);
     out += '\n';
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : values) {
         out += std::holds_alternative<std::int32_t>(value) ? "i\t" : "t\t";
         escape(out, key);
         out += '\t';
@@ -201,8 +210,50 @@ void Settings::save() {
             escape(out, std::get<std::string>(value));
         out += '\n';
     }
+    return out;
+}
+
+std::optional<Settings::Values> Settings::onDisk() const {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found)
+        return Values();
     std::string error;
-    saved_ = writeFileAtomically(file_, out, error, 0600, beforeRename_);
+    const std::optional<std::string> contents = readFile(file_, error);
+    Values values;
+    if (!contents || !parse(*contents, values)) return std::nullopt;
+    return values;
+}
+
+void Settings::save() {
+    if (!persistent_) {
+        saved_ = false;
+        return;
+    }
+    // Another game on this device may have saved since this one read the file: under the
+    // folder's lock, this process's own changes go onto what the file holds now, so neither
+    // undoes the other's.
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    const FolderLock lock(file_.parent_path(), kLockPatience);
+    std::string error;
+    if (lock.locked()) {
+        // A file that cannot be read back is merged onto this process's view instead.
+        Values merged = onDisk().value_or(values_);
+        for (const auto& [key, change] : changes_) {
+            if (change)
+                merged.insert_or_assign(key, *change);
+            else if (const auto it = merged.find(key); it != merged.end())
+                merged.erase(it);
+        }
+        saved_ = writeFileAtomically(file_, serialize(merged), error, 0600, beforeRename_);
+        if (saved_) {
+            values_ = std::move(merged);
+            changes_.clear();
+        }
+    } else {
+        saved_ = false;
+        error = "its folder cannot be locked: " + lock.error();
+    }
     if (!saved_)
         log_.write("Settings could not be saved to " + quotedInput(file_.string()) + " (" + error +
                    ")");
@@ -228,11 +279,13 @@ std::string Settings::getText(std::string_view key, std::string_view fallback) c
 
 void Settings::setInt(std::string_view key, std::int32_t value) {
     values_.insert_or_assign(std::string(key), value);
+    changes_.insert_or_assign(std::string(key), value);
     save();
 }
 
 void Settings::setText(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
+    changes_.insert_or_assign(std::string(key), std::string(value));
     save();
 }
 
@@ -240,6 +293,7 @@ void Settings::remove(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    changes_.insert_or_assign(std::string(key), std::nullopt);
     save();
 }
 

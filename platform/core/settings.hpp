@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,8 +14,10 @@ namespace platform {
 
 class Log;
 
-// Settings kept in one file, rewritten atomically on every change. Keys and text values are any
-// UTF-8 (indeed any bytes) and round-trip exactly. A file whose content does not parse is moved
+// Settings kept in one file, rewritten atomically on every change. Several processes may share
+// the file (two game windows): a save writes only the keys this process changed, onto what the
+// file holds at that moment, under a lock on the folder. Keys and text values are any UTF-8
+// (indeed any bytes) and round-trip exactly. A file whose content does not parse is moved
 // aside (to "<file>.corrupt", later ones to "<file>.corrupt.2" and on) with a log line, and the
 // store starts empty. A file the store cannot read or write, or something other than a regular
 // file in its place, is reported and left as it is: the store then keeps its values in memory
@@ -22,9 +25,11 @@ class Log;
 class Settings {
   public:
     // The store in `folder`/settings.txt, loaded now; the folder is created on the first save.
-    Settings(std::filesystem::path folder, Log& log);
+    // An empty `folder` keeps the store in memory, with a log line saying so.
+    Settings(const std::filesystem::path& folder, Log& log);
 
-    // $XDG_CONFIG_HOME/varnel, or ~/.config/varnel when that is not set.
+    // $XDG_CONFIG_HOME/varnel, or ~/.config/varnel when that is not set (or not absolute);
+    // empty when neither variable is set.
     static std::filesystem::path defaultFolder();
 
     // Whether the key holds a value of either kind.
@@ -49,9 +54,13 @@ class Settings {
 
   private:
     using Value = std::variant<std::int32_t, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
     void load();
-    // Reads the file format into values_; false when it does not parse.
-    bool parse(std::string_view contents);
+    // Reads the file format into `values`; false when it does not parse.
+    static bool parse(std::string_view contents, Values& values);
+    static std::string serialize(const Values& values);
+    // What the file holds now (nothing stored when absent); nullopt when it cannot be used.
+    std::optional<Values> onDisk() const;
     // Reports the file's problem and stops saving, so the file stays as it is.
     void keepInMemory(const std::string& problem);
     // Moves a corrupt file aside under the first free name.
@@ -60,7 +69,9 @@ class Settings {
 
     std::filesystem::path file_;
     Log& log_;
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
+    // The keys this process set (a value) or removed (nullopt) that no save has written yet.
+    std::map<std::string, std::optional<Value>, std::less<>> changes_;
     bool saved_ = true;
     bool persistent_ = true;  // false: the file is left alone and changes stay in memory
     std::function<void()> beforeRename_;

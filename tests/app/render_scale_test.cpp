@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/scene/game_scene.hpp"
+#include "platform/core/camera.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
@@ -99,6 +100,33 @@ TEST(RenderScale, TheEdgeFilterLooksLikeMultisamplingAndStillShadowsAreKept) {
     fresh.setAntiAliasing(platform::sdl::AntiAliasing::EdgeFilter);
     fresh.draw(scene, 1280, 720, 0);
     EXPECT_EQ(meanDifference(settled, platform::sdl::readFramebuffer(1280, 720)), 0.0);
+}
+
+// While the camera moves the picture is drawn smaller and still fills the window; the first
+// frame at rest is the same picture as before the move.
+TEST(RenderScale, AMovingCameraDrawsSmallerAndTheViewAtRestAsBefore) {
+    Table table(640, 360);
+    auto& [window, fonts, renderer, scene] = table;
+    renderer.setAntiAliasing(platform::sdl::AntiAliasing::EdgeFilter);
+    renderer.setMotionPixels(160 * 90);
+    renderer.draw(scene, 640, 360, 0);
+    EXPECT_FALSE(renderer.stats().cameraMoving);  // the first frame has nothing to move from
+    const auto before = platform::sdl::readFramebuffer(640, 360);
+
+    platform::Transform& camera = scene.mainCamera()->transform();
+    const platform::Vec3 rest = camera.position();
+    for (const float offset : {0.02f, 0.0f}) {
+        camera.setPosition(rest + platform::Vec3(offset, 0, 0));
+        varnel::testing::fillWindow(1, 0, 1);
+        renderer.draw(scene, 640, 360, 0);
+        EXPECT_TRUE(renderer.stats().cameraMoving);
+        EXPECT_EQ(renderer.stats().renderScale, 0.25f);
+        EXPECT_LT(meanDifference(before, platform::sdl::readFramebuffer(640, 360)), 12.0);
+    }
+    renderer.draw(scene, 640, 360, 0);  // back where it was, and still
+    EXPECT_FALSE(renderer.stats().cameraMoving);
+    EXPECT_EQ(renderer.stats().renderScale, 1.0f);
+    EXPECT_EQ(meanDifference(before, platform::sdl::readFramebuffer(640, 360)), 0.0);
 }
 
 }  // namespace

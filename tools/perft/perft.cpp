@@ -20,7 +20,7 @@ std::uint64_t below(ktBoard& board, const ktPlainMove& m, int depth, const Perft
     std::uint64_t count = 0;
     for (int kind : {5, 2, 3, 4}) {
         board.move(m);
-        board.squares[m.to] = static_cast<std::int8_t>(board.squares[m.to] > 0 ? kind : -kind);
+        board.promote(kind);
         count += perft(board, depth - 1, options);
         board.revert();
     }

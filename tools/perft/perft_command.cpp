@@ -101,7 +101,7 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
 // Plays the --moves list; returns an error message, or "" when every move was legal.
 std::string playMoves(ktBoard& board, const std::vector<std::string>& moves) {
     for (const std::string& text : moves) {
-        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, text);
+        const std::optional<ktPlainMove> m = ktReadCoordinateMove(board, text);
         if (!m) return "move " + quotedInput(text) + " is not legal in this position";
         ktMakeCoordinateMove(board, *m);
     }
@@ -133,12 +133,12 @@ int runPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
         board = ktBoard::fromFen(*options.fen, error);
         if (!board) {
             err << "varnel-perft: bad FEN " << quotedInput(*options.fen) << ": " << error << "\n";
-            return 1;
+            return 2;
         }
     }
     if (std::string error = playMoves(*board, options.moves); !error.empty()) {
         err << "varnel-perft: " << error << "\n";
-        return 1;
+        return 2;
     }
 
     if (options.legal) {

@@ -1,5 +1,6 @@
 #include "uci_command.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -12,6 +13,7 @@ using common::quotedInput;
 
 // Largest depth accepted by "go depth", "go perft" and "go mate"; deeper would never finish.
 constexpr int MaxDepth = 64;
+constexpr int kMaxBenchDepth = 8;
 
 template <class Int>
 std::optional<Int> parseNumber(std::string_view text, Int min, Int max) {
@@ -77,11 +79,17 @@ bool isGoWord(std::string_view word) {
 }
 
 // go [searchmoves <move>...] [ponder] [infinite] [<limit> N]... [perft N]; unknown words are
-// skipped. Clock times below zero (a GUI's clock can run over) count as zero.
+// skipped. A search limit that cannot be read is left out and one out of range is brought into
+// range, each with a note in error: a GUI waits for the bestmove of every go, so a go is never
+// refused for its limits. Only perft, which counts instead of searching, refuses a bad number.
 UciCommand parseGo(const std::vector<std::string_view>& words) {
     UciCommand command;
     command.kind = CommandKind::Go;
     GoLimits& go = command.go;
+    auto note = [&](std::string text) {
+        if (!command.error.empty()) command.error += "; ";
+        command.error += std::move(text);
+    };
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string_view word = words[i];
         if (word == "infinite") {
@@ -98,44 +106,49 @@ UciCommand parseGo(const std::vector<std::string_view>& words) {
             continue;
         }
         if (!isGoWord(word)) continue;
-        if (i + 1 >= words.size()) return malformed("go " + std::string(word) + ": number missing");
-        const std::string_view text = words[++i];
-        auto count = [&](std::optional<int>& field, int min) {
-            field = parseNumber<int>(text, min, MaxDepth);
-            return field.has_value();
-        };
-        auto amount = [&](std::optional<std::int64_t>& field, std::int64_t min) {
-            field = parseNumber<std::int64_t>(text, min, INT64_MAX);
-            return field.has_value();
-        };
-        auto clock = [&](std::optional<std::int64_t>& field) {
-            field = parseNumber<std::int64_t>(text, INT64_MIN, INT64_MAX);
-            if (field && *field < 0) field = 0;
-            return field.has_value();
-        };
-        bool ok;
-        if (word == "depth") {
-            ok = count(go.depth, 1);  // a search needs at least the root move's own ply
-        } else if (word == "perft") {
-            ok = count(go.perft, 0);  // perft 0 counts the position itself
-        } else if (word == "mate") {
-            ok = count(go.mate, 1);
-        } else if (word == "movestogo") {
-            ok = (go.movestogo = parseNumber<int>(text, 1, 100000)).has_value();
-        } else if (word == "movetime") {
-            ok = amount(go.movetime, 0);
-        } else if (word == "nodes") {
-            ok = amount(go.nodes, 1);
-        } else if (word == "wtime") {
-            ok = clock(go.wtime);
-        } else if (word == "btime") {
-            ok = clock(go.btime);
-        } else if (word == "winc") {
-            ok = clock(go.winc);
-        } else {
-            ok = clock(go.binc);
+        const bool hasNumber = i + 1 < words.size() && !isGoWord(words[i + 1]);
+        const std::string_view text = hasNumber ? words[++i] : std::string_view();
+        const std::optional<std::int64_t> number =
+            parseNumber<std::int64_t>(text, INT64_MIN, INT64_MAX);
+        if (word == "perft") {
+            go.perft = parseNumber<int>(text, 0, MaxDepth);  // perft 0 counts the position itself
+            if (!go.perft) return malformed("go perft: bad number " + quotedInput(text));
+            continue;
         }
-        if (!ok) return malformed("go " + std::string(word) + ": bad number " + quotedInput(text));
+        if (!number) {
+            note("go " + std::string(word) + ": " +
+                 (hasNumber ? "bad number " + quotedInput(text) : std::string("number missing")) +
+                 ", left out");
+            continue;
+        }
+        // Brings number into [min, max], with a note when it was outside.
+        auto within = [&](std::int64_t min, std::int64_t max) {
+            const std::int64_t taken = std::clamp(*number, min, max);
+            if (taken != *number) {
+                note("go " + std::string(word) + " " + std::to_string(*number) + ": taken as " +
+                     std::to_string(taken));
+            }
+            return taken;
+        };
+        // A search needs at least the root move's own ply.
+        if (word == "depth") {
+            go.depth = static_cast<int>(within(1, MaxDepth));
+        } else if (word == "mate") {
+            go.mate = static_cast<int>(within(1, MaxDepth));
+        } else if (word == "movestogo") {
+            go.movestogo = static_cast<int>(within(1, 100000));
+        } else if (word == "movetime") {
+            go.movetime = within(0, INT64_MAX);
+        } else if (word == "nodes") {
+            go.nodes = within(1, INT64_MAX);
+        } else {
+            // The clocks: a GUI's clock that ran over counts as zero, silently.
+            std::optional<std::int64_t>& clock = word == "wtime"   ? go.wtime
+                                                 : word == "btime" ? go.btime
+                                                 : word == "winc"  ? go.winc
+                                                                   : go.binc;
+            clock = std::max<std::int64_t>(0, *number);
+        }
     }
     return command;
 }
@@ -155,7 +168,7 @@ UciCommand parseSetOption(const std::vector<std::string_view>& words) {
 
 constexpr std::array kCommandWords = {"uci",      "debug",     "isready", "ucinewgame",
                                       "position", "go",        "stop",    "ponderhit",
-                                      "quit",     "setoption", "bench"};
+                                      "quit",     "setoption", "bench",   "register"};
 
 bool isCommandWord(std::string_view word) {
     return isOneOf(word, kCommandWords);
@@ -182,11 +195,13 @@ UciCommand parseFrom(const std::vector<std::string_view>& words) {
         command.kind = CommandKind::PonderHit;
     } else if (name == "quit") {
         command.kind = CommandKind::Quit;
+    } else if (name == "register") {
+        command.kind = CommandKind::Register;
     } else if (name == "bench") {
         command.kind = CommandKind::Bench;
         if (words.size() > 1) {
-            command.benchDepth = parseNumber<int>(words[1], 1, 8);
-            if (!command.benchDepth) return malformed("bench: expected a depth from 1 to 8");
+            command.benchDepth = parseBenchDepth(words[1]);
+            if (!command.benchDepth) return malformed(kBenchDepthError);
         }
     } else if (name == "position") {
         return parsePosition(words);
@@ -199,6 +214,17 @@ UciCommand parseFrom(const std::vector<std::string_view>& words) {
 }
 
 }  // namespace
+
+std::string lowerPromotion(std::string_view move) {
+    std::string text(move);
+    if (text.size() == 5 && std::string_view("QRBN").find(text[4]) != std::string_view::npos)
+        text[4] = static_cast<char>(text[4] - 'A' + 'a');
+    return text;
+}
+
+std::optional<int> parseBenchDepth(std::string_view text) {
+    return parseNumber<int>(text, 1, kMaxBenchDepth);
+}
 
 bool GoLimits::plain() const {
     return !infinite && !ponder && !depth && !mate && !movetime && !nodes && !wtime && !btime &&

@@ -10,8 +10,9 @@
 
 namespace varnel::uci {
 
-// What a line asks for. `Empty` is a blank line; `Unknown` and `Malformed` carry `error`.
-// `Bench` is this engine's own: a fixed search whose node count fingerprints the search.
+// What a line asks for. `Empty` is a blank line; `Unknown` and `Malformed` carry `error`, and a
+// `Go` may carry notes there about limits it left out or brought into range. `Bench` is this
+// engine's own: a fixed search whose node count fingerprints the search.
 enum class CommandKind {
     Empty,
     Uci,
@@ -24,6 +25,7 @@ enum class CommandKind {
     PonderHit,
     Quit,
     SetOption,
+    Register,
     Bench,
     Unknown,
     Malformed
@@ -49,7 +51,7 @@ struct GoLimits {
 // A parsed command; only the fields of its kind are filled.
 struct UciCommand {
     CommandKind kind = CommandKind::Empty;
-    std::string error;               // Unknown, Malformed: what was wrong, for an "info string"
+    std::string error;               // Unknown, Malformed, Go: what was wrong, for an "info string"
     std::optional<std::string> fen;  // Position: the FEN text, or none for "startpos"
     std::vector<std::string> moves;  // Position: the moves after "moves", still unchecked
     GoLimits go;                     // Go
@@ -61,6 +63,14 @@ struct UciCommand {
 
 // Splits a line at spaces and tabs, dropping empty pieces.
 std::vector<std::string_view> splitWords(std::string_view line);
+
+// The depth of a "bench" (from 1 to 8), or none when text is no such number.
+std::optional<int> parseBenchDepth(std::string_view text);
+inline constexpr const char* kBenchDepthError = "bench: expected a depth from 1 to 8";
+
+// A move as a GUI may write it, with its promotion letter in lower case as the board reads it
+// ("a7a8N" becomes "a7a8n"); any other text stays as it is.
+std::string lowerPromotion(std::string_view move);
 
 // Parses one line (without its line break). Unknown words before the first known command are
 // skipped, as the protocol asks. Never throws; bad input gives Unknown or Malformed.

@@ -1,7 +1,8 @@
 #pragma once
 // One "go" of the UCI front end, run on the session's worker thread: the computer opponent's
-// own search for a plain "go", or iterative deepening under the GUI's limits, with the info
-// lines a GUI shows and the bestmove at the end.
+// own search for a plain "go", or iterative deepening under the GUI's limits (where mates count
+// by their distance and repetitions are draws), with the info lines a GUI shows and the bestmove
+// at the end.
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +23,8 @@ struct SearchSettings {
     int difficulty = 3;  // a plain "go": 1 to 4 plies below each root move, 5 near the end
     int threads = 1;
     bool showRootValues = false;  // list every root move's value after the search
+    int multiPv = 1;              // lines reported at each depth, best first
+    int moveOverheadMs = 5;       // time kept back from a deadline for sending the move
 };
 
 // What the input thread tells a running search.

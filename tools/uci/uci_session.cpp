@@ -24,6 +24,9 @@ constexpr int kMaxDifficulty = 3;
 constexpr std::int64_t kBytesPerThread = std::int64_t{1} << 20;
 // The transposition table's size by default, in megabytes.
 constexpr int kDefaultHash = 16;
+// The most lines "go" reports at each depth (a position has fewer legal moves).
+constexpr int kMaxMultiPv = 256;
+constexpr int kMaxMoveOverheadMs = 5000;
 
 std::optional<int> parseInt(std::string_view text, int min, int max) {
     int value = 0;
@@ -72,8 +75,7 @@ int UciSession::maxHash() {
 }
 
 UciSession::UciSession(Output output)
-    : output_(std::move(output)),
-      table_(ktTranspositionTable::ofMegabytes(std::min(kDefaultHash, maxHash()))) {
+    : output_(std::move(output)), hashMegabytes_(std::min(kDefaultHash, maxHash())) {
     settings_.threads = std::min(defaultThreads(), maxThreads());
 }
 
@@ -103,7 +105,7 @@ bool UciSession::handleLine(std::string_view line) {
         case CommandKind::UciNewGame:
             stopJob();
             board_ = ktBoard();
-            table_.clear();  // the new game owes nothing to the last one
+            if (table_) table_->clear();  // the new game owes nothing to the last one
             break;
         case CommandKind::Position:
             handlePosition(command);
@@ -124,6 +126,11 @@ bool UciSession::handleLine(std::string_view line) {
             return false;
         case CommandKind::SetOption:
             handleSetOption(command);
+            break;
+        case CommandKind::Register:
+            // Nothing to register: every name and code is welcome.
+            reply("registration checking");
+            reply("registration ok");
             break;
         case CommandKind::Bench:
             handleBench(command);
@@ -155,7 +162,7 @@ bool UciSession::jobRunning() {
 
 void UciSession::joinJob() {
     worker_.join();
-    for (const auto& change : pendingOptions_) change();
+    for (const auto& [name, change] : pendingOptions_) change();
     pendingOptions_.clear();
 }
 
@@ -179,6 +186,11 @@ void UciSession::handleUci() {
     reply("option name Hash type spin default " +
           std::to_string(std::min(kDefaultHash, maxHash())) + " min 1 max " +
           std::to_string(maxHash()));
+    reply("option name MultiPV type spin default 1 min 1 max " + std::to_string(kMaxMultiPv));
+    reply("option name Ponder type check default false");
+    reply("option name Move Overhead type spin default " +
+          std::to_string(SearchSettings{}.moveOverheadMs) + " min 0 max " +
+          std::to_string(kMaxMoveOverheadMs));
     reply("option name ShowRootValues type check default false");
     reply("option name PerftEachPromotion type check default false");
     reply("uciok");
@@ -187,9 +199,17 @@ void UciSession::handleUci() {
 void UciSession::handleSetOption(const UciCommand& command) {
     std::function<void()> change = optionChange(command);
     if (!change) return;
-    // The running job reads the options and searches the table: they change once it is over.
-    if (jobRunning()) return pendingOptions_.push_back(std::move(change));
-    change();
+    if (!jobRunning()) return change();
+    // The running job reads the options and searches the table: they change once it is over,
+    // each to the last value given.
+    const std::string name = lower(command.optionName);
+    auto same = std::find_if(pendingOptions_.begin(), pendingOptions_.end(),
+                             [&](const auto& pending) { return pending.first == name; });
+    if (same != pendingOptions_.end()) {
+        same->second = std::move(change);
+    } else {
+        pendingOptions_.emplace_back(name, std::move(change));
+    }
 }
 
 std::function<void()> UciSession::optionChange(const UciCommand& command) {
@@ -209,6 +229,15 @@ std::function<void()> UciSession::optionChange(const UciCommand& command) {
             }
             return [this, taken] { resizeTable(taken); };
         }
+    } else if (name == "multipv") {
+        if (auto v = parseInt(command.optionValue, 1, kMaxMultiPv))
+            return [this, v = *v] { settings_.multiPv = v; };
+    } else if (name == "move overhead") {
+        if (auto v = parseInt(command.optionValue, 0, kMaxMoveOverheadMs))
+            return [this, v = *v] { settings_.moveOverheadMs = v; };
+    } else if (name == "ponder") {
+        // Declared so that a GUI offers pondering; "go ponder" needs nothing set beforehand.
+        if (parseCheck(command.optionValue)) return [] {};
     } else if (name == "showrootvalues") {
         if (auto v = parseCheck(command.optionValue))
             return [this, v = *v] { settings_.showRootValues = v; };
@@ -225,12 +254,23 @@ std::function<void()> UciSession::optionChange(const UciCommand& command) {
 }
 
 void UciSession::resizeTable(int megabytes) {
+    // The table in use already has that size: it keeps what it holds.
+    if (table_ && megabytes == hashMegabytes_) return;
     try {
         table_ = ktTranspositionTable::ofMegabytes(static_cast<std::size_t>(megabytes));
+        hashMegabytes_ = megabytes;
     } catch (const std::bad_alloc&) {
         reply("info string error: no memory for a Hash of " + std::to_string(megabytes) +
-              " MB; the table keeps its " + std::to_string(table_.bytes() >> 20) + " MB");
+              " MB; the table keeps its " + std::to_string(hashMegabytes_) + " MB");
     }
+}
+
+ktTranspositionTable& UciSession::table() {
+    // Made at the first search, not at start: a GUI starts its engines often, and searches
+    // with them less often.
+    if (!table_)
+        table_ = ktTranspositionTable::ofMegabytes(static_cast<std::size_t>(hashMegabytes_));
+    return *table_;
 }
 
 void UciSession::handlePosition(const UciCommand& command) {
@@ -244,7 +284,7 @@ void UciSession::handlePosition(const UciCommand& command) {
     }
     // The whole command is refused on a bad move, so the previous position stays in force.
     for (const std::string& text : command.moves) {
-        const std::optional<ktCoordinateMove> move = ktReadCoordinateMove(board, text);
+        const std::optional<ktPlainMove> move = ktReadCoordinateMove(board, lowerPromotion(text));
         if (!move) {
             return reply("info string error: illegal or malformed move " +
                          common::quotedInput(text));
@@ -256,6 +296,7 @@ void UciSession::handlePosition(const UciCommand& command) {
 
 void UciSession::handleGo(const UciCommand& command) {
     stopJob();
+    if (!command.error.empty()) reply("info string error: " + command.error);
     const GoLimits limits = command.go;
     const ktBoard board = board_;
     if (limits.perft) {
@@ -274,8 +315,8 @@ void UciSession::handleGo(const UciCommand& command) {
     }
     control_.pondering = limits.ponder;
     control_.limitsFrom = Clock::now().time_since_epoch().count();
-    startJob([this, board, limits, settings = settings_] {
-        runGo(board, limits, settings, control_, table_,
+    startJob([this, board, limits, settings = settings_, &table = table()] {
+        runGo(board, limits, settings, control_, table,
               [this](std::string_view line) { reply(line); });
     });
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,7 +20,8 @@ namespace varnel::uci {
 // answered at once, and a command that needs the position or starts another job ("position",
 // "ucinewgame", "go", "bench") first stops the running one, as "stop" would, so its bestmove
 // comes first. An option set during a job is checked at once and takes effect when the job is
-// over, in the order given. Every reply goes through one sink, a whole line at a time.
+// over, once, with the last value given. Every reply goes through one sink, a whole line at a
+// time. The transposition table is made at the first search or when Hash is set.
 class UciSession {
   public:
     using Output = std::function<void(std::string_view line)>;
@@ -56,6 +58,8 @@ class UciSession {
     // What a setoption changes, checked now (an error is replied, and none returned).
     std::function<void()> optionChange(const UciCommand& command);
     void resizeTable(int megabytes);
+    // The table, made at its first use.
+    ktTranspositionTable& table();
     void handleBench(const UciCommand& command);
     void startJob(std::function<void()> job);
     bool jobRunning();
@@ -65,8 +69,10 @@ class UciSession {
     std::mutex outputMutex_;
     ktBoard board_;
     SearchSettings settings_;
-    ktTranspositionTable table_;
-    std::vector<std::function<void()>> pendingOptions_;  // set during the job, in order
+    int hashMegabytes_;                          // the table's size, made or not
+    std::optional<ktTranspositionTable> table_;  // none before its first use
+    // Options set during the job by lower-case name, each with the change of its last value.
+    std::vector<std::pair<std::string, std::function<void()>>> pendingOptions_;
     bool perftEachPromotion_ = false;
     bool debug_ = false;
     SearchControl control_;

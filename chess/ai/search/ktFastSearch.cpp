@@ -25,6 +25,24 @@ bool isCapture(const ktBoard::Squares& squares, const ktPlainMove& m) {
     return m.kind == ktMoveKind::EnPassant || (!m.isPass() && squares[m.to] != 0);
 }
 
+// The value of a mate for the side (White when white) whose king capture comes at ply.
+std::int32_t mateFor(bool white, int ply) {
+    return white ? ktMateValue - ply : -(ktMateValue - ply);
+}
+
+// The table keeps a mate by its distance from the position it belongs to, not from the root,
+// so that it holds wherever the position comes up again.
+std::int32_t toTable(std::int32_t value, int ply) {
+    return ktValueFrom(value, ply);
+}
+
+std::int32_t fromTable(std::int32_t value, int ply) {
+    return ktValueFrom(value, -ply);
+}
+
+// The key of a position under the chess rules differs from the game's: their values differ.
+constexpr std::uint32_t kChessRulesFlag = 1u << 20;
+
 }  // namespace
 
 ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, int tableBits)
@@ -34,8 +52,8 @@ ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, 
       _table(_ownTable.get()) {}
 
 ktFastSearch::ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop,
-                           ktTranspositionTable& table, ktNodeBudget* budget)
-    : _board(board), _stop(stop), _table(&table), _budget(budget) {}
+                           ktTranspositionTable& table, ktNodeBudget* budget, ktSearchRules rules)
+    : _board(board), _stop(stop), _rules(rules), _table(&table), _budget(budget) {}
 
 void ktFastSearch::flushNodes() {
     if (!_budget) return;
@@ -59,11 +77,24 @@ void ktFastSearch::_enterRootMove(const ktPlainMove& node, int depth) {
 std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bool maximizing) {
     _enterRootMove(node, depth);
     ++_nodes;
-    const std::int32_t value = depth == 0
-                                   ? _pieces + _castling
-                                   : _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
+    std::int32_t value;
+    if (depth > 0) {
+        value = _alfaBeta(depth, INT32_MIN, INT32_MAX, maximizing, 0, node);
+    } else {
+        value = _rules == ktSearchRules::Chess
+                    ? _chessRule(maximizing, 0).value_or(_pieces + _castling)
+                    : _pieces + _castling;
+    }
     _board.revert();
     return value;
+}
+
+std::optional<std::int32_t> ktFastSearch::_chessRule(bool maximizing, int ply) {
+    // The side that just moved left its king to be taken.
+    if (_board.isChecked(!maximizing)) return mateFor(maximizing, ply);
+    if (_board.isChecked(maximizing) && !ktHasLegalMove(_board, maximizing, _scratch))
+        return mateFor(!maximizing, ply + 1);
+    return std::nullopt;
 }
 
 std::vector<ktPlainMove> ktFastSearch::rootReplies(const ktPlainMove& node, bool maximizing) {
@@ -109,6 +140,9 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
                                      bool maximizing, int ply, const ktPlainMove& last) {
     if (_stop.load(std::memory_order_relaxed)) return 0;
     if (_budget && _nodes - _counted >= ktNodeBudget::Batch) flushNodes();
+    if (_rules == ktSearchRules::Chess) {
+        if (const std::optional<std::int32_t> ruled = _chessRule(maximizing, ply)) return *ruled;
+    }
     const std::uint8_t enPassant = _enPassantAfter(last);
     const ktGeometricQuery query = _query(maximizing, enPassant, last);
 
@@ -120,14 +154,16 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
 
     // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
-    const ktPositionKey key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
+    ktPositionKey key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
+    if (_rules == ktSearchRules::Chess) key.flags |= kChessRulesFlag;
     if (const std::optional<ktTableEntry> entry = _table->find(key)) {
         hint = entry->best;
         if (entry->depth == depth) {
             using B = ktTableEntry::Bound;
-            if (entry->bound == B::Exact || (entry->bound == B::Lower && entry->value > beta) ||
-                (entry->bound == B::Upper && entry->value < alpha)) {
-                return entry->value;
+            const std::int32_t stored = fromTable(entry->value, ply);
+            if (entry->bound == B::Exact || (entry->bound == B::Lower && stored > beta) ||
+                (entry->bound == B::Upper && stored < alpha)) {
+                return stored;
             }
         }
     }
@@ -164,7 +200,7 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     if (!_stop.load(std::memory_order_relaxed)) {
         using B = ktTableEntry::Bound;
         const B bound = best < alphaIn ? B::Upper : best > betaIn ? B::Lower : B::Exact;
-        _table->store(key, best, depth, bound, bestMove);
+        _table->store(key, toTable(best, ply), depth, bound, bestMove);
     }
     return best;
 }

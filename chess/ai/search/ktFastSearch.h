@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "chess/ai/search/ktGeometricMoves.h"
 #include "chess/ai/search/ktNodeBudget.h"
+#include "chess/ai/search/ktSearchRules.h"
 #include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 
@@ -38,6 +40,12 @@
 // A stalemate with depth remaining is worth 0, as in the reference. The geometry rules it out
 // at almost every node on the way (check, or a move it proves legal: ktMayBeStalemated); only
 // the rest are put to the plain test, ktIsStalemated.
+//
+// Under ktSearchRules::Chess (a GUI's searches under limits, never the game's) three rules of
+// chess replace the plain minimax of the evaluation: a position where the king can be taken is
+// won, worth ktMateValue less the plies it took to get there, so that a shorter mate is always
+// preferred; a side in check without a legal move is mated, one ply sooner than the capture of
+// its king would show; a position that repeats one of the game or of the search line is a draw.
 class ktFastSearch {
   public:
     /// Copies board; stop is polled at every node and ends the search early when set.
@@ -46,7 +54,7 @@ class ktFastSearch {
     /// The same with a table that other searches may use at the same time (and that outlives
     /// this one); budget, when given, counts the positions visited as the search goes.
     ktFastSearch(const ktBoard& board, const std::atomic<bool>& stop, ktTranspositionTable& table,
-                 ktNodeBudget* budget = nullptr);
+                 ktNodeBudget* budget = nullptr, ktSearchRules rules = ktSearchRules::Difficulty);
 
     /// The value of root move node searched depth further plies, maximizing when White moves
     /// after it: exactly what ktReferenceAlfaBeta gives with the full window. Meaningless when
@@ -84,6 +92,9 @@ class ktFastSearch {
     };
 
     void _enterRootMove(const ktPlainMove& node, int depth);
+    // Under the chess rules, the value of the position on the board when a rule settles it at
+    // once (ply as for _alfaBeta); none under the game's rules or when no rule applies.
+    std::optional<std::int32_t> _chessRule(bool maximizing, int ply);
     ktGeometricQuery _query(bool maximizing, std::uint8_t enPassant, const ktPlainMove& last) const;
     bool _stalemated(const ktGeometricQuery& query);
     std::int32_t _alfaBeta(int depth, std::int32_t alpha, std::int32_t beta, bool maximizing,
@@ -110,6 +121,7 @@ class ktFastSearch {
 
     ktBoard _board;
     const std::atomic<bool>& _stop;
+    const ktSearchRules _rules = ktSearchRules::Difficulty;
     std::unique_ptr<ktTranspositionTable> _ownTable;  // none when the table is shared
     ktTranspositionTable* _table;
     ktNodeBudget* _budget = nullptr;
@@ -120,7 +132,7 @@ class ktFastSearch {
     std::vector<ktMoveBuffer> _buffers;  // one per ply, grown once for the deepest search
     std::vector<ktGeometricMoves> _geometric;  // one per ply, likewise
     std::vector<Killers> _killers;             // per ply: quiet moves that caused a cut-off lately
-    ktMoveBuffer _scratch;                     // the strict list of a possible stalemate
+    ktMoveBuffer _scratch;                     // the list of a possible stalemate or mate
     std::array<std::array<std::int32_t, 64>, 64> _history{};  // quiet cut-offs by from and to
     std::uint64_t _nodes = 0;
 };

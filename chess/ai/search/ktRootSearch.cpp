@@ -76,7 +76,7 @@ class RootScheduler {
 
     /// Runs tasks on this thread until none is left or the stop flag is raised.
     void work(const ktBoard& board, const ktSearchShare& share, std::atomic<std::uint64_t>& nodes) {
-        ktFastSearch search(board, _stop, *share.table, share.budget);
+        ktFastSearch search(board, _stop, *share.table, share.budget, share.rules);
         RootTask task;
         std::int32_t bound;
         while (_next(task, bound)) {

@@ -6,6 +6,7 @@
 
 #include "chess/ai/search/ktNodeBudget.h"
 #include "chess/ai/search/ktSearchDepths.h"
+#include "chess/ai/search/ktSearchRules.h"
 #include "chess/ai/search/ktTranspositionTable.h"
 #include "chess/logic/ktBoard.h"
 
@@ -30,12 +31,15 @@ struct ktSearchShare {
     ktTranspositionTable* table = nullptr;
     /// Counts the positions visited while the threads search, and may end the search.
     ktNodeBudget* budget = nullptr;
+    /// What the search values: the game's own search unless told otherwise.
+    ktSearchRules rules = ktSearchRules::Difficulty;
 };
 
 /// Writes into each root move's val its value at the depth ktChooseDepth gives it, searching
 /// on up to `threads` threads, each on its own copy of board (board itself is only read), all
 /// with one transposition table; from 4 plies on, the threads share out the replies of the last
-/// few root moves. The values are exactly those of ktReferenceAlfaBeta with the full window.
+/// few root moves. Under the game's rules the values are exactly those of ktReferenceAlfaBeta with
+/// the full window.
 ktRootSearchStats ktSearchRootMoves(const ktBoard& board, const ktBoard::MoveList& rootMoves,
                                     bool asWhite, const ktSearchDepths& depths, int threads,
                                     const std::atomic<bool>& stop,

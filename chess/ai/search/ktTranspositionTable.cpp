@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 std::uint64_t ktPositionKey::hash() const {
     std::uint64_t h = flags * 0x9E3779B97F4A7C15ULL;
@@ -49,9 +51,23 @@ std::uint64_t moveWord(int depth, ktTableEntry::Bound bound, const ktPlainMove& 
 
 }  // namespace
 
-ktTranspositionTable::ktTranspositionTable(int bits)
-    : _slots(std::make_unique<Slot[]>(std::size_t{1} << bits)),
-      _mask((std::uint64_t{1} << bits) - 1) {}
+void ktTranspositionTable::FreeBlock::operator()(void* block) const {
+    std::free(block);
+}
+
+ktTranspositionTable::ktTranspositionTable(int bits) : _mask((std::uint64_t{1} << bits) - 1) {
+    if (!_allocate()) throw std::bad_alloc();
+}
+
+bool ktTranspositionTable::_allocate() {
+    // calloc hands large blocks straight from the system as zero pages, never written to.
+    std::unique_ptr<void, FreeBlock> block(std::calloc(bytes() + SlotBytes, 1));
+    if (!block) return false;
+    _block = std::move(block);
+    const auto address = reinterpret_cast<std::uintptr_t>(_block.get());
+    _slots = reinterpret_cast<Slot*>((address + SlotBytes - 1) & ~std::uintptr_t{SlotBytes - 1});
+    return true;
+}
 
 ktTranspositionTable ktTranspositionTable::ofMegabytes(std::size_t megabytes) {
     const std::size_t slots = std::max<std::size_t>(1, (megabytes << 20) / SlotBytes);
@@ -97,5 +113,15 @@ void ktTranspositionTable::store(const ktPositionKey& key, std::int32_t value, i
 }
 
 void ktTranspositionTable::clear() {
-    std::fill_n(_slots.get(), _mask + 1, Slot{});
+    if (!_allocate()) std::fill_n(_slots, _mask + 1, Slot{});  // no fresh block: zero this one
+}
+
+int ktTranspositionTable::permilleFull() const {
+    const std::size_t sample = std::min<std::size_t>(1000, _mask + 1);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < sample; ++i) {
+        const std::uint64_t word = Word(_slots[i].words[6]).load(std::memory_order_relaxed);
+        used += ((word >> 8) & 0xFF) != static_cast<std::uint8_t>(ktTableEntry::Bound::None);
+    }
+    return static_cast<int>(used * 1000 / sample);
 }

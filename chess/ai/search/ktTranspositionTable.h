@@ -53,11 +53,12 @@ struct ktTableEntry {
     ktPlainMove best = ktPassMove;
 };
 
-// A fixed-size table, one entry per slot, the newest result replacing the old. The threads of a
-// search share one: each slot carries a sequence number that is odd while a thread writes it, so
-// a reader that saw it change (or odd) takes the slot as empty and never sees half of one entry
-// with half of another. A writer that finds the slot busy drops its result; the table is only a
-// cache.
+// A fixed-size table, one entry per slot, the newest result replacing the old. Its memory comes
+// zeroed from the system and is touched only as slots are written, so a large table that a short
+// search uses little of costs little. The threads of a search share one: each slot carries a
+// sequence number that is odd while a thread writes it, so a reader that saw it change (or odd)
+// takes the slot as empty and never sees half of one entry with half of another. A writer that
+// finds the slot busy drops its result; the table is only a cache.
 class ktTranspositionTable {
   public:
     /// The memory one slot takes: one cache line.
@@ -73,10 +74,12 @@ class ktTranspositionTable {
     /// Records a search result for key.
     void store(const ktPositionKey& key, std::int32_t value, int depth, ktTableEntry::Bound bound,
                const ktPlainMove& best);
-    /// Forgets every entry (while no search uses the table).
+    /// Forgets every entry (while no search uses the table), handing back the pages it used.
     void clear();
     /// The memory the slots take.
     std::size_t bytes() const { return (_mask + 1) * SlotBytes; }
+    /// How full the table is, in thousandths, from its first thousand slots.
+    int permilleFull() const;
 
   private:
     // Word 0 is the sequence number, 1..4 the squares, 5 the flags and the value, 6 the depth,
@@ -86,6 +89,14 @@ class ktTranspositionTable {
         std::uint64_t words[Words];
     };
 
-    std::unique_ptr<Slot[]> _slots;
+    // The slots live in a zeroed block, aligned inside it by hand (calloc aligns less).
+    struct FreeBlock {
+        void operator()(void* block) const;
+    };
+    // Takes a fresh zeroed block for the slots; false, keeping the old one, without memory.
+    bool _allocate();
+
+    std::unique_ptr<void, FreeBlock> _block;
+    Slot* _slots = nullptr;
     std::uint64_t _mask;
 };

@@ -25,7 +25,8 @@ ktPlainMove ktToPlain(const ktSimpleMove& move) {
                       .positionalVal = move.positionalVal,
                       .kind = move.kind(),
                       .capturedType = move.capturedType,
-                      .queened = move.queened};
+                      .queened = move.queened,
+                      .promotedTo = move.promotedTo};
     if (move.kind() == ktMoveKind::Castling) {
         const auto& castling = static_cast<const ktCastlingMove&>(move);
         plain.secondFrom = castling.secondFrom;

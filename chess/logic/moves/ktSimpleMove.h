@@ -14,8 +14,9 @@ enum class ktMoveKind : std::uint8_t {
     EnPassant,  ///< a pawn capture whose victim stands beside the destination
 };
 
-// A move as a shared record. The board writes `capturedType` and `queened` into the very record
-// it is given and keeps that record in its history; the search writes `val` into its root list.
+// A move as a shared record. The board writes `capturedType`, `queened` and `promotedTo` into the
+// very record it is given and keeps that record in its history; the search writes `val` into its
+// root list.
 // Records are therefore handed out and kept as std::shared_ptr: copying one would lose those
 // writes. Derived kinds add their squares; `kind()` tells which one a record is.
 class ktSimpleMove {
@@ -35,6 +36,7 @@ class ktSimpleMove {
     std::int32_t val = 0;                        ///< search score, written by the search
     std::shared_ptr<ktSimpleMove> bestResponse;  ///< a reply; nothing sets or reads it
     bool queened = false;                        ///< the last make promoted a pawn to a queen
+    std::int8_t promotedTo = 0;  ///< the kind the pawn became (5, or what ktBoard::promote chose)
 
     /// Which of the three kinds this record is.
     ktMoveKind kind() const { return _kind; }
@@ -82,6 +84,7 @@ struct ktPlainMove {
     std::uint8_t attackingSquare = 0;        ///< en passant: the captured pawn's square
     std::int8_t capturedType = 0;            ///< piece code removed when the move was made
     bool queened = false;                    ///< the move promoted a pawn to a queen
+    std::int8_t promotedTo = 0;              ///< the kind the pawn became; 0 when none
 
     /// True for the pass move (destination NoSquare).
     constexpr bool isPass() const { return to == ktGlobal::NoSquare; }

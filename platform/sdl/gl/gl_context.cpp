@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <string_view>
 
@@ -28,7 +30,7 @@ void requestContext(GlFlavour flavour) {
 }
 
 // Whether SDL settled for a driver that shows nothing, which it does when it finds no display.
-bool unseen(const char* driver) {
+bool drawsUnseen(const char* driver) {
     return driver != nullptr &&
            (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
 }
@@ -43,11 +45,12 @@ GlWindow::GlWindow(const WindowOptions& options) {
     // (SDL_VIDEODRIVER=offscreen) and for hidden windows such as screenshots.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (!options.hidden && (asked == nullptr || *asked == 0) &&
-        unseen(SDL_GetCurrentVideoDriver())) {
+        drawsUnseen(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("no display to show it on");
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    unseen_ = options.hidden || drawsUnseen(SDL_GetCurrentVideoDriver());
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
@@ -126,6 +129,17 @@ void GlWindow::setIcon(const Picture& icon) {
 
 bool GlWindow::contextLost() const {
     return canTellReset_ && glGetGraphicsResetStatus() != GL_NO_ERROR;
+}
+
+bool GlWindow::softwareRenderer() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string lower = name != nullptr ? name : "";
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    constexpr std::string_view kSoftware[] = {"llvmpipe", "softpipe", "swrast", "swiftshader",
+                                              "software"};
+    return std::any_of(std::begin(kSoftware), std::end(kSoftware),
+                       [&](std::string_view s) { return lower.find(s) != std::string::npos; });
 }
 
 std::string GlWindow::description() const {

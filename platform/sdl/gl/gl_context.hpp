@@ -54,8 +54,13 @@ class GlWindow {
     // Whether the driver reports the context lost (a GPU reset): nothing drawn shows any more.
     // Always false where the driver cannot tell.
     bool contextLost() const;
+    // Whether nobody can see what the window shows: it is hidden, or SDL draws offscreen.
+    bool unseen() const { return unseen_; }
     // The SDL window, for the input and clipboard code of this backend.
     SDL_Window* handle() const { return window_; }
+    // Whether the renderer runs on the processor (Mesa's llvmpipe and softpipe, SwiftShader and
+    // the like): every pixel costs processor time there.
+    bool softwareRenderer() const;
     // One line naming the GL version and renderer, for the log.
     std::string description() const;
 
@@ -64,6 +69,7 @@ class GlWindow {
     void* context_ = nullptr;
     GlFlavour flavour_ = GlFlavour::Core33;
     bool canTellReset_ = false;  // the context has glGetGraphicsResetStatus
+    bool unseen_ = false;
 };
 
 }  // namespace platform::sdl

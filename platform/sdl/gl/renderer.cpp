@@ -264,6 +264,26 @@ void Renderer::setRenderScale(float scale) {
     renderScale_ = std::clamp(scale, 0.5f, 1.0f);
 }
 
+bool Renderer::cameraMoves(const Camera* camera, int windowWidth, int windowHeight) {
+    if (camera == nullptr) {
+        lastCamera_.reset();
+        return false;
+    }
+    const float aspect =
+        static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
+    const Mat4 seen = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    const bool moved = motionPixels_ > 0 && lastCamera_ && *lastCamera_ != seen;
+    lastCamera_ = seen;
+    return moved;
+}
+
+float Renderer::motionScale(int windowWidth, int windowHeight) const {
+    constexpr float kLeast = 0.25f;  // below this the picture turns to blocks
+    const double pixels = static_cast<double>(windowWidth) * static_cast<double>(windowHeight);
+    const auto budget = static_cast<float>(std::sqrt(static_cast<double>(motionPixels_) / pixels));
+    return std::clamp(budget, kLeast, renderScale_);
+}
+
 void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seconds) {
     ++frame_;
     // Meshes are closed, so their far sides are skipped. The engine layer's left-handed frame
@@ -271,11 +291,18 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     stats_ = FrameStats{};
-    stats_.renderScale = renderScale_;
-    // The 3D picture's own size; the same as the window's unless scaled down.
-    const int width = std::max(1, static_cast<int>(std::lround(windowWidth * renderScale_)));
-    const int height = std::max(1, static_cast<int>(std::lround(windowHeight * renderScale_)));
-    ensureTargets(width, height);
+    const Camera* camera = scene.mainCamera();
+    const bool moving = cameraMoves(camera, windowWidth, windowHeight);
+    const float scale = moving ? motionScale(windowWidth, windowHeight) : renderScale_;
+    stats_.renderScale = scale;
+    stats_.cameraMoving = moving;
+    // The 3D picture's own size; the same as the window's unless scaled down. The targets keep
+    // the size at rest, and a smaller picture fills their lower left corner.
+    const auto scaled = [](int pixels, float by) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * by)));
+    };
+    ensureTargets(scaled(windowWidth, renderScale_), scaled(windowHeight, renderScale_));
+    const int width = scaled(windowWidth, scale), height = scaled(windowHeight, scale);
 
     const Light* light = keyLight(scene);
     const Vec3 lightDirection =
@@ -299,7 +326,7 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     glClearColor(background.r, background.g, background.b, 1.0f);
     const PixelRect whole{0, 0, width, height};
     std::span<const PixelRect> rects(&whole, 1);
-    if (const Camera* camera = scene.mainCamera()) {
+    if (camera != nullptr) {
         const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
         const Color lc = light != nullptr ? light->color : Color{0, 0, 0, 1};
         const View view{&scene,
@@ -335,12 +362,20 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
         glDisable(GL_SCISSOR_TEST);
         stats_.redrawn = damage_.redrawnFraction();
         stats_.redrawRects = static_cast<int>(rects.size());
+        // A moving picture skips the kept filtered one, so the next frame draws all again.
+        if (moving) view_ = View{};
     } else {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         view_ = View{};
     }
 
-    if (multisample) {
+    if (moving && !multisample) {
+        // A moving picture is scaled straight up: the edge filter's care would not be seen.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+    } else if (multisample) {
         // Resolve the multisampled picture into the window. The resolve goes through a
         // single-sample copy when the picture must be scaled up, and always on OpenGL ES, which
         // resolves only into a framebuffer of the very same format.

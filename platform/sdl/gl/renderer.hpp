@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -30,9 +31,10 @@ enum class AntiAliasing { Multisample, EdgeFilter };
 struct FrameStats {
     int drawCalls = 0;
     long triangles = 0;
-    int meshUploads = 0;    // meshes sent to the GPU this frame (0 in steady state)
-    int textRasters = 0;    // texts rasterised this frame (0 while no text changes)
-    float renderScale = 1;  // the 3D picture's resolution relative to the window
+    int meshUploads = 0;        // meshes sent to the GPU this frame (0 in steady state)
+    int textRasters = 0;        // texts rasterised this frame (0 while no text changes)
+    float renderScale = 1;      // the 3D picture's resolution relative to the window
+    bool cameraMoving = false;  // drawn at the resolution for motion (see setMotionPixels)
     AntiAliasing antiAliasing = AntiAliasing::Multisample;
     bool shadowsDrawn = false;  // the shadow map was drawn again (a caster or the light moved)
     float redrawn = 1;          // the share of the 3D picture drawn again (the rest was kept)
@@ -56,6 +58,11 @@ class Renderer {
     // Draws the 3D picture at this fraction of the window's resolution (0.5 to 1) and scales it
     // up; the interface stays sharp at full resolution. For slow (software) GPUs.
     void setRenderScale(float scale);
+    // While the camera moves, draws the 3D picture with at most this many pixels (at a quarter
+    // of the resolution at least), scaled straight up; the first frame at rest is drawn as set
+    // again. 0, the default, draws every frame at the render scale. For slow (software) GPUs,
+    // on which a turning view would otherwise stutter.
+    void setMotionPixels(long pixels) { motionPixels_ = pixels; }
     // Smooths edges this way from the next frame on (multisampling at first).
     void setAntiAliasing(AntiAliasing mode) { antiAliasing_ = mode; }
     // Whether to keep the 3D picture and draw only what changed (the default), or draw all of it
@@ -97,6 +104,8 @@ class Renderer {
     const TextEntry& textEntry(const Text& text, int pixelSize, int maxWidth);
     unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
     void ensureTargets(int width, int height);
+    bool cameraMoves(const Camera* camera, int windowWidth, int windowHeight);
+    float motionScale(int windowWidth, int windowHeight) const;
     void updateShadows(Scene& scene, const Mat4& lightViewProjection);
     void drawCasters(unsigned framebuffer, std::span<const MeshRenderer* const> casters,
                      const Mat4& lightViewProjection, bool clear = true);
@@ -139,6 +148,8 @@ class Renderer {
     DamageTracker damage_;
     bool keepPicture_ = true;
     float renderScale_ = 1;
+    long motionPixels_ = 0;
+    std::optional<Mat4> lastCamera_;  // what the camera saw in the last frame
     AntiAliasing antiAliasing_ = AntiAliasing::Multisample;
     // Shadow casters: when each last moved, those in the static map and the light it was
     // drawn with, and this frame's still and moving ones.

@@ -24,7 +24,7 @@ float ResolutionGovernor::frame(double seconds, double processorSeconds, bool wh
         next = std::min(kLowestStep, step_ + 1);
     // Raise only with a clear margin, so the picture does not swing between two steps.
     else if ((step_ == 1 ? multisampleCost : average_) < target_ * 0.5)
-        next = std::max(0, step_ - 1);
+        next = std::max(best_, step_ - 1);
     if (next != step_) {
         step_ = next;
         frames_ = 0;

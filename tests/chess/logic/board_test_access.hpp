@@ -12,11 +12,13 @@ struct ktBoardTestAccess {
     /// Everything a move changes, apart from moveCount and revertCount.
     struct State {
         ktBoard::Squares squares;
-        std::vector<std::tuple<int, int, int, int, bool>>
-            history;  // from, to, kind, captured, queened
+        std::vector<std::tuple<int, int, int, int, bool, int, std::uint64_t, int>>
+            history;  // from, to, kind, captured, queened, promotedTo, key and clock before
         std::vector<const ktSimpleMove*> records;
         std::array<std::uint32_t, 10> counters;  // rook and king moves, corner captures
         bool whiteHasCastled, blackHasCastled, whiteToMove;
+        std::uint64_t key;
+        int halfmoveClock;
         bool operator==(const State&) const = default;
     };
 
@@ -29,10 +31,13 @@ struct ktBoardTestAccess {
                  b._cornerCaptures[2], b._cornerCaptures[3]},
                 b.whiteHasCastled,
                 b.blackHasCastled,
-                b._whiteTurnToMove};
+                b._whiteTurnToMove,
+                b.positionKey(),
+                b.halfmoveClock()};
         for (const auto& e : b._history) {
             s.history.emplace_back(e.move.from, e.move.to, static_cast<int>(e.move.kind),
-                                   e.move.capturedType, e.move.queened);
+                                   e.move.capturedType, e.move.queened, e.move.promotedTo,
+                                   e.keyBefore, e.clockBefore);
         }
         for (const auto& r : b.moves()) s.records.push_back(r.get());
         return s;

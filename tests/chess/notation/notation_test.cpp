@@ -17,7 +17,7 @@ using Format = ktNotation::FormatType;
 ktBoard Play(std::initializer_list<const char*> moves) {
     ktBoard board;
     for (const char* text : moves) {
-        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, text);
+        const std::optional<ktPlainMove> m = ktReadCoordinateMove(board, text);
         EXPECT_TRUE(m) << text;
         if (m) ktMakeCoordinateMove(board, *m);
     }
@@ -227,21 +227,12 @@ TEST(NotationLoad, ReplaysWithTheGeneratorsRecords) {
     EXPECT_EQ(other.moves().back(), odd.moves.back());
 }
 
-// Plays coordinate moves ("b7c8n" promotes to a knight) into a PGN game, setting the chosen
-// piece on the board as the table's match does.
+// The game of coordinate moves ("b7c8n" promotes to a knight) as the board made it: each
+// promotion's record names the piece chosen.
 namespace {
 ktPgnGame PgnGame(std::initializer_list<const char*> moves) {
     ktPgnGame game;
-    ktBoard board;
-    for (const char* text : moves) {
-        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, text);
-        EXPECT_TRUE(m) << text;
-        if (!m) break;
-        ktMakeCoordinateMove(board, *m);
-        game.moves.push_back(board.moves().back());
-        game.promotions.push_back(
-            static_cast<std::int8_t>(m->promotionKind == 5 ? 0 : m->promotionKind));
-    }
+    game.moves = Play(moves).moves();
     return game;
 }
 }  // namespace
@@ -307,13 +298,12 @@ TEST(CoordinateMove, ReadsAndWritesWithOneUnderPromotionRule) {
         {"b7b8Q", false, 0}, {"e1e2q", false, 0}, {"e1e3", false, 0}, {"e1", false, 0},
     };
     for (const Case& c : cases) {
-        const std::optional<ktCoordinateMove> m = ktReadCoordinateMove(board, c.text);
+        const std::optional<ktPlainMove> m = ktReadCoordinateMove(board, c.text);
         ASSERT_EQ(m.has_value(), c.named) << c.text;
         if (!m) continue;
-        EXPECT_EQ(m->promotionKind, c.promotionKind) << c.text;
+        EXPECT_EQ(m->promotedTo, c.promotionKind) << c.text;
         // Written back, a promotion carries its chosen letter and anything else its four letters.
-        const std::string written =
-            ktCoordinateText(board, m->move, m->promotionKind == 0 ? 5 : m->promotionKind);
+        const std::string written = ktCoordinateText(board, *m);
         EXPECT_EQ(written.substr(0, 4), std::string(c.text).substr(0, 4)) << c.text;
         EXPECT_EQ(written.size(), c.promotionKind == 0 ? 4u : 5u) << c.text;
     }

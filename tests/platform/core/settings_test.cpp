@@ -2,14 +2,18 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/log.hpp"
@@ -252,15 +256,121 @@ TEST_F(SettingsTest, AFailedSaveIsReported) {
     fs::remove(folder);
 }
 
+// Two games on one device share the file: each save writes its own changes onto what the
+// file holds at that moment, so one window never undoes what the other set or removed.
+TEST_F(SettingsTest, TwoStoresOnOneFileKeepEachOthersChanges) {
+    writeRaw("varnel-settings 1\ni\tDifficulty\t3\nt\tPlayer1Name\tAda\n");
+    Settings a(folder, log), b(folder, log);
+    b.setInt("Difficulty", 0);
+    b.remove("Player1Name");
+    a.setInt("AudioOn", 0);
+    EXPECT_EQ(a.getInt("Difficulty"), 0);  // a saw the file as it merged
+    b.setText("Player2Name", "Bo");
+    const Settings after(folder, log);
+    EXPECT_EQ(after.getInt("Difficulty", -1), 0);
+    EXPECT_EQ(after.getInt("AudioOn", -1), 0);
+    EXPECT_FALSE(after.has("Player1Name"));
+    EXPECT_EQ(after.getText("Player2Name"), "Bo");
+    EXPECT_TRUE(a.lastSaveSucceeded() && b.lastSaveSucceeded());
+}
+
+// Saves at the same moment from two stores (threads here, processes in the game's tests) all
+// reach the disk, and each key ends with its store's last value.
+TEST_F(SettingsTest, SavesAtTheSameMomentAllSucceed) {
+    constexpr int kSaves = 60;
+    std::array<int, 2> failed{};
+    std::array<std::thread, 2> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = std::thread([this, w, &failed] {
+            Log own{nullptr};
+            Settings s(folder, own);
+            for (int i = 1; i <= kSaves; ++i) {
+                s.setInt("Writer" + std::to_string(w), i);
+                failed[w] += s.lastSaveSucceeded() ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failed, (std::array<int, 2>{0, 0}));
+    const Settings after(folder, log);
+    EXPECT_EQ(after.getInt("Writer0"), kSaves);
+    EXPECT_EQ(after.getInt("Writer1"), kSaves);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename(), "settings.txt");  // no temporary file is left
+}
+
+// Whatever a crash or a stranger left under a temporary name does not stop later saves.
+TEST_F(SettingsTest, LeftoverTemporaryFilesOfAnyKindDoNotBlockSaves) {
+    const std::function<void(const fs::path&)> makers[] = {
+        [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+        [](const fs::path& p) { fs::create_directories(p / "inside"); },
+        [](const fs::path& p) { fs::create_symlink("/nonexistent/elsewhere", p); },
+        [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "half a file"; },
+    };
+    for (const auto& make : makers) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        make(folder / "settings.txt.tmp");
+        Settings s(folder, log);
+        s.setInt("Difficulty", 1);
+        EXPECT_TRUE(s.lastSaveSucceeded());
+        EXPECT_EQ(Settings(folder, log).getInt("Difficulty"), 1);
+    }
+}
+
+// A file-size limit fails the save like a full disk (the program ignores SIGXFSZ): reported,
+// the old file kept, no temporary file left.
+TEST_F(SettingsTest, AFileSizeLimitFailsTheSaveAndLeavesNothingBehind) {
+    writeRaw(kGoodFile);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 10;
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            Log childLog{nullptr};
+            Settings s(folder, childLog);
+            s.setText("Player1Name", "a name longer than the limit");
+            const bool reported = childLog.contains("File too large: the file-size limit");
+            std::_Exit(!s.lastSaveSucceeded() && reported ? 7 : 1);
+        },
+        testing::ExitedWithCode(7), "");
+    EXPECT_EQ(Contents(folder / "settings.txt"), std::string(kGoodFile));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename(), "settings.txt");
+}
+
 TEST_F(SettingsTest, DefaultFolderFollowsXdgConfigHome) {
     const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string keep = savedXdg != nullptr ? savedXdg : "";
     ::setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
     EXPECT_EQ(Settings::defaultFolder(), fs::path("/somewhere/config/varnel"));
     ::unsetenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome != nullptr ? savedHome : "";
     ::setenv("HOME", "/home/player", 1);
     EXPECT_EQ(Settings::defaultFolder(), fs::path("/home/player/.config/varnel"));
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // only an absolute path counts
+    EXPECT_EQ(Settings::defaultFolder(), fs::path("/home/player/.config/varnel"));
+    // With neither, there is no folder of the player's own: the store says so and keeps to
+    // memory rather than writing into whatever folder the game was started in.
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(Settings::defaultFolder(), fs::path());
+    const fs::path started = fs::current_path();
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    {
+        Settings s(Settings::defaultFolder(), log);
+        s.setInt("Difficulty", 1);
+        EXPECT_EQ(s.getInt("Difficulty"), 1);
+        EXPECT_FALSE(s.lastSaveSucceeded());
+    }
+    fs::current_path(started);
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(log.contains("neither XDG_CONFIG_HOME nor HOME is set"));
     if (savedXdg != nullptr) ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    if (savedHome != nullptr) ::setenv("HOME", home.c_str(), 1);
 }
 
 }  // namespace

@@ -39,6 +39,15 @@ TEST(ResolutionGovernor, AFrameOnTimeThatBurnsTheProcessorGivesUpMultisamplingOn
 }
 
 // Frames that drew only what changed are cheap whatever the step costs: they move nothing.
+TEST(ResolutionGovernor, ASoftwareRendererStartsWithTheEdgeFilterAndNeverMultisamples) {
+    ResolutionGovernor governor(1.0 / 30.0, true);
+    EXPECT_FALSE(governor.multisample());
+    EXPECT_EQ(governor.scale(), 1.0f);
+    EXPECT_EQ(after(governor, 20, 0.1), 0.875f);  // slow frames still lower the resolution
+    EXPECT_EQ(after(governor, 400, 0.001), 1.0f);
+    EXPECT_FALSE(governor.multisample());  // however fast the frames
+}
+
 TEST(ResolutionGovernor, FramesDrawnInPartAreNotCounted) {
     ResolutionGovernor governor(1.0 / 30.0);
     after(governor, 20, 0.05, 0.05);

@@ -60,37 +60,35 @@ TEST(VarnelPerft, StartsFromFenAndMoves) {
               "Nodes searched: 5\n");
 }
 
+// Every refusal, of the command line or of the position it names, is a usage error: status 2.
 TEST(VarnelPerft, RefusesBadArgumentsWithAReason) {
     struct Case {
         std::vector<std::string> args;
-        int status;
         const char* message;
     };
     const Case cases[] = {
-        {{}, 2, "DEPTH is missing"},
-        {{"x"}, 2, "DEPTH must be a whole number from 0 to 15, not \"x\""},
-        {{"-1"}, 2, "not \"-1\""},
-        {{"99"}, 2, "not \"99\""},
-        {{"2", "3"}, 2, "unexpected argument \"3\""},
-        {{"2", "--fast"}, 2, "unknown option \"--fast\""},
-        {{"2", "--fast\x1b[2J"}, 2, "unknown option \"--fast\\x1b[2J\""},
-        {{"2", "--fen"}, 2, "--fen needs a FEN string"},
-        {{"2", "--fen", "banana"}, 1, "bad FEN \"banana\": a FEN has 4 or 6 fields"},
-        {{"1", "--fen", ""}, 1, "bad FEN \"\": a FEN has 4 or 6 fields, this one has 0"},
+        {{}, "DEPTH is missing"},
+        {{"x"}, "DEPTH must be a whole number from 0 to 15, not \"x\""},
+        {{"-1"}, "not \"-1\""},
+        {{"99"}, "not \"99\""},
+        {{"2", "3"}, "unexpected argument \"3\""},
+        {{"2", "--fast"}, "unknown option \"--fast\""},
+        {{"2", "--fast\x1b[2J"}, "unknown option \"--fast\\x1b[2J\""},
+        {{"2", "--fen"}, "--fen needs a FEN string"},
+        {{"2", "--fen", "banana"}, "bad FEN \"banana\": a FEN has 4 or 6 fields"},
+        {{"1", "--fen", ""}, "bad FEN \"\": a FEN has 4 or 6 fields, this one has 0"},
         {{"1", "--fen", "♜nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-         1,
          "bad character \"♜\" in the piece placement"},
         {{"1", "--fen", "4k3/8/8/8/8/8/8/4K3 w - - 0 4294967296"},
-         1,
          "the move clocks must fit in 32 bits"},
-        {{"2", "--moves", "e2e4", "e2e4"}, 1, "move \"e2e4\" is not legal in this position"},
-        {{"2", "--moves", "e2e5"}, 1, "move \"e2e5\" is not legal"},
-        {{"2", "--moves", "e2-e4"}, 2, "unexpected argument \"e2-e4\""},
-        {{"2", "--moves", "e2e4q"}, 1, "move \"e2e4q\" is not legal"},
+        {{"2", "--moves", "e2e4", "e2e4"}, "move \"e2e4\" is not legal in this position"},
+        {{"2", "--moves", "e2e5"}, "move \"e2e5\" is not legal"},
+        {{"2", "--moves", "e2-e4"}, "unexpected argument \"e2-e4\""},
+        {{"2", "--moves", "e2e4q"}, "move \"e2e4q\" is not legal"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);
-        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << c.message;
     }

@@ -30,20 +30,14 @@ TEST(UciCommand, Kinds) {
         {"bench", CommandKind::Bench},
         {"bench 0", CommandKind::Malformed},
         {"go infinite", CommandKind::Go},
-        {"go movetime", CommandKind::Malformed},
-        {"go nodes 0", CommandKind::Malformed},
-        {"go mate 0", CommandKind::Malformed},
         {"position", CommandKind::Malformed},
         {"position fen", CommandKind::Malformed},
         {"position fen moves e2e4", CommandKind::Malformed},
         {"position startpos e2e4", CommandKind::Malformed},
         {"position somewhere", CommandKind::Malformed},
-        {"go depth", CommandKind::Malformed},
-        {"go depth x", CommandKind::Malformed},
-        {"go depth 0", CommandKind::Malformed},
-        {"go depth 65", CommandKind::Malformed},
-        {"go depth -1", CommandKind::Malformed},
         {"go perft 99999999999999999999", CommandKind::Malformed},
+        {"go perft", CommandKind::Malformed},
+        {"register later", CommandKind::Register},
         {"setoption", CommandKind::Malformed},
         {"setoption name", CommandKind::Malformed},
         {"setoption value 3", CommandKind::Malformed},
@@ -51,10 +45,41 @@ TEST(UciCommand, Kinds) {
     for (const Case& c : cases) {
         const auto command = parseUciCommand(c.line);
         EXPECT_EQ(command.kind, c.kind) << '"' << c.line << '"';
+        if (c.kind == CommandKind::Go) continue;  // a go may carry notes, tested below
         EXPECT_EQ(command.error.empty(),
                   c.kind != CommandKind::Unknown && c.kind != CommandKind::Malformed)
             << c.line;
     }
+}
+
+// A GUI waits for the bestmove of every search, so a go is never refused for its limits: a
+// limit that cannot be read is left out and one out of range brought into range, with a note.
+TEST(UciCommand, GoKeepsWhatItCanOfBadLimits) {
+    struct Case {
+        const char* line;
+        const char* note;
+        std::optional<int> depth;
+    };
+    const Case cases[] = {
+        {"go depth 0", "go depth 0: taken as 1", 1},
+        {"go depth -1", "go depth -1: taken as 1", 1},
+        {"go depth 65", "go depth 65: taken as 64", 64},
+        {"go depth 99999999999999999999", "go depth: bad number \"99999999999999999999\", left out",
+         std::nullopt},
+        {"go depth x", "go depth: bad number \"x\", left out", std::nullopt},
+        {"go depth", "go depth: number missing, left out", std::nullopt},
+        {"go depth movetime 50", "go depth: number missing, left out", std::nullopt},
+        {"go nodes 0 depth 3", "go nodes 0: taken as 1", 3},
+        {"go depth 3", "", 3},
+    };
+    for (const Case& c : cases) {
+        const auto command = parseUciCommand(c.line);
+        EXPECT_EQ(command.kind, CommandKind::Go) << c.line;
+        EXPECT_EQ(command.error, c.note) << c.line;
+        EXPECT_EQ(command.go.depth, c.depth) << c.line;
+    }
+    EXPECT_EQ(parseUciCommand("go depth movetime 50").go.movetime, 50);
+    EXPECT_EQ(parseUciCommand("go mate 0").go.mate, 1);
 }
 
 // What the GUI sent is quoted in errors, control bytes escaped, so one reply stays one line.

@@ -140,7 +140,7 @@ TEST(UciSession, HandshakeAndOptions) {
           "setoption name Threads value 100000", "setoption name ShowRootValues value yes",
           "setoption name Hash value 0", "setoption name Hash value 99999999",
           "setoption name Hashes value 16", "xyzzy", "position fen rubbish",
-          "position startpos moves e2e5", "go depth nine", "debug maybe"}) {
+          "position startpos moves e2e5", "debug maybe"}) {
         const auto reply = s.send(bad);
         ASSERT_EQ(reply.size(), 1u) << bad;
         EXPECT_TRUE(startsWith(reply.front(), "info string error: "))
@@ -227,6 +227,13 @@ TEST(UciSession, MateScores) {
         {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", "go depth 4", "score mate 1 pv c1c8", "c1c8"},
         {"2q5/8/8/8/8/1k6/8/K7 b - - 0 1", "go mate 1", "score mate 1 pv c8c1", "c8c1"},
         {"7k/p4Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 4", "score mate -1 pv a7a", ""},
+        // The mate comes on the line's last ply, beyond what the values at that depth show.
+        {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", "go depth 1", "score mate 1 pv c1c8", "c1c8"},
+        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "go depth 4", "score mate 2 pv a1a6 b7a6 b6b7",
+         "a1a6"},
+        // This line ends in mate too, but the king has c1 instead of d3: no mate is claimed.
+        {"3k1r2/2p2pN1/p4n1p/3p4/2n2Pb1/PrP1P1P1/2KB3P/8 b - - 1 24", "go depth 3",
+         "score cp 1508 pv b3b2 c2d3 b2d2", ""},
     };
     for (const Case& c : cases) {
         Session s;
@@ -279,6 +286,11 @@ TEST(UciSession, MovetimeIsHonoured) {
 // input is never blocked. An option set meanwhile is checked at once and taken, in order, when
 // the search is over; the search itself keeps the options it started with.
 TEST(UciSession, CommandsDuringASearch) {
+    // What a command sent during the search answers, without the search's own info lines.
+    auto answers = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& l) { return startsWith(l, "info depth "); });
+        return lines;
+    };
     for (const char* interrupt : {"stop", "position startpos moves e2e4", "ucinewgame"}) {
         Session s;
         s.send("position startpos");
@@ -286,14 +298,14 @@ TEST(UciSession, CommandsDuringASearch) {
         for (const char* later :
              {"setoption name Difficulty value 1", "setoption name Hash value 1",
               "setoption name Difficulty value 0"})
-            EXPECT_TRUE(s.send(later, false).empty()) << later;
+            EXPECT_TRUE(answers(s.send(later, false)).empty()) << later;
         for (const char* bad :
              {"setoption name Difficulty value 7", "setoption name Depth value 1"}) {
-            const auto refused = s.send(bad, false);
+            const auto refused = answers(s.send(bad, false));
             ASSERT_EQ(refused.size(), 1u) << bad;
             EXPECT_TRUE(startsWith(refused[0], "info string error: ")) << refused[0];
         }
-        EXPECT_EQ(s.send("isready", false), (std::vector<std::string>{"readyok"}));
+        EXPECT_EQ(answers(s.send("isready", false)), (std::vector<std::string>{"readyok"}));
         s.send(interrupt, false);
         EXPECT_FALSE(s.waitFor("bestmove").empty()) << interrupt;
         // Difficulty 0 (the last one set) searches one ply below each root move: depth 2.
@@ -409,4 +421,105 @@ TEST(UciSession, BusySession) {
     std::size_t moves = 0;
     for (const auto& line : s.lines()) moves += startsWith(line, "bestmove ");
     EXPECT_EQ(moves, 4u);  // each of the four searches sent its move
+}
+
+// A deeper search never takes a longer mate for a better one: once the mate in 2 is found,
+// every deeper depth reports it.
+TEST(UciSession, DeeperSearchesKeepTheShortestMate) {
+    Session s;
+    s.send("position fen 1K1Q4/6k1/4R3/6P1/3N2P1/P4P2/8/8 w - - 7 57");
+    const auto infos = infoLines(s.send("go depth 7"));
+    ASSERT_EQ(infos.size(), 7u);
+    bool found = false;
+    for (const auto& info : infos) {
+        found = found || info.find(" score mate 2 ") != std::string::npos;
+        if (found) {
+            EXPECT_NE(info.find(" score mate 2 "), std::string::npos) << info;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+// A GUI waits for the bestmove of every go: limits out of range or unreadable are noted and
+// the search still ends with exactly one bestmove.
+TEST(UciSession, EveryGoEndsWithOneBestMove) {
+    for (const char* go :
+         {"go depth 0", "go depth -3", "go depth x movetime 50", "go nodes 0", "go depth 65"}) {
+        Session s;
+        s.send("position startpos");
+        s.send(go, false);
+        ASSERT_FALSE(s.waitFor("info depth 1 ").empty()) << go;
+        s.send("stop");
+        const auto lines = s.lines();
+        EXPECT_TRUE(startsWith(lines.front(), "info string error: go ")) << lines.front();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const auto& l) { return startsWith(l, "bestmove "); }),
+                  1)
+            << go;
+        EXPECT_FALSE(bestMove(lines.back()).empty()) << go;
+    }
+}
+
+// What chess GUIs look for: MultiPV, Ponder, Move Overhead, register, upper-case promotion
+// letters, seldepth and hashfull.
+TEST(UciSession, WhatGuisExpect) {
+    Session s;
+    const auto hello = s.send("uci");
+    for (const char* option : {"option name MultiPV type spin default 1 min 1 max 256",
+                               "option name Ponder type check default false",
+                               "option name Move Overhead type spin default 5 min 0 max 5000"})
+        EXPECT_NE(std::find(hello.begin(), hello.end(), option), hello.end()) << option;
+    for (const char* accepted :
+         {"setoption name Ponder value true", "setoption name Move Overhead value 100",
+          "setoption name MultiPV value 3"})
+        EXPECT_TRUE(s.send(accepted).empty()) << accepted;
+    EXPECT_EQ(s.send("register name A code B"),
+              (std::vector<std::string>{"registration checking", "registration ok"}));
+
+    // Three lines at each depth, numbered, best first, each from its own root move.
+    s.send("position startpos moves e2e4");
+    const auto infos = infoLines(s.send("go depth 3"));
+    ASSERT_EQ(infos.size(), 9u);
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        EXPECT_EQ(field(infos[i], "depth"), static_cast<long long>(i / 3 + 1)) << infos[i];
+        EXPECT_EQ(field(infos[i], "seldepth"), static_cast<long long>(i / 3 + 1)) << infos[i];
+        EXPECT_EQ(field(infos[i], "multipv"), static_cast<long long>(i % 3 + 1)) << infos[i];
+        EXPECT_GE(field(infos[i], "hashfull"), 0) << infos[i];
+        if (i % 3 == 0) continue;
+        EXPECT_LE(field(infos[i], "cp"), field(infos[i - 1], "cp")) << infos[i];
+        const auto first = [](const std::string& l) { return l.substr(l.find(" pv ") + 4, 4); };
+        EXPECT_NE(first(infos[i]), first(infos[i - 1])) << infos[i];
+    }
+
+    // A promotion letter in upper case, in a position's moves and in searchmoves.
+    s.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8N");
+    EXPECT_EQ(s.send("go perft 1").back(), "info string perft 1 nodes 5");
+    s.send("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1");
+    const auto searched = s.send("go depth 2 searchmoves a7a8Q");
+    EXPECT_EQ(bestMove(searched.back()), "a7a8q");
+    EXPECT_FALSE(startsWith(searched.front(), "info string")) << searched.front();
+}
+
+// Options set while a search runs are applied once it ends, each with the last value given:
+// a thousand Hash values cost one, and a Hash that ends where it began keeps the table the
+// search filled (the next search costs less than on a fresh table).
+TEST(UciSession, OptionsSetDuringASearchTakeTheirLastValueOnce) {
+    const char* position =
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    auto nodesOf = [](const std::vector<std::string>& reply) {
+        return field(infoLines(reply).back(), "nodes");
+    };
+    Session s;
+    s.send("setoption name Threads value 1");
+    s.send(position);
+    const long long fresh = nodesOf(s.send("go depth 4"));
+    s.send("ucinewgame");
+    s.send(position);
+    const std::size_t from = s.count();
+    s.send("go infinite", false);
+    ASSERT_FALSE(s.waitFor("info depth 4 ", from).empty());
+    for (int i = 0; i < 1000; ++i) s.send("setoption name Hash value 1", false);
+    s.send("setoption name Hash value 16", false);
+    s.send("stop");
+    EXPECT_LT(nodesOf(s.send("go depth 4")), fresh);
 }
