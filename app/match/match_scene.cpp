@@ -39,6 +39,7 @@ constexpr Vec2 kPromotionSize{134, 134};
 constexpr Vec2 kPlateSize{434, 84};
 constexpr Vec2 kMessageSize{534, 134};
 constexpr Vec2 kBackSize{108, 62};
+constexpr Vec2 kSideControlSize{180, 62};  // the controls in the column below the back control
 constexpr Vec2 kTrackSize{314, 32};
 constexpr float kBarHeight = 8.0f;
 
@@ -116,6 +117,13 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
                                            {60, -40}, kBackSize, style::Kind::Quiet, type::kLabel);
     style::captionOf(back).setText("Back");
     back.onClick.add([&game] { game.BackButtonPressed(); });
+    platform::Button& takeBack =
+        style::button(scene, "TakeBackButton", canvas, {0.0f, 1.0f}, {96, -110}, kSideControlSize,
+                      style::Kind::Quiet, type::kLabel);
+    style::captionOf(takeBack).setText("Take back");
+    takeBack.onClick.add([&game] { game.TakeBackPressed(); });
+    takeBack.object().setActive(false);
+    game.takeBackButton = &takeBack.object();
 
     SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
     anchoredRect(frame, {0.5f, 0.0f}, {0, 40}, kTrackSize);

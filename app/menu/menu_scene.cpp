@@ -120,6 +120,26 @@ SceneObject& difficultyBar(Builder& b, SceneObject& panel, game::Menu& menu) {
     return bar;
 }
 
+// The one-player colour choice: white, black or random, the chosen one edged in the accent.
+SceneObject& colourChoice(Builder& b, SceneObject& panel, game::Menu& menu) {
+    constexpr Vec2 kColourSize{124, 56};
+    SceneObject& row = b.scene.createObject("ColourChoice", &panel);
+    anchoredRect(row, {0.5f, 0.5f}, {0, -166}, {380, 56});
+    const Look chosen{colour::kButton, colour::kAccent};
+    const char* keys[3] = {"white", "black", "random"};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& o = b.button(
+            "ColourButton" + std::to_string(i), row, {0.5f, 0.5f}, {-128.0f + 128.0f * i, 0},
+            kColourSize, keys[i], [&menu, i] { menu.ColourButtonPressed(i); }, Kind::Secondary,
+            type::kLabel);
+        auto& look = *o.getComponent<style::ControlLook>();
+        look.looks.push_back(style::surfaceStates(kColourSize, chosen));
+        menu.colourButtonSprites = {look.looks[0][0], look.looks[1][0]};
+        menu.colourButtons.push_back(&o);
+    }
+    return row;
+}
+
 // The code keypad: the 32 code characters, delete and done. Hidden at scale 0.
 platform::UiRect& keypad(Builder& b, SceneObject& panel, game::Menu& menu) {
     SceneObject& pad =
@@ -323,6 +343,8 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     }
     menu.difficulty = &difficultyBar(b, panel, menu);
     menu.difficulty->setActive(false);
+    menu.colourChoice = &colourChoice(b, panel, menu);
+    menu.colourChoice->setActive(false);
     menu.joinCodeInput = &b.field("JoinCodeInput", panel, {0, 40}, 30);
     menu.joinCodeInput->object().addComponent<platform::Button>().onClick.add(
         [&menu] { menu.ShowCodePanel(true); });
@@ -384,10 +406,14 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         auto& follow = matchCanvas->addComponent<MatchBackFollowsMenu>();
         follow.matchBack = matchCanvas->findChild("MatchBackButton");
         follow.menu = &menu;
-        // The match is wired before the language is known; its back button speaks it from here.
-        if (follow.matchBack != nullptr)
-            follow.matchBack->findChild("Label")->getComponent<platform::Text>()->setText(
-                localization.GetTextValue("back"));
+        // The match is wired before the language is known; its controls speak it from here.
+        const std::pair<const char*, const char*> captions[] = {{"MatchBackButton", "back"},
+                                                                {"TakeBackButton", "take back"}};
+        for (const auto& [name, key] : captions) {
+            if (SceneObject* control = matchCanvas->findChild(name))
+                control->findChild("Label")->getComponent<platform::Text>()->setText(
+                    localization.GetTextValue(key));
+        }
     }
     return wired;
 }

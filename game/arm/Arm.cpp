@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chess/logic/moves/ktSimpleMove.h"
 #include "game/arm/ArmHost.h"
-#include "game/match/Square.h"
 #include "platform/core/scene.hpp"
 #include "platform/core/tween.hpp"
 
@@ -35,54 +33,25 @@ void Arm::onStart() {
     forearmRot = foreArm->transform().localRotation();
 }
 
-std::array<Move, 2> Arm::GetMovePieceMoves(const Square& from, const Square& to) const {
-    platform::SceneObject* p = from.currentPiece;
+std::array<Move, 2> Arm::CarrySteps(const Carry& carry) const {
+    platform::SceneObject* p = carry.piece;
     const platform::Vec3 lift{0.0f, GetYPos(p->name()), 0.0f};
-    const float aFrom = GetAngleTo(from.Position());
-    const float aTo = GetAngleTo(to.Position());
-    return {Move(GetCalculatedPosition(from.Position(), lift, aFrom), "Hold" + p->name(), p,
-                 nullptr, aFrom, platform::Vec3{0.0f}),
-            Move(GetCalculatedPosition(to.Position(), lift, aTo), std::nullopt, nullptr, p, aTo,
-                 to.Position())};
+    const float aFrom = GetAngleTo(carry.from);
+    const float aTo = GetAngleTo(carry.to);
+    return {
+        Move(GetCalculatedPosition(carry.from, lift, aFrom), "Hold" + p->name(), p, nullptr, aFrom,
+             platform::Vec3{0.0f}),
+        Move(GetCalculatedPosition(carry.to, lift, aTo), std::nullopt, nullptr, p, aTo, carry.to)};
 }
 
-std::array<Move, 2> Arm::GetMovePieceOffMoves(const Square& square) const {
-    platform::SceneObject* p = square.currentPiece;
-    const platform::Vec3 lift{0.0f, GetYPos(p->name()), 0.0f};
-    const platform::Vec3 o = CaptureDropPoint(p->transform().position().x);
-    const float aSquare = GetAngleTo(square.Position());
-    const float aOff = GetAngleTo(o);
-    return {Move(GetCalculatedPosition(square.Position(), lift, aSquare), "Hold" + p->name(), p,
-                 nullptr, aSquare, platform::Vec3{0.0f}),
-            Move(GetCalculatedPosition(o, lift, aOff), std::nullopt, nullptr, p, aOff, o)};
-}
-
-void Arm::MakeMove(Square& from, Square& to, const std::shared_ptr<ktSimpleMove>& move) {
+void Arm::MakeMove(const std::vector<Carry>& carries, bool promotion_) {
     ++planGeneration_;
     moves.clear();
-    if (to.currentPiece != nullptr) {
-        for (auto& step : GetMovePieceOffMoves(to)) moves.push_back(step);
+    for (const Carry& carry : carries) {
+        for (auto& step : CarrySteps(carry)) moves.push_back(step);
     }
-    for (auto& step : GetMovePieceMoves(from, to)) moves.push_back(step);
     moves.emplace_back(defaultPos, "Idle", nullptr, nullptr, 0.0f, platform::Vec3{0.0f});
-    to.currentPiece = from.currentPiece;
-    from.currentPiece = nullptr;
-
-    if (move->kind() == ktMoveKind::EnPassant) {
-        Square& s =
-            gameScript->GetSquare(static_cast<const ktEnPassantMove&>(*move).attackingSquare);
-        const auto off = GetMovePieceOffMoves(s);
-        moves.insert(moves.begin() + 2, off.begin(), off.end());
-        s.currentPiece = nullptr;
-    } else if (move->kind() == ktMoveKind::Castling) {
-        const auto& castling = static_cast<const ktCastlingMove&>(*move);
-        Square& f = gameScript->GetSquare(castling.secondFrom);
-        Square& t = gameScript->GetSquare(castling.secondTo);
-        const auto rook = GetMovePieceMoves(f, t);
-        moves.insert(moves.begin() + 2, rook.begin(), rook.end());
-        t.currentPiece = f.currentPiece;
-        f.currentPiece = nullptr;
-    } else if (move->queened) {
+    if (promotion_) {
         // Keep the pawn in hand on the promotion square and carry it to the drop-off point.
         Move& putDown = moves[moves.size() - 2];
         platform::SceneObject* pawn = putDown.dropTransform;
@@ -93,7 +62,7 @@ void Arm::MakeMove(Square& from, Square& to, const std::shared_ptr<ktSimpleMove>
                      Move(GetCalculatedPosition(off, {0.0f, pieceYPos[kQueenIndex], 0.0f}, angle),
                           std::nullopt, nullptr, pawn, angle, off));
     }
-    promotion = move->queened;
+    promotion = promotion_;
     DoNextMove(true);
 }
 
@@ -156,7 +125,7 @@ void Arm::PlayDropSound() {
     dropSound->play();
 }
 
-void Arm::OptionChosen(platform::SceneObject& newPiece, Square& toSquare) {
+void Arm::OptionChosen(platform::SceneObject& newPiece, platform::Vec3 to) {
     const platform::Vec3 o = GetOffPos();
     platform::SceneObject& copy = scene().instantiate(newPiece, o, newPiece.transform().rotation());
     copy.setName(newPiece.name());
@@ -168,11 +137,9 @@ void Arm::OptionChosen(platform::SceneObject& newPiece, Square& toSquare) {
     copy.setParent(hand, true);
     heldPiece_ = &copy;
 
-    const float angle = GetAngleTo(toSquare.Position());
-    moves.insert(moves.begin(),
-                 Move(GetCalculatedPosition(toSquare.Position(), {0.0f, h, 0.0f}, angle),
-                      std::nullopt, nullptr, &copy, angle, toSquare.Position()));
-    toSquare.currentPiece = &copy;
+    const float angle = GetAngleTo(to);
+    moves.insert(moves.begin(), Move(GetCalculatedPosition(to, {0.0f, h, 0.0f}, angle),
+                                     std::nullopt, nullptr, &copy, angle, to));
     DoNextMove(false);
 }
 

@@ -12,16 +12,21 @@
 #include "platform/core/component.hpp"
 #include "platform/core/scene_object.hpp"
 
-class ktSimpleMove;
-
 namespace varnel::game {
 
 class ArmHost;
-class Square;
+
+// One piece an arm carries: lifted where it stands (`from`) and set down at `to`.
+struct Carry {
+    platform::SceneObject* piece = nullptr;  // the model, owned by the scene
+    platform::Vec3 from{0.0f};               // where the hand takes it
+    platform::Vec3 to{0.0f};                 // where it is set down
+};
 
 // A robot arm: plans a move as a list of steps, glides its root along an arc for each step
 // while the forearm turns to the reach angle, takes and lets go of pieces at the step ends,
 // hands a promotion over to the match controller, and fidgets while the other side thinks.
+// It only moves models: which model stands on which square is the match's record.
 // Runs its per-frame work after everything else so that it overrides the animated pose.
 class Arm : public platform::ComponentOf<Arm>, public ArmReach {
   public:
@@ -46,10 +51,13 @@ class Arm : public platform::ComponentOf<Arm>, public ArmReach {
     bool tapping = false;                        // the loser's impatient tapping is on
     float winningTimer = 0.0f;                   // blend into the win pose, 0..1
 
-    // Plays a move already made on the rules board: builds the plan and starts it.
-    void MakeMove(Square& from, Square& to, const std::shared_ptr<ktSimpleMove>& move);
-    // Brings a copy of newPiece from the drop-off point to toSquare and ends the move.
-    void OptionChosen(platform::SceneObject& newPiece, Square& toSquare);
+    // Plays the carries of one move in order, then goes home. With `promotion` the last piece
+    // stays in hand on its square, is set down at the arm's drop-off point, and the host is
+    // asked for the choice.
+    void MakeMove(const std::vector<Carry>& carries, bool promotion);
+    // Brings a copy of newPiece from the drop-off point to `to`, reports the copy to the host,
+    // and ends the move.
+    void OptionChosen(platform::SceneObject& newPiece, platform::Vec3 to);
     // Puts the arm back at rest at once; lets go of the pieces of the current step.
     void ResetArm();
     // Starts the win pose.
@@ -57,10 +65,8 @@ class Arm : public platform::ComponentOf<Arm>, public ArmReach {
     // Starts the loser's tapping.
     void StartTapping();
 
-    // The two steps that carry from's piece to `to`.
-    std::array<Move, 2> GetMovePieceMoves(const Square& from, const Square& to) const;
-    // The two steps that take square's piece off the board.
-    std::array<Move, 2> GetMovePieceOffMoves(const Square& square) const;
+    // The two steps of one carry: take the piece, set it down.
+    std::array<Move, 2> CarrySteps(const Carry& carry) const;
 
   protected:
     void onStart() override;

@@ -1,23 +1,17 @@
 #pragma once
 
-#include <cstdint>
-
 namespace platform {
 class SceneObject;
 }
 
 namespace varnel::game {
 
-class Square;
-
-// What an arm needs from the match controller: the squares, the promotion hand-over, the
-// end of a move and whether a match runs. The match controller implements it.
+// What an arm needs from the match controller: the promotion hand-over, the end of a move and
+// whether a match runs. The match controller implements it.
 class ArmHost {
   public:
     virtual ~ArmHost() = default;
-    // The square with this index (0 = a8 ... 63 = h1).
-    virtual Square& GetSquare(std::uint8_t n) = 0;
-    // Adds a piece copy made on promotion to the pieces of the side to move.
+    // The arm has made a piece copy on promotion and is bringing it to the promotion square.
     virtual void AddToCurrentPieces(platform::SceneObject& piece) = 0;
     // The promoted pawn is down beside the board: the mover chooses the new piece.
     virtual void ShowPromotionOption() = 0;

@@ -51,6 +51,7 @@ void Game::onStart() {
             }
         }
     }
+    for (std::uint8_t n = 0; n < 64; ++n) tablePieces.squares.push_back(&GetSquare(n));
     ResetBoard();
 }
 
@@ -70,8 +71,8 @@ void Game::ResetBoard() {
     currentPlayer = 0;
     abstractBoard = std::make_shared<ktBoard>();
 
+    tablePieces.Reset();
     for (Square* square : allSquares) {
-        square->currentPiece = square->defaultPiece;
         if (square->defaultPiece == nullptr) continue;
         const platform::Vec3 p = square->Position();
         platform::Transform& piece = square->defaultPiece->transform();
@@ -86,7 +87,7 @@ void Game::ResetBoard() {
 void Game::StartGame() {
     switch (gameMode) {
         case GameMode::OnePlayer:
-            SetPlayerName(kBlack, kWhite, playerNameStrings[1], 1);
+            SetPlayerName(kBlack, kWhite, SideName(1), 1);
             break;
         case GameMode::MultiPlayer:
             if (GetIsServer()) {
@@ -99,8 +100,11 @@ void Game::StartGame() {
         case GameMode::TwoPlayer:
             break;
     }
+    // The board is seen from the local player's side.
     const bool client = gameMode == GameMode::MultiPlayer && !GetIsServer();
-    camParent->transform().setRotation(platform::angleAxis(client ? 180.0f : 0.0f, kUp));
+    const bool playsBlack = gameMode == GameMode::OnePlayer && playerSide == 1;
+    camParent->transform().setRotation(
+        platform::angleAxis(client || playsBlack ? 180.0f : 0.0f, kUp));
 
     gameFinished = false;
     moveUnderWay_ = false;
@@ -133,7 +137,7 @@ platform::Routine Game::SwitchPlayer(bool animate, int player) {
     int shown = 0;
     switch (gameMode) {
         case GameMode::OnePlayer:
-            SetPlayerName(kWhite, kBlack, playerNameStrings[0], 0);
+            SetPlayerName(kWhite, kBlack, SideName(0), 0);
             shown = currentPlayer;
             break;
         case GameMode::TwoPlayer:
@@ -156,9 +160,9 @@ platform::Routine Game::SwitchPlayer(bool animate, int player) {
 
     circleTimer = 0.0f;
     animateCircle = true;
-    if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
+    if (IsComputersTurn()) {
         chessEngine->MakeMove(
-            *abstractBoard, false,
+            *abstractBoard, currentPlayer == 0,
             [this](const std::shared_ptr<ktSimpleMove>& move) { DoComputerMove(move); });
         co_return;
     }
@@ -184,7 +188,7 @@ platform::Routine Game::DelayedComputerMove(std::shared_ptr<ktSimpleMove> move) 
     auto& candidates = chessEngine->Moves();
     candidates.erase(std::remove(candidates.begin(), candidates.end(), move), candidates.end());
     if (candidates.empty()) {
-        startRoutine(GameFinished(true));
+        startRoutine(GameFinished(playerSide == 0));
     } else {
         DoComputerMove(candidates.front());
     }
@@ -196,15 +200,24 @@ void Game::PlayMove(const std::shared_ptr<ktSimpleMove>& move) {
     currentMove = move;
     abstractBoard->move(move);
     moveUnderWay_ = true;
-    arm[currentPlayer]->MakeMove(GetSquare(move->from), GetSquare(move->to), move);
+    armBusy_ = true;
+    arm[currentPlayer]->MakeMove(tablePieces.Play(*move), move->queened);
 }
 
 void Game::FinishedMove() {
-    if (!gameFinished && CheckForCheckMate()) startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+    armBusy_ = false;
+    if (movesToTakeBack_ > 0) {
+        FinishedTakingBack();
+    } else if (takeBackWaiting_) {
+        StartTakeBack();
+    } else if (!gameFinished && CheckForCheckMate()) {
+        startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+    }
 }
 
 void Game::AddToCurrentPieces(platform::SceneObject& t) {
     (currentPlayer != 0 ? currentBlackPieces : currentWhitePieces).push_back(&t);
+    tablePieces.Promote(t, currentMove->to);
 }
 
 Square& Game::GetSquare(std::uint8_t n) {
@@ -221,6 +234,15 @@ void Game::SetPlayerName(platform::Color backColor, platform::Color textColor,
     SetImageColor(banner.rect->object(), backColor);
     banner.text->color = textColor;
     banner.SetText(text);
+}
+
+const std::string& Game::SideName(int side) const {
+    const bool swapped = gameMode == GameMode::OnePlayer && playerSide == 1;
+    return playerNameStrings[swapped ? 1 - side : side];
+}
+
+bool Game::IsComputersTurn() const {
+    return gameMode == GameMode::OnePlayer && currentPlayer != playerSide;
 }
 
 bool Game::GetIsServer() const {
@@ -260,6 +282,10 @@ void Game::BackButtonPressed() {
         selectedSquare = nullptr;
         moveUnderWay_ = false;
         heldBackText_.reset();
+        armBusy_ = false;
+        takeBackWaiting_ = false;
+        movesToTakeBack_ = 0;
+        retiredPiece_ = nullptr;  // a copy in play: the reset destroys it
         ResetBoard();
         EnableEmojis(false);
         if (networkManager != nullptr) networkManager->ShowInterstitial(true);
@@ -295,6 +321,8 @@ void Game::onUpdate() {
         const bool copied = scene().system().setClipboardText(MatchAsPgn());
         Log(copied ? "Copied the match as PGN" : "The clipboard could not be written");
     }
+    if (takeBackButton != nullptr)
+        takeBackButton->setActive(CanTakeBack() && !takeBackWaiting_ && movesToTakeBack_ == 0);
     const float dt = scene().clock().deltaTime();
     if (animateCircle) {
         circleTimer += kCirclePulseSpeed * dt;

@@ -12,6 +12,7 @@
 #include "game/arm/ArmHost.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/MoveText.h"
+#include "game/match/TablePieces.h"
 #include "platform/core/audio.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/settings.hpp"
@@ -48,13 +49,15 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     platform::UiRect* winnerName = nullptr;            // winner's plate, text on child 0
     platform::SceneObject* cam = nullptr;              // the camera, shaken at the end
     platform::SceneObject* camParent = nullptr;        // turned about y to face a side
+    platform::SceneObject* takeBackButton = nullptr;   // shown while a move can be taken back
     int currentPlayer = 0;                             // side to move: 0 white, 1 black
     bool gameFinished = true;                          // no match runs, or it has ended
     MatchMenu* menuScript = nullptr;                   // the main menu; none yet
     GameMode gameMode = GameMode::OnePlayer;           // set before a match starts
     std::array<std::string, 2> playerNameStrings;      // names of player 1 and player 2
-    ComputerPlayer* chessEngine = nullptr;             // the computer opponent
-    MatchSession* networkManager = nullptr;            // the online session, if any
+    int playerSide = 0;  // one player: the side the player plays, 0 white or 1 black
+    ComputerPlayer* chessEngine = nullptr;   // the computer opponent
+    MatchSession* networkManager = nullptr;  // the online session, if any
     platform::Settings* settings = nullptr;  // stored settings (settings_keys::kDifficulty)
     std::array<std::array<Square*, 8>, 8> squares{};           // built at start-up from allSquares
     std::map<std::string, Square*, std::less<>> squareLookup;  // square name to square
@@ -65,6 +68,7 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     std::shared_ptr<ktSimpleMove> currentMove;               // the move being played
     std::vector<platform::SceneObject*> currentWhitePieces;  // white models in play
     std::vector<platform::SceneObject*> currentBlackPieces;  // black models in play
+    TablePieces tablePieces;                                 // which model stands on which square
     Square* selectedSquare = nullptr;                        // square of the selected piece
     Square* checkmateSquare = nullptr;                       // king square showing the check mark
     float circleTimer = 0.0f;                                // phase of the ring pulse, radians
@@ -89,13 +93,18 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void StartGame();
     // The computer's move arrived (main thread).
     void DoComputerMove(const std::shared_ptr<ktSimpleMove>& move);
-    // Adds a promotion copy to the pieces of the side to move.
+    // Adds a promotion copy to the pieces of the side to move, standing on the promotion square.
     void AddToCurrentPieces(platform::SceneObject& t) override;
     // squareLookup[SquareNames[n]].
-    Square& GetSquare(std::uint8_t n) override;
+    Square& GetSquare(std::uint8_t n);
     // Colours and text of banner `index`.
     void SetPlayerName(platform::Color backColor, platform::Color textColor,
                        const std::string& text, int index);
+    // The name of the side (0 white, 1 black): player 1's name for white, except when the
+    // player plays black against the computer.
+    const std::string& SideName(int side) const;
+    // Whether the computer is to move in a one-player match.
+    bool IsComputersTurn() const;
     // Whether this device hosts the online session.
     bool GetIsServer() const;
     // In an online match, whether it is the remote player's turn.
@@ -135,6 +144,13 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void ShowPromotionOption() override;
     // The promotion choice: 0 a knight, 1 a queen.
     void OptionChosen(int option);
+    // Takes back the last move of a local match (against the computer the player's move and
+    // the reply): after the arm's move under way and with the search stopped, the arms carry
+    // the pieces back and the side whose move it was moves again. Ignored when CanTakeBack is
+    // false.
+    void TakeBackPressed();
+    // Whether a local match runs with a move to take back and no promotion choice pending.
+    bool CanTakeBack() const;
     // The match so far as standard PGN: the players' names, today's date, the pieces chosen on
     // promotion, check and mate marks, the result.
     std::string MatchAsPgn() const;
@@ -169,15 +185,28 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // squareLookup[SquareNames[n]]; the const form of GetSquare.
     Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
+    // The number of moves a take-back undoes now: the player's and the computer's reply when
+    // the computer has replied, else the last one.
+    std::size_t MovesToTakeBack() const;
+    // Stops the search and the turn's routines and starts undoing MovesToTakeBack moves.
+    void StartTakeBack();
+    // Reverts the last move on the rules board and has its arm carry the pieces back.
+    void TakeBackOneMove();
+    // One move is carried back: the next one, or the turn of the side to move.
+    void FinishedTakingBack();
     // Hides the promotion buttons and ends the wait for a choice: a later press does nothing.
     void EndPromotionChoice();
     // One frame of the two bubbles' pop-up, hold and shrink.
     void AnimateEmojis(float dt);
     void Log(const std::string& line);
 
-    bool moveUnderWay_ = false;      // a move has been handed to an arm this turn
-    bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited
-    std::optional<MoveText> heldBackText_;  // a remote text that came before its turn
+    bool moveUnderWay_ = false;        // a move has been handed to an arm this turn
+    bool promotionPending_ = false;    // the promotion buttons (or the remote choice) are awaited
+    bool armBusy_ = false;             // an arm plays a move or a take-back
+    bool takeBackWaiting_ = false;     // a take-back starts when the arm's move is down
+    std::size_t movesToTakeBack_ = 0;  // moves of the running take-back still to undo
+    platform::SceneObject* retiredPiece_ = nullptr;  // a promoted piece being carried off
+    std::optional<MoveText> heldBackText_;           // a remote text that came before its turn
 };
 
 }  // namespace varnel::game

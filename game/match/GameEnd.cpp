@@ -45,11 +45,7 @@ void Game::ShowCheckmate() {
 }
 
 Square* Game::GetKingSquare(const std::vector<platform::SceneObject*>& pieces) const {
-    for (Square* square : allSquares) {
-        if (square->currentPiece != nullptr && square->currentPiece == pieces.at(kKingIndex))
-            return square;
-    }
-    return nullptr;
+    return tablePieces.SquareOf(pieces.at(kKingIndex));
 }
 
 platform::Routine Game::GameFinished(bool player1Wins) {
@@ -66,7 +62,7 @@ platform::Routine Game::GameFinished(bool player1Wins) {
     if (platform::SceneObject* child = winnerName->object().child(0)) {
         if (auto* text = child->getComponent<platform::Text>()) {
             text->color = player1Wins ? kBlack : kWhite;
-            text->setText(playerNameStrings[player1Wins ? 0 : 1]);
+            text->setText(SideName(player1Wins ? 0 : 1));
         }
     }
     winnerName->object().setActive(true);

@@ -127,7 +127,7 @@ void Game::ApplyRemoteText(const MoveText& text) {
 
 void Game::ShowPromotionOption() {
     promotionPending_ = true;
-    if (gameMode == GameMode::OnePlayer && currentPlayer == 1) {
+    if (IsComputersTurn()) {
         OptionChosen(1);
         return;
     }
@@ -173,7 +173,7 @@ void Game::OptionChosen(int option) {
     if (option == 0) abstractBoard->promote(3);
     const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
     arm[currentPlayer]->OptionChosen(*pieces.at(option + kFirstOptionModel),
-                                     GetSquare(currentMove->to));
+                                     GetSquare(currentMove->to).Position());
     if (gameMode == GameMode::MultiPlayer && IsLocalPlayer(currentPlayer)) {
         networkManager->SendMove(BuildPromotionText(GetIsServer(), option));
     }
@@ -182,8 +182,8 @@ void Game::OptionChosen(int option) {
 std::string Game::MatchAsPgn() const {
     ktPgnGame pgn;
     pgn.date = ktPgnDate(std::time(nullptr));
-    pgn.white = playerNameStrings[0];
-    pgn.black = playerNameStrings[1];
+    pgn.white = SideName(0);
+    pgn.black = SideName(1);
     pgn.moves = abstractBoard->moves();
     return ktWritePgn(pgn);
 }

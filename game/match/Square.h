@@ -18,7 +18,7 @@ class Square : public platform::ComponentOf<Square> {
     platform::SceneObject* circle = nullptr;         // the highlight ring lying on the square
     platform::MeshRenderer* meshRenderer = nullptr;  // the ring's renderer
     platform::SceneObject* defaultPiece = nullptr;   // piece standing here in the start position
-    platform::SceneObject* currentPiece = nullptr;   // piece standing here now
+    platform::SceneObject* currentPiece = nullptr;   // piece standing here now (TablePieces')
     Game* gameScript = nullptr;                      // the match controller
     platform::Material circleMat;                    // the ring's normal material
     platform::Material checkmateMat;                 // the ring's material as check mark

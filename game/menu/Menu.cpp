@@ -14,6 +14,7 @@ namespace varnel::game {
 namespace {
 
 namespace keys = platform::settings_keys;
+constexpr int kRandomColour = 2;  // the third colour choice
 
 constexpr float kWaitingFrameSeconds = 0.15f;
 // Heights of the first name field by mode: one player, two players, open and private online.
@@ -113,6 +114,15 @@ void Menu::DifficultyButtonPressed(int index) {
     }
 }
 
+void Menu::ColourButtonPressed(int choice) {
+    if (choice < 0 || choice > kRandomColour) choice = 0;
+    if (settings != nullptr) settings->setInt(keys::kPlayerColour, choice);
+    for (int i = 0; i < static_cast<int>(colourButtons.size()); ++i) {
+        if (auto* image = colourButtons[i]->getComponent<platform::Image>())
+            image->sprite = colourButtonSprites[i == choice ? 1 : 0];
+    }
+}
+
 void Menu::AudioButtonPressed(bool toggle) {
     const auto stored = [this] {
         return settings != nullptr ? settings->getInt(keys::kAudioOn, 1) : 1;
@@ -189,6 +199,7 @@ void Menu::ShowFirstOptions(bool show) {
     }
     SetActive(&nameInput2->object(), !show && mode == Game::GameMode::TwoPlayer);
     SetActive(difficulty, !show && mode == Game::GameMode::OnePlayer);
+    SetActive(colourChoice, !show && mode == Game::GameMode::OnePlayer);
     SetPlayButtonSprite(0);
     showJoinCode->setText(std::string());
     joinCodeInput->setText(std::string());
@@ -211,6 +222,7 @@ void Menu::ShowFirstOptions(bool show) {
         DifficultyButtonPressed(settings != nullptr
                                     ? settings->getInt(keys::kDifficulty, Game::kDefaultDifficulty)
                                     : Game::kDefaultDifficulty);
+        ColourButtonPressed(settings != nullptr ? settings->getInt(keys::kPlayerColour, 0) : 0);
     }
 }
 
@@ -247,6 +259,12 @@ void Menu::PlayButtonPressed() {
         case Game::GameMode::OnePlayer:
             gameScript->playerNameStrings = {storedName(keys::kPlayer1Name, "player 1"),
                                              Text("computer")};
+            gameScript->playerSide =
+                settings != nullptr ? settings->getInt(keys::kPlayerColour, 0) : 0;
+            if (gameScript->playerSide < 0 || gameScript->playerSide > kRandomColour)
+                gameScript->playerSide = 0;
+            if (gameScript->playerSide == kRandomColour)
+                gameScript->playerSide = scene().random().range(0, 2);
             break;
     }
     networkManager->ShowInterstitial(false);

@@ -31,6 +31,9 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     Game* gameScript = nullptr;                             // the match controller
     std::vector<platform::SceneObject*> optionButtons;      // [0..2] mode choice, [3..4] online
     std::vector<platform::SceneObject*> difficultyButtons;  // four steps, each with an Image
+    std::vector<platform::SceneObject*> colourButtons;      // one player: white, black, random
+    platform::SceneObject* colourChoice = nullptr;          // the row of the colour buttons
+    std::array<SpriteRef, 2> colourButtonSprites;  // [0] a colour button, [1] the chosen one
     platform::SceneObject* backButton = nullptr;
     platform::SceneObject* playButton = nullptr;   // its Image shows playButtonSprites
     platform::SceneObject* difficulty = nullptr;   // the difficulty bar; child "Label" its caption
@@ -62,6 +65,9 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     void OptionButtonPressed(int option);
     // Stores the difficulty and fills the bar up to it.
     void DifficultyButtonPressed(int index);
+    // Stores the colour the player plays against the computer (0 white, 1 black, 2 random) and
+    // marks its button.
+    void ColourButtonPressed(int choice);
     void PlayButtonPressed();
     // Back to the mode choice (also after a match, and when the application is paused).
     void BackButtonPressed() override;

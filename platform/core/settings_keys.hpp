@@ -11,5 +11,7 @@ inline constexpr std::string_view kPlayer1Name = "Player1Name";  // text; absent
 inline constexpr std::string_view kPlayer2Name = "Player2Name";  // text; absent for no name
 inline constexpr std::string_view kDifficulty = "Difficulty";    // the computer's level, 0 to 3
 inline constexpr std::string_view kAudioOn = "AudioOn";          // 1 for sound, 0 for silence
+inline constexpr std::string_view kPlayerColour =
+    "PlayerColour";  // one player: 0 white, 1 black, 2 random
 
 }  // namespace platform::settings_keys

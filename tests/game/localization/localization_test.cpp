@@ -222,6 +222,9 @@ const std::set<std::string> kKeys = {
     "nothing pasted",
     "pasted one move",
     "pasted moves",
+    "white",
+    "black",
+    "random",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {

@@ -115,5 +115,37 @@ TEST(OnePlayer, TheComputerRepliesThroughTheSearchEngine) {
     EXPECT_EQ(t.game->abstractBoard->moves().size(), 6u);
 }
 
+// Playing black: the board is seen from black's side, the computer opens as white, the
+// banners and the copied PGN name the sides by colour, and the player moves the black pieces.
+TEST(OnePlayer, PlayingBlackTheComputerOpensFromTheFarSide) {
+    TestTable t;
+    t.game->playerNameStrings = {"Ada", "Computer"};
+    t.game->playerSide = 1;
+    t.game->StartGame();
+    EXPECT_NEAR(t.game->camParent->transform().eulerAngles().y, 180.0f, 1e-2f);
+    ASSERT_TRUE(t.runUntilIdle());
+    ASSERT_EQ(t.game->abstractBoard->moves().size(), 1u);
+    EXPECT_EQ(t.computer.searches, 1);
+    EXPECT_EQ(t.game->currentPlayer, 1);
+    EXPECT_EQ(t.game->playerNames[0]->text->text(), "Computer");
+    EXPECT_EQ(t.game->playerNames[1]->text->text(), "Ada");
+    EXPECT_FALSE(t.game->CanTakeBack());  // only the computer has moved
+
+    t.playByTouch({"e7e5"});
+    EXPECT_EQ(t.game->abstractBoard->moves().size(), 3u);
+    EXPECT_EQ(t.game->currentPlayer, 1);
+    EXPECT_EQ(t.boardMismatch(), "");
+    const std::string pgn = t.game->MatchAsPgn();
+    EXPECT_NE(pgn.find("[White \"Computer\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[Black \"Ada\"]"), std::string::npos) << pgn;
+
+    // A take-back undoes the computer's reply and the player's move, not its opening.
+    t.game->TakeBackPressed();
+    ASSERT_TRUE(t.runUntilIdle());
+    EXPECT_EQ(t.game->abstractBoard->moves().size(), 1u);
+    EXPECT_EQ(t.game->currentPlayer, 1);
+    EXPECT_EQ(t.boardMismatch(), "");
+}
+
 }  // namespace
 }  // namespace varnel::game::testing

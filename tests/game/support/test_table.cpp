@@ -47,6 +47,7 @@ void ScriptedComputer::MakeMove(ktBoard& board, bool moveAsWhite, Callback callb
     moves_ = board.findStrictLegalMoves(moveAsWhite);
     if (moves_.empty()) return;
     const auto chosen = policy ? policy(board, moves_) : moves_.front();
+    if (chosen == nullptr) return;
     std::stable_partition(moves_.begin(), moves_.end(), [&](const auto& m) { return m == chosen; });
     const unsigned generation = generation_;
     scene_.workQueue().post([this, generation, callback, chosen] {

@@ -23,16 +23,21 @@ namespace varnel::game::testing {
 class ScriptedComputer : public ComputerPlayer {
   public:
     // Chooses the move to play; may also edit the candidate list the controller falls back on.
+    // No move leaves the search running: it never answers.
     using Policy = std::function<std::shared_ptr<ktSimpleMove>(ktBoard&, ktBoard::MoveList&)>;
     explicit ScriptedComputer(platform::Scene& scene) : scene_(scene) {}
 
     void MakeMove(ktBoard& board, bool moveAsWhite, Callback callback) override;
-    void StopThreadIfRunning() override { ++generation_; }
+    void StopThreadIfRunning() override {
+        ++generation_;
+        ++stops;
+    }
     std::vector<std::shared_ptr<ktSimpleMove>>& Moves() override { return moves_; }
     void SetSearchDepth(std::uint8_t depth) override { depth_ = depth; }
 
     Policy policy;            // chooses among the strict legal moves; the first when unset
     int searches = 0;         // number of MakeMove calls
+    int stops = 0;            // number of StopThreadIfRunning calls
     std::uint8_t depth_ = 0;  // the last depth set
 
   private:
@@ -61,7 +66,6 @@ class RecordingSession : public MatchSession {
 class ArmHostSpy : public ArmHost {
   public:
     explicit ArmHostSpy(Game*& game) : game_(game) {}
-    Square& GetSquare(std::uint8_t n) override { return game_->GetSquare(n); }
     void AddToCurrentPieces(platform::SceneObject& piece) override {
         game_->AddToCurrentPieces(piece);
     }
