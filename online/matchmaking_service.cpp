@@ -25,12 +25,13 @@ MatchmakingService::MatchmakingService(OnlineServices& services, Authentication&
       owner_(owner),
       log_(std::move(log)) {}
 
-platform::Routine MatchmakingService::GetLobbies(std::string version, std::vector<Lobby>& lobbies) {
+platform::Routine MatchmakingService::GetLobbies(std::string version, int count,
+                                                 std::vector<Lobby>& lobbies) {
     std::vector<LobbyFilter> filters;
     filters.push_back({LobbyFilter::Field::AvailableSlots, "1"});
     filters.push_back({LobbyFilter::Field::IsLocked, "0"});
     filters.push_back({LobbyFilter::Field::Index1, version});
-    lobbies = co_await services_.QueryLobbies(1, filters);
+    lobbies = co_await services_.QueryLobbies(count, filters);
 }
 
 platform::Routine MatchmakingService::CreateLobbyWithAllocation(std::string version, bool isLan,
@@ -105,17 +106,17 @@ platform::Routine MatchmakingService::Heartbeat(std::shared_ptr<MatchmakingServi
                 self->LobbyLost.emit();
                 co_return;
             }
-            co_await platform::waitSeconds(RetryDelays[attempt]);
+            co_await platform::waitRealSeconds(RetryDelays[attempt]);
             if (*source || !self->_currentLobby) co_return;
         }
-        co_await platform::waitSeconds(HeartbeatInterval);
+        co_await platform::waitRealSeconds(HeartbeatInterval);
     }
 }
 
 platform::Routine MatchmakingService::PeriodicallyRefreshLobby(
     std::shared_ptr<MatchmakingService> self) {
     const CancelSource source = self->_updateLobbySource = std::make_shared<bool>(false);
-    co_await platform::waitSeconds(LobbyRefreshRate);
+    co_await platform::waitRealSeconds(LobbyRefreshRate);
     std::size_t failures = 0;
     while (!*source && self->_currentLobby) {
         std::optional<Lobby> lobby;
@@ -130,13 +131,13 @@ platform::Routine MatchmakingService::PeriodicallyRefreshLobby(
             failures = 0;
             self->_currentLobby = *lobby;
             self->CurrentLobbyRefreshed.emit(*lobby);
-            co_await platform::waitSeconds(LobbyRefreshRate);
+            co_await platform::waitRealSeconds(LobbyRefreshRate);
         } else if (failures == std::size(RetryDelays)) {
             self->log_("Lobby refresh given up");
             self->LobbyLost.emit();
             co_return;
         } else {
-            co_await platform::waitSeconds(RetryDelays[failures++]);
+            co_await platform::waitRealSeconds(RetryDelays[failures++]);
         }
     }
 }

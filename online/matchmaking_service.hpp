@@ -32,8 +32,9 @@ class MatchmakingService : public std::enable_shared_from_this<MatchmakingServic
     MatchmakingService(OnlineServices& services, Authentication& authentication,
                        NetworkLayer& transport, platform::Component& owner, LogLine log);
 
-    // At most one unlocked lobby of `version` whose host is still alone, into `lobbies`.
-    platform::Routine GetLobbies(std::string version, std::vector<Lobby>& lobbies);
+    // At most `count` unlocked lobbies of `version` whose host is still alone, oldest first (by
+    // creation time, then identifier), into `lobbies`.
+    platform::Routine GetLobbies(std::string version, int count, std::vector<Lobby>& lobbies);
     // Opens the lobby "Match" with a relay allocation; its lobby code goes into `lobbyCode`.
     platform::Routine CreateLobbyWithAllocation(std::string version, bool isLan,
                                                 std::string& lobbyCode);

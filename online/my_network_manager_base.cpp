@@ -38,6 +38,11 @@ Failure Caught(const std::exception& e) {
 
 // An open match searches again at most this often when the lobby it found was taken.
 constexpr int kMaxSearches = 2;
+// How long an open match's client waits, once the relay let it in, for the host to speak: a
+// live host speaks within a moment, a dead host's room stays open through the relay's grace.
+constexpr double kHostAnswerSeconds = 3;
+// The most lobbies a search asks for.
+constexpr int kMaxSearchCount = 50;
 
 }  // namespace
 
@@ -122,15 +127,15 @@ platform::Routine MyNetworkManagerBase::Search(AttemptRef a, bool reauthenticate
     std::vector<Lobby> lobbies;
     std::string failure;
     try {
-        co_await a->matchmaking->GetLobbies(thisVersionNumber, lobbies);
+        co_await a->matchmaking->GetLobbies(thisVersionNumber, SearchCount(*a), lobbies);
     } catch (const std::exception& e) {
         failure = e.what();
     }
     if (!Live(a)) co_return;
     // The set-up's rules read the failure's text: the services client words it for them.
     if (failure.empty()) {
-        if (lobbies.size() == 1)
-            co_await JoinLobby(a, false, lobbies.front().id, a->code, reauthenticated);
+        if (const Lobby* found = FirstJoinable(*a, lobbies))
+            co_await JoinLobby(a, false, found->id, a->code, reauthenticated);
         else
             co_await CreateLobby(a, false, reauthenticated);
         co_return;
@@ -166,6 +171,7 @@ platform::Routine MyNetworkManagerBase::CreateLobby(AttemptRef a, bool lan, bool
         co_return;
     }
     startRoutine(WatchLayer(a));
+    if (!lan) startRoutine(WatchForOlderLobby(a));
     // A host still alone in a lobby the service has let go would wait for nobody: say so.
     a->matchmaking->LobbyLost.add([this, weak = std::weak_ptr<Attempt>(a)] {
         const AttemptRef lost = weak.lock();
@@ -195,13 +201,11 @@ platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::s
             Raise(a, NetworkEvents::NoConnection);
         } else if (!lan && a->searches < kMaxSearches) {
             // Another device took the open lobby first: leave what was joined and look again.
-            auto old = std::exchange(a->matchmaking, NewMatchmaking());
-            startRoutine(LeaveLobby(old));
+            LeaveForAnother(a);
             Raise(a, NetworkEvents::Searching);
             co_await Search(a, reauthenticated);
         } else if (!lan) {
-            auto old = std::exchange(a->matchmaking, NewMatchmaking());
-            startRoutine(LeaveLobby(old));
+            LeaveForAnother(a);
             co_await CreateLobby(a, false, reauthenticated);
         } else {
             Raise(a, NetworkEvents::WrongCode);
@@ -213,10 +217,71 @@ platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::s
         Raise(a, NetworkEvents::Error);
         co_return;
     }
+    a->joinedLobby = lobbyId;
     startRoutine(WatchLayer(a));
+    if (!lan) startRoutine(AwaitHost(a));
     // Registered now, so that nothing the host sends after the welcome goes unheard; the
     // welcome itself is reported by OnClientConnected.
     OnServerStarted();
+}
+
+platform::Routine MyNetworkManagerBase::AwaitHost(AttemptRef a) {
+    const int run = a->layerRun;
+    co_await platform::waitRealSeconds(kHostAnswerSeconds);
+    if (Live(a) && a->layerRun == run && !a->heardFromHost) PassOver(a, "The host did not answer");
+}
+
+platform::Routine MyNetworkManagerBase::WatchForOlderLobby(AttemptRef a) {
+    const int run = a->layerRun;
+    const std::string own = a->matchmaking->CurrentLobby()->id;
+    for (;;) {
+        co_await platform::waitRealSeconds(MatchmakingService::LobbyRefreshRate);
+        if (!Live(a) || a->connected || a->layerRun != run) co_return;
+        std::vector<Lobby> lobbies;
+        try {
+            co_await a->matchmaking->GetLobbies(thisVersionNumber, SearchCount(*a), lobbies);
+        } catch (const std::exception& e) {
+            Log(std::string("Looking for an older lobby failed: ") + e.what());
+            continue;
+        }
+        if (!Live(a) || a->connected || a->layerRun != run) co_return;
+        // The oldest open lobby is this one, or one that the younger host moves into; the
+        // service orders them the same way for everybody, so exactly one of two hosts moves.
+        const Lobby* oldest = FirstJoinable(*a, lobbies);
+        if (oldest == nullptr || oldest->id == own) continue;
+        const std::string older = oldest->id;
+        Log("An older open lobby waits: leaving lobby " + own + " to join it");
+        LeaveForAnother(a);
+        co_await JoinLobby(a, false, older, a->code, false);
+        co_return;
+    }
+}
+
+const Lobby* MyNetworkManagerBase::FirstJoinable(const Attempt& a,
+                                                 const std::vector<Lobby>& lobbies) const {
+    for (const Lobby& l : lobbies)
+        if (std::find(a.passedOver.begin(), a.passedOver.end(), l.id) == a.passedOver.end())
+            return &l;
+    return nullptr;
+}
+
+int MyNetworkManagerBase::SearchCount(const Attempt& a) {
+    return std::min(kMaxSearchCount, 1 + static_cast<int>(a.passedOver.size()));
+}
+
+void MyNetworkManagerBase::LeaveForAnother(const AttemptRef& a) {
+    ++a->layerRun;
+    if (network->IsListening()) network->Shutdown();
+    a->connected = a->heardFromHost = false;
+    a->joinedLobby.clear();
+    startRoutine(LeaveLobby(std::exchange(a->matchmaking, NewMatchmaking())));
+}
+
+void MyNetworkManagerBase::PassOver(const AttemptRef& a, const std::string& why) {
+    Log(why + ": leaving lobby " + a->joinedLobby + " and searching again");
+    a->passedOver.push_back(a->joinedLobby);
+    LeaveForAnother(a);
+    startRoutine(Search(a, false));
 }
 
 platform::Routine MyNetworkManagerBase::SignIn(AttemptRef a, std::string logPrefix,
@@ -244,9 +309,10 @@ platform::Routine MyNetworkManagerBase::Reauthenticate(AttemptRef a) {
 
 platform::Routine MyNetworkManagerBase::WatchLayer(AttemptRef a) {
     constexpr double kWatchInterval = 0.5;
-    while (Live(a)) {
-        co_await platform::waitSeconds(kWatchInterval);
-        if (Live(a) && !network->IsListening()) {
+    const int run = a->layerRun;
+    while (Live(a) && a->layerRun == run) {
+        co_await platform::waitRealSeconds(kWatchInterval);
+        if (Live(a) && a->layerRun == run && !network->IsListening()) {
             Log("The relay connection has ended");
             OnClientDisconnect(opponentId);
             co_return;
@@ -258,16 +324,25 @@ platform::Routine MyNetworkManagerBase::WatchLayer(AttemptRef a) {
 
 void MyNetworkManagerBase::OnServerStarted() {
     for (const auto& [name, handler] : messageHandlers)
-        network->RegisterNamedMessageHandler(name, handler);
+        network->RegisterNamedMessageHandler(
+            name, [this, handler](ClientId from, const std::string& payload) {
+                if (AttemptLive() && !network->IsServer() && !attempt_->heardFromHost) {
+                    attempt_->heardFromHost = true;
+                    // An open match's client counts as connected once its host has spoken.
+                    if (!attempt_->isLan) Raise(attempt_, NetworkEvents::ClientConnected);
+                }
+                handler(from, payload);
+            });
 }
 
 void MyNetworkManagerBase::OnClientConnected(ClientId clientId) {
     if (!AttemptLive() || attempt_->connected) return;
     if (!network->IsServer()) {
         // The relay has welcomed this client: only now is it connected. Before, the relay may
-        // still refuse it (the room is full, or its host has gone).
+        // still refuse it (the room is full, or its host has gone). In an open match the host
+        // must speak too (see OnServerStarted): a dead host's room welcomes during its grace.
         attempt_->connected = true;
-        Raise(attempt_, NetworkEvents::ClientConnected);
+        if (attempt_->isLan) Raise(attempt_, NetworkEvents::ClientConnected);
         return;
     }
     if (network->ConnectedClientsIds().size() != 2) return;
@@ -285,6 +360,12 @@ void MyNetworkManagerBase::ClientDisconnected(ClientId clientId) {
     // On the host only the opponent's going counts; a refused third device is no loss.
     if (network->IsServer() && clientId != opponentId) {
         Log("Client " + std::to_string(clientId) + " left; not the opponent");
+        return;
+    }
+    // An open match's client refused by the relay (its host has gone) can look elsewhere.
+    if (AttemptLive() && !attempt_->isLan && !attempt_->joinedLobby.empty() &&
+        !attempt_->heardFromHost) {
+        PassOver(attempt_, "The relay refused the join");
         return;
     }
     OnClientDisconnect(clientId);

@@ -98,8 +98,12 @@ class MyNetworkManagerBase : public platform::Component {
         bool isLan = false;
         std::string code;
         std::shared_ptr<MatchmakingService> matchmaking;
-        int searches = 0;        // lobby searches made by this open match
-        bool connected = false;  // host: the opponent has connected; client: welcomed
+        int searches = 0;            // lobby searches made by this open match
+        bool connected = false;      // host: the opponent has connected; client: welcomed
+        bool heardFromHost = false;  // client: a message of the host has arrived
+        int layerRun = 0;  // bumps whenever this attempt stops the layer to move to another lobby
+        std::string joinedLobby;              // client: the lobby joined, once joined
+        std::vector<std::string> passedOver;  // open match: lobbies not to try again
         bool ended = false;
     };
     using AttemptRef = std::shared_ptr<Attempt>;
@@ -122,6 +126,20 @@ class MyNetworkManagerBase : public platform::Component {
     // Notices a networking layer that stopped by itself (a relay connection lost for good while
     // no peer was there to report it) and treats it as a disconnect.
     platform::Routine WatchLayer(AttemptRef a);
+    // An open match's host looks for an older open lobby at each refresh and moves into it, so
+    // that two players who pressed Play together do not both wait for ever.
+    platform::Routine WatchForOlderLobby(AttemptRef a);
+    // An open match's client gives the host a moment to speak after the relay let it in.
+    platform::Routine AwaitHost(AttemptRef a);
+    // The first lobby of `lobbies` this open match may join; none when there is none.
+    const Lobby* FirstJoinable(const Attempt& a, const std::vector<Lobby>& lobbies) const;
+    // How many lobbies a search asks for, so that the passed-over ones cannot hide the rest.
+    static int SearchCount(const Attempt& a);
+    // Stops the layer and leaves the lobby of `a`, which goes on under a fresh matchmaking.
+    void LeaveForAnother(const AttemptRef& a);
+    // An open match's client whose host turned out dead: that lobby is passed over, the search
+    // starts again.
+    void PassOver(const AttemptRef& a, const std::string& why);
     static platform::Routine LeaveLobby(std::shared_ptr<MatchmakingService> matchmaking);
     void OnServerStarted();
     void OnClientConnected(ClientId clientId);

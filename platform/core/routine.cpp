@@ -1,6 +1,7 @@
 #include "platform/core/routine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/core/clock.hpp"
@@ -44,11 +45,23 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->sleep(h.promise().id, h, seconds);
 }
 
+void WaitRealSeconds::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->sleepReal(h.promise().id, h, seconds);
+}
+
 void WaitFrame::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->sleep(h.promise().id, h, 0.0);
 }
 
 // --- RoutineScheduler ------------------------------------------------------------------------
+
+RoutineScheduler::RoutineScheduler(const Clock& clock, Log& log)
+    : clock_(clock),
+      realClock_([] {
+          return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      }),
+      log_(log) {}
 
 RoutineScheduler::~RoutineScheduler() {
     for (Slot& s : slots_) s.root.destroy();
@@ -111,6 +124,14 @@ void RoutineScheduler::sleep(RoutineId id, std::coroutine_handle<> leaf, double 
     s->notBeforeFrame = clock_.frame() + 1;
 }
 
+void RoutineScheduler::sleepReal(RoutineId id, std::coroutine_handle<> leaf, double seconds) {
+    sleep(id, leaf, seconds);
+    if (Slot* s = find(id)) {
+        s->wait = Wait::RealTime;
+        s->wakeTime = realClock_() + seconds;
+    }
+}
+
 void RoutineScheduler::suspendUntilWoken(RoutineId id, std::coroutine_handle<> leaf) {
     Slot* s = find(id);
     if (s == nullptr) return;
@@ -147,15 +168,17 @@ void RoutineScheduler::resume(std::size_t index) {
 
 void RoutineScheduler::resumeDue() {
     const double now = clock_.time();
+    const double realNow = realClock_();
     const std::uint64_t frame = clock_.frame();
     // Routines started during this pass have already run their first step; they wait for later
     // frames.
     const std::size_t n = slots_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Slot& s = slots_[i];
-        if (s.stopped || s.running || s.root.done() || s.wait != Wait::Time) continue;
+        if (s.stopped || s.running || s.root.done() || s.wait == Wait::External) continue;
         // A little slack so that, say, 30 frames of 1/60 s end a wait of 0.5 s despite rounding.
-        if (frame < s.notBeforeFrame || now + 1e-6 < s.wakeTime) continue;
+        const double at = s.wait == Wait::RealTime ? realNow : now;
+        if (frame < s.notBeforeFrame || at + 1e-6 < s.wakeTime) continue;
         resume(i);
     }
     collect();

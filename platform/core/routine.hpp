@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -83,6 +84,15 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
+// Awaitable: resumes in the first frame after `seconds` of real (wall-clock) time have passed,
+// however long or short the frames are; always at least one frame later.
+struct WaitRealSeconds {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
 // Awaitable: resumes in the next frame's routine step.
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
@@ -94,6 +104,11 @@ struct WaitFrame {
 inline WaitSeconds waitSeconds(double seconds) {
     return WaitSeconds{seconds};
 }
+// Waits `seconds` of real time: for waits that others keep time with, such as a service that
+// forgets a lobby without a keep-alive, so that slow or fixed-step frames do not stretch them.
+inline WaitRealSeconds waitRealSeconds(double seconds) {
+    return WaitRealSeconds{seconds};
+}
 // Waits one frame.
 inline WaitFrame waitFrame() {
     return WaitFrame{};
@@ -102,7 +117,11 @@ inline WaitFrame waitFrame() {
 // Keeps the running routines of a scene and resumes them once per frame (main thread only).
 class RoutineScheduler {
   public:
-    RoutineScheduler(const Clock& clock, Log& log) : clock_(clock), log_(log) {}
+    // Seconds of real time from some fixed start.
+    using RealClock = std::function<double()>;
+
+    // Real-time waits read the steady clock.
+    RoutineScheduler(const Clock& clock, Log& log);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -123,14 +142,17 @@ class RoutineScheduler {
 
     // The frame's routine step: resumes every routine whose wait is over, in start order.
     void resumeDue();
+    // The source of real time for waitRealSeconds (tests drive their own).
+    void setRealClock(RealClock realClock) { realClock_ = std::move(realClock); }
 
     // Internals of the awaitables (routine.cpp, async.hpp).
     void sleep(RoutineId id, std::coroutine_handle<> leaf, double seconds);
+    void sleepReal(RoutineId id, std::coroutine_handle<> leaf, double seconds);
     void suspendUntilWoken(RoutineId id, std::coroutine_handle<> leaf);
     void wake(RoutineId id);
 
   private:
-    enum class Wait { Time, External };
+    enum class Wait { Time, RealTime, External };
     struct Slot {
         RoutineId id;
         const Component* owner;
@@ -148,6 +170,7 @@ class RoutineScheduler {
     void collect();
 
     const Clock& clock_;
+    RealClock realClock_;
     Log& log_;
     std::vector<Slot> slots_;
     RoutineId lastId_ = 0;

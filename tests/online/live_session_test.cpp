@@ -100,6 +100,9 @@ class LiveSession : public ::testing::Test {
         const std::string code = isPrivate ? a->session->joinCodes.at(0) : "";
         b->session->StartProcess(isPrivate, code, false);
         ASSERT_TRUE(runUntil(bothConnected()));
+        // The host's greeting (see RecordingSession) is not part of what the tests send.
+        ASSERT_TRUE(runUntil([&] { return !b->session->received.empty(); }));
+        b->session->received.clear();
     }
     // The host hears of its guest and the guest of the relay's welcome in either order.
     std::function<bool()> bothConnected() {

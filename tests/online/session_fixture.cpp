@@ -16,6 +16,7 @@ Device::Device(FakeBackend& backend, FakeRelay& relay, const std::string& name,
                std::deque<ServiceFailure> signInFailures)
     : services(backend, scene.workQueue(), name), network(relay, scene.workQueue()) {
     services.failNext["SignInAnonymously"] = std::move(signInFailures);
+    scene.routines().setRealClock([this] { return realTime ? *realTime : scene.clock().time(); });
     session = &scene.createObject("NetworkManager").addComponent<RecordingSession>();
     session->services = &services;
     session->network = &network;

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,17 @@ class RecordingSession : public platform::ComponentOf<RecordingSession, MyNetwor
     std::vector<std::string> joinCodes;
     std::vector<ClientId> disconnects;
     std::vector<std::pair<std::string, std::string>> received;  // message name and text
+    bool greets = true;  // false: a host that stays silent, as one whose program has died
 
     // Registers handlers that record the text of every message "1" to "4".
     void RecordMessages();
 
   protected:
-    void NetworkEvent(NetworkEvents n) override { events.push_back(n); }
+    // The host greets its opponent as the game does, so that the client hears from it.
+    void NetworkEvent(NetworkEvents n) override {
+        events.push_back(n);
+        if (n == NetworkEvents::ServerConnected && greets) SendNetworkMessage("1", "");
+    }
     void ShowJoinCode(const std::string& joinCode) override { joinCodes.push_back(joinCode); }
     void OnClientDisconnect(ClientId id) override {
         disconnects.push_back(id);
@@ -50,6 +56,8 @@ struct Device {
     FakeServices services;
     FakeNetwork network;
     RecordingSession* session = nullptr;
+    // Real time as the routines see it: the frames' time unless a test sets it.
+    std::optional<double> realTime;
 
     Event lastEvent() const {
         return session->events.empty() ? static_cast<Event>(-1) : session->events.back();

@@ -306,6 +306,24 @@ TEST(Session, TheKeepAliveEndsAfterLeavingWithoutAnotherPingAndRetriesFailures) 
     EXPECT_EQ(u.calls("A:SendHeartbeat"), pings);
 }
 
+// Slow or fixed-step frames must not stretch the keep-alive past the service's lobby timeout,
+// nor crowd the service with requests when frames run fast.
+TEST(Session, TheKeepAliveAndTheReReadsKeepRealTimeWhateverTheFrames) {
+    TwoDevices t;
+    t.a.realTime = 0;
+    t.a.session->StartProcess(false, "", false);
+    t.step(5);
+    EXPECT_EQ(t.calls("A:SendHeartbeat"), 1);
+    const int reads = t.calls("A:GetLobby");
+    t.runFor(60);  // a minute of frames within a moment of real time
+    EXPECT_EQ(t.calls("A:SendHeartbeat"), 1);
+    EXPECT_EQ(t.calls("A:GetLobby"), reads);
+    *t.a.realTime += MatchmakingService::HeartbeatInterval;
+    t.step(2);
+    EXPECT_EQ(t.calls("A:SendHeartbeat"), 2);
+    EXPECT_GT(t.calls("A:GetLobby"), reads);
+}
+
 TEST(Session, AnEndedAttemptLeavesTheLobbyItsLateAnswerBringsAndReportsNothing) {
     TwoDevices t;
     t.a.services.hold.insert("CreateLobby");
@@ -353,6 +371,66 @@ TEST(Session, AnOpenLobbyTakenFirstByAnotherDeviceMeansSearchingAgain) {
     EXPECT_TRUE(t.b.network.IsServer());
 }
 
+// Players who press Play in an open match at the same moment all find no lobby and all host; the
+// younger hosts then move into the oldest lobby until everyone is paired, but for one host left
+// alone when their number is odd.
+TEST(Session, PlayersWhoPressPlayTogetherEndInPairs) {
+    for (const int players : {2, 3, 4}) {
+        FakeBackend backend;
+        FakeRelay relay;
+        std::vector<std::unique_ptr<Device>> devices;
+        for (int i = 0; i < players; ++i)
+            devices.push_back(
+                std::make_unique<Device>(backend, relay, std::string(1, char('A' + i))));
+        for (auto& d : devices) d->session->StartProcess(false, "", false);
+        for (int frame = 0; frame < 60 * 20; ++frame)
+            for (auto& d : devices) d->runner.step();
+        int paired = 0, waiting = 0;
+        for (auto& d : devices) {
+            if (d->session->OpponentConnected())
+                ++paired;
+            else if (d->lastEvent() == Event::Waiting)
+                ++waiting;
+        }
+        EXPECT_EQ(paired, players / 2 * 2) << players << " players";
+        EXPECT_EQ(waiting, players % 2) << players << " players";
+        // The one left waits in the only open lobby, where the next player finds him.
+        const auto open = std::count_if(backend.lobbies.begin(), backend.lobbies.end(),
+                                        [](const auto& l) { return !l.second.isLocked; });
+        EXPECT_EQ(open, players % 2) << players << " players";
+        for (auto& d : devices) EXPECT_FALSE(d->log.contains("Error")) << players << " players";
+    }
+}
+
+// A host that died while waiting leaves its open lobby behind for a while: the next player joins
+// it, finds that the host never answers (or that the relay refuses him), passes it over and
+// searches again, seeing "searching" until he hosts himself.
+TEST(Session, ADeadHostsLobbyIsPassedOverAndTheSearchGoesOn) {
+    struct Case {
+        const char* name;
+        bool relayRefuses;  // the host's relay room is gone; otherwise it welcomes in silence
+    } cases[] = {{"the relay refuses", true}, {"the host never answers", false}};
+    for (const Case& c : cases) {
+        TwoDevices t;
+        t.a.session->greets = false;
+        t.a.session->StartProcess(false, "", false);
+        t.step(5);
+        const std::string dead = t.backend.lobbies.begin()->first;
+        if (c.relayRefuses) t.a.network.Shutdown();
+        t.b.session->StartProcess(false, "", false);
+        t.runFor(5);
+        EXPECT_EQ(t.b.session->events, (std::vector<Event>{Event::Searching, Event::Waiting}))
+            << c.name;
+        EXPECT_TRUE(t.b.network.IsServer()) << c.name;
+        EXPECT_TRUE(t.b.log.contains("searching again")) << c.name;
+        EXPECT_EQ(t.calls("B:JoinLobbyById " + dead), 1) << c.name;
+        // The dead lobby stays passed over while B waits in its own.
+        t.runFor(6);
+        EXPECT_EQ(t.calls("B:JoinLobbyById " + dead), 1) << c.name;
+        EXPECT_EQ(t.b.lastEvent(), Event::Waiting) << c.name;
+    }
+}
+
 TEST(Session, MessagesTravelAsLengthPrefixedTextAndNeedALiveSession) {
     TwoDevices t;
     EXPECT_FALSE(t.a.session->SendNetworkMessage("3", "0,1"));
@@ -371,7 +449,7 @@ TEST(Session, MessagesTravelAsLengthPrefixedTextAndNeedALiveSession) {
                                                           "0",
                                                           5));
     EXPECT_EQ(t.b.session->received,
-              (std::vector<std::pair<std::string, std::string>>{{"1", "Lena"}}));
+              (std::vector<std::pair<std::string, std::string>>{{"1", ""}, {"1", "Lena"}}));
     EXPECT_EQ(t.a.session->received,
               (std::vector<std::pair<std::string, std::string>>{{"4", "0"}}));
 }
