@@ -50,9 +50,11 @@ int main(int argc, char** argv) {
         sigaddset(&stopSignals, SIGINT);
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
         Service service(options.config, *store, clock);
-        std::cout << "varnel-services " << VARNEL_VERSION << ": HTTP on "
-                  << options.config.listen.host << ":" << service.httpPort() << ", relay on "
-                  << options.config.relayListen.host << ":" << service.relayPort() << ", "
+        const bool tls = !options.config.tlsCertificate.empty();
+        std::cout << "varnel-services " << VARNEL_VERSION << (tls ? ": HTTPS on " : ": HTTP on ")
+                  << options.config.listen.host << ":" << service.httpPort()
+                  << (tls ? ", TLS relay on " : ", relay on ") << options.config.relayListen.host
+                  << ":" << service.relayPort() << ", "
                   << (options.redis ? "store in Redis" : "store in memory") << std::endl;
         if (!options.config.advertFolder.empty() && service.adverts().empty())
             std::cerr << "varnel-services: the advert folder " << options.config.advertFolder

@@ -45,6 +45,9 @@ Usage: varnel-services [options]
   --secret-file FILE                signing secret; created with 32 random bytes (mode 0600)
                                     if absent; instances sharing one Redis need the same one
                                     (default: a random secret kept in memory only)
+  --tls-cert FILE, --tls-key FILE   HTTPS on --listen and TLS on the relay, with this PEM
+                                    certificate chain and its key (default: plain, for the
+                                    loopback; give both for anything reachable from outside)
   --advert-folder DIR               house adverts: NAME.json ({"title", "url"}) with NAME.ppm
                                     (default: the built-in set showing Varnel's features)
   --token-lifetime SECONDS          access token lifetime (default 86400)
@@ -122,6 +125,8 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
         {"--redis", [&](auto& f, auto& v) { o.redis = hostPort(f, v); }},
         {"--secret-file", [&](auto&, auto& v) { o.secretFile = v; }},
         {"--advert-folder", [&](auto&, auto& v) { c.advertFolder = v; }},
+        {"--tls-cert", [&](auto&, auto& v) { c.tlsCertificate = v; }},
+        {"--tls-key", [&](auto&, auto& v) { c.tlsKey = v; }},
         {"--token-lifetime",
          [&](auto& f, auto& v) {
              c.tokenLifetime = std::chrono::seconds(number(f, v, 1, 30 * 86400));
@@ -181,6 +186,8 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
             throw std::invalid_argument("unknown option " + flag + " (see --help)");
         }
     }
+    if (c.tlsCertificate.empty() != c.tlsKey.empty())
+        throw std::invalid_argument("--tls-cert and --tls-key go together: give both or neither");
     return o;
 }
 

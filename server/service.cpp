@@ -9,6 +9,7 @@
 #include "server/core/tokens.hpp"
 #include "server/http/server.hpp"
 #include "server/net/accept_loop.hpp"
+#include "server/net/tls.hpp"
 #include "server/relay/relay.hpp"
 
 namespace services {
@@ -25,6 +26,7 @@ AllocationOptions withRelayAddress(AllocationOptions options, const ServiceConfi
     options.relayHost =
         config.publicRelay.host.empty() ? config.relayListen.host : config.publicRelay.host;
     options.relayPort = config.publicRelay.host.empty() ? relayPort : config.publicRelay.port;
+    options.relayTls = !config.tlsCertificate.empty();
     return options;
 }
 
@@ -45,6 +47,7 @@ struct Service::Running {
     RateLimiter limiter;
     Tokens tokens;
     LobbyService lobbies;
+    std::unique_ptr<net::ssl::context> tls;  // null: plain
     net::io_context io;
     net::thread_pool workers;     // the routes, which may wait for the store
     net::thread_pool background;  // store calls the relay must not wait for
@@ -66,6 +69,8 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
       limiter(store, clock),
       tokens(secret, clock, config.tokenLifetime),
       lobbies(store, clock, limiter, config.lobbies),
+      tls(config.tlsCertificate.empty() ? nullptr
+                                        : serverTlsContext(config.tlsCertificate, config.tlsKey)),
       workers(static_cast<std::size_t>(config.httpThreads)),
       background(1),
       relay(std::make_unique<Relay>(
@@ -79,7 +84,8 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
                       // Redis is away: the records expire on their own.
                   }
               });
-          })),
+          },
+          tls.get())),
       allocations(store, limiter, *relay, secret,
                   withRelayAddress(config.allocations, config, relay->port())),
       adverts(config.advertFolder.empty() ? Adverts::builtIn()
@@ -87,7 +93,8 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
       parts{limiter, tokens, lobbies, allocations, adverts, config.http} {
     installRoutes(router, parts);
     http = std::make_unique<HttpServer>(io, endpointOf(config.listen.host, config.listen.port),
-                                        serverOptions(config), router, workers, errorResponse);
+                                        serverOptions(config), router, workers, errorResponse,
+                                        tls.get());
     ioThread = std::thread([this] { io.run(); });
     sweepThread = std::thread([this] {
         std::unique_lock lock(stopMutex);

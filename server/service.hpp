@@ -27,6 +27,8 @@ struct ServiceConfig {
     HostPort publicRelay;      // empty host: the relay's own address
     std::string secret;        // empty: a random one for this run
     std::string advertFolder;  // empty: the built-in creatives
+    // Both set: HTTPS on `listen` and TLS on the relay, with this certificate chain and key.
+    std::string tlsCertificate, tlsKey;
     std::chrono::seconds tokenLifetime{24 * 3600};
     std::chrono::seconds idleTimeout{10};  // the HTTP header deadline, keep-alive wait included
     int httpThreads = 8;                   // workers answering requests

@@ -20,13 +20,14 @@ std::string joinCodeKey(const std::string& code) {
 }
 
 Allocation place(const std::string& secret, const std::string& room, const std::string& own,
-                 const std::string& host, int port) {
+                 const std::string& host, int port, bool tls) {
     Allocation a;
     a.allocationId = own;
     a.connectionData = room + own;
     a.key = relayKey(secret, a.connectionData);
     a.relayHost = host;
     a.relayPort = port;
+    a.relayTls = tls;
     return a;
 }
 
@@ -45,14 +46,12 @@ Allocation AllocationService::create(const Caller& caller, int clients) {
     do {
         code = randomCode();
     } while (!store_.put(joinCodeKey(code), roomHex, 0, options_.recordLife));
-    const json record = {{"owner", caller.player},
-                         {"code", code},
-                         {"host", options_.relayHost},
-                         {"port", options_.relayPort},
-                         {"clients", clients}};
+    const json record = {{"owner", caller.player},     {"code", code},
+                         {"host", options_.relayHost}, {"port", options_.relayPort},
+                         {"tls", options_.relayTls},   {"clients", clients}};
     store_.put(roomKey(roomHex), record.dump(), 0, options_.recordLife);
     relay_.open(room, clients);
-    return place(secret_, room, room, options_.relayHost, options_.relayPort);
+    return place(secret_, room, room, options_.relayHost, options_.relayPort, options_.relayTls);
 }
 
 std::string AllocationService::joinCode(const Caller& caller, const std::string& allocationId) {
@@ -74,8 +73,8 @@ Allocation AllocationService::join(const Caller& caller, const std::string& join
     }
     const json record = json::parse(entry->value);
     const std::string room = fromHex(roomHex->value);
-    Allocation a =
-        place(secret_, room, randomBytes(wire::IdSize), record.at("host"), record.at("port"));
+    Allocation a = place(secret_, room, randomBytes(wire::IdSize), record.at("host"),
+                         record.at("port"), record.value("tls", false));
     a.hostConnectionData = room + room;
     return a;
 }

@@ -28,13 +28,15 @@ struct Allocation {
     std::string key;                 // 32 bytes
     std::string connectionData;      // 32 bytes: room id, own id
     std::string hostConnectionData;  // joined allocations only
-    std::string relayHost;           // IPv4 address
+    std::string relayHost;           // IPv4 address, or a name
     int relayPort = 0;
+    bool relayTls = false;  // the relay speaks TLS
 };
 
 struct AllocationOptions {
     std::string relayHost = "127.0.0.1";
     int relayPort = 0;
+    bool relayTls = false;
     int maxClients = 8;
     int wrongCodesPerMinute = 10;  // per player and per address
     // How long the records of a room outlive an instance that died without freeing them.

@@ -88,7 +88,8 @@ json allocationJson(const Allocation& a) {
               {"key", toHex(a.key)},
               {"connectionData", toHex(a.connectionData)},
               {"relayHost", a.relayHost},
-              {"relayPort", a.relayPort}};
+              {"relayPort", a.relayPort},
+              {"relayTls", a.relayTls}};
     if (!a.hostConnectionData.empty()) j["hostConnectionData"] = toHex(a.hostConnectionData);
     return j;
 }

@@ -2,6 +2,7 @@
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <optional>
 #include <sstream>
 
@@ -26,31 +27,55 @@ std::string sizeText(std::size_t bytes) {
                              : std::to_string(bytes) + " bytes";
 }
 
-class HttpServer::Session : public std::enable_shared_from_this<Session> {
+// One connection, as the server keeps track of it.
+class HttpServer::Session {
   public:
-    Session(HttpServer& server, tcp::socket socket, std::string address)
-        : server_(server), stream_(std::move(socket)), address_(std::move(address)) {
+    virtual ~Session() = default;
+    // Closes the connection if it waits for a request (the server is draining).
+    virtual void closeIfWaiting() = 0;
+    virtual void close() = 0;
+};
+
+// A connection over `Stream`: a TCP stream, or a TLS stream over one.
+template <class Stream>
+class HttpServer::Connection : public HttpServer::Session,
+                               public std::enable_shared_from_this<Connection<Stream>> {
+  public:
+    template <class... TlsContext>
+    Connection(HttpServer& server, tcp::socket socket, std::string address, TlsContext&... tls)
+        : server_(server), stream_(std::move(socket), tls...), address_(std::move(address)) {
         server_.sessions_.insert(this);
     }
-    ~Session() {
+    ~Connection() override {
         server_.sessions_.erase(this);
         server_.addresses_.leave(address_);
     }
 
-    void start() { readHeader(); }
-    // Closes the connection if it waits for a request (the server is draining).
-    void closeIfWaiting() {
+    void start() {
+        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+            readHeader();
+        } else {
+            tcpStream().expires_after(options().headerTimeout);
+            stream_.async_handshake(net::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (ec) return self->close();
+                                        self->readHeader();
+                                    });
+        }
+    }
+    void closeIfWaiting() override {
         if (waiting_) close();
     }
-    void close() {
+    void close() override {
         if (closed_) return;
         closed_ = true;
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.close();
+        tcpStream().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        tcpStream().close();
     }
 
   private:
+    beast::tcp_stream& tcpStream() { return beast::get_lowest_layer(stream_); }
     const HttpServerOptions& options() const { return server_.options_; }
 
     void readHeader() {
@@ -58,19 +83,20 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(options().maxHeaderBytes));
         parser_->body_limit(options().maxBodyBytes);
-        stream_.expires_after(options().headerTimeout);
-        http::async_read_header(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+        tcpStream().expires_after(options().headerTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](
+                                    beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
     void onHeader(beast::error_code ec) {
         waiting_ = false;
         if (ec) return fail(ec);
-        stream_.expires_after(options().bodyTimeout);
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code e, std::size_t) { self->onRequest(e); });
+        tcpStream().expires_after(options().bodyTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code e, std::size_t) {
+                             self->onRequest(e);
+                         });
     }
 
     void fail(beast::error_code ec) {
@@ -101,7 +127,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
         keepAlive_ = message.keep_alive();
         version_ = message.version();
         ++server_.busy_;
-        net::post(server_.workers_, [self = shared_from_this(),
+        net::post(server_.workers_, [self = this->shared_from_this(),
                                      request = std::move(request)]() mutable {
             Response response;
             try {
@@ -130,10 +156,10 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
         res->keep_alive(keepAlive_ && !server_.draining_);
         res->body() = std::move(r.body);
         res->prepare_payload();
-        stream_.expires_after(options().writeTimeout);
+        tcpStream().expires_after(options().writeTimeout);
         http::async_write(
             stream_, *res,
-            [self = shared_from_this(), res, done](beast::error_code ec, std::size_t) {
+            [self = this->shared_from_this(), res, done](beast::error_code ec, std::size_t) {
                 done();
                 if (ec) return self->close();
                 if (!res->keep_alive()) return self->linger();
@@ -150,20 +176,20 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     // connection closed with unread input resets, which can lose the last answer on the way.
     void linger() {
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.expires_after(LingerFor);
+        tcpStream().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        tcpStream().expires_after(LingerFor);
         drainInput();
     }
     void drainInput() {
-        stream_.async_read_some(net::buffer(scratch_),
-                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                    if (ec) return self->close();
-                                    self->drainInput();
-                                });
+        tcpStream().async_read_some(net::buffer(scratch_), [self = this->shared_from_this()](
+                                                               beast::error_code ec, std::size_t) {
+            if (ec) return self->close();
+            self->drainInput();
+        });
     }
 
     HttpServer& server_;
-    beast::tcp_stream stream_;
+    Stream stream_;
     std::string address_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -176,8 +202,9 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
 
 HttpServer::HttpServer(net::io_context& io, const tcp::endpoint& endpoint,
                        HttpServerOptions options, const Router& router, net::thread_pool& workers,
-                       Refusal refusal)
+                       Refusal refusal, net::ssl::context* tls)
     : io_(io),
+      tls_(tls),
       options_(options),
       router_(router),
       workers_(workers),
@@ -198,7 +225,12 @@ void HttpServer::admit(tcp::socket socket) {
         return refuseAtOnce(socket, {429, "too many connections from this address"});
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<Session>(*this, std::move(socket), address)->start();
+    if (tls_ != nullptr)
+        std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(socket),
+                                                                           address, *tls_)
+            ->start();
+    else
+        std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(socket), address)->start();
 }
 
 // The answer goes out in one write into the socket's empty buffer, without waiting: a refused

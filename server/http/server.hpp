@@ -1,7 +1,7 @@
-// The HTTP front's server: HTTP/1.1 with keep-alive on the shared event loop, every wait bounded
-// by an absolute deadline, header and body sizes capped (chunked bodies too), connections capped
-// per address and in total. Requests are read on the event loop and answered on the worker
-// pool, where the routes may wait for the store.
+// The HTTP front's server: HTTP/1.1 (over TLS when given a context) with keep-alive on the shared
+// event loop, every wait bounded by an absolute deadline, header and body sizes capped (chunked
+// bodies too), connections capped per address and in total. Requests are read on the event loop and
+// answered on the worker pool, where the routes may wait for the store.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include "server/http/router.hpp"
 #include "server/http/server_options.hpp"
 #include "server/net/accept_loop.hpp"
+#include "server/net/tls.hpp"
 
 namespace services {
 
@@ -24,7 +25,7 @@ class HttpServer {
 
     HttpServer(net::io_context& io, const net::ip::tcp::endpoint& endpoint,
                HttpServerOptions options, const Router& router, net::thread_pool& workers,
-               Refusal refusal);
+               Refusal refusal, net::ssl::context* tls);
     ~HttpServer();
 
     unsigned short port() const { return accepting_.port(); }
@@ -39,10 +40,14 @@ class HttpServer {
     class Session;
 
   private:
+    template <class Stream>
+    class Connection;
+
     void admit(net::ip::tcp::socket socket);
     void refuseAtOnce(net::ip::tcp::socket& socket, const ServiceError& refused);
 
     net::io_context& io_;
+    net::ssl::context* tls_;  // null: plain HTTP
     HttpServerOptions options_;
     const Router& router_;
     net::thread_pool& workers_;

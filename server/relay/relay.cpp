@@ -14,8 +14,23 @@ using wire::Frame;
 using wire::FrameType;
 
 struct Relay::Connection {
-    Connection(tcp::socket s, std::string from) : socket(std::move(s)), address(std::move(from)) {}
-    tcp::socket socket;
+    Connection(tcp::socket s, std::string from, net::ssl::context* tlsContext)
+        : socket(std::move(s)), address(std::move(from)) {
+        if (tlsContext != nullptr) tls.emplace(std::move(socket), *tlsContext);
+    }
+    // The byte stream, TLS or plain, for an operation that takes either.
+    template <class Operation>
+    void withStream(Operation operation) {
+        if (tls)
+            operation(*tls);
+        else
+            operation(socket);
+    }
+    // The TCP socket under the stream.
+    tcp::socket& plain() { return tls ? tls->next_layer() : socket; }
+    tcp::socket socket;  // moved into `tls` when there is one
+    std::optional<net::ssl::stream<tcp::socket>> tls;
+    bool ready = false;  // the TLS handshake, if any, is done
     std::string address;
     std::string nonce;
     std::string input;  // read so far and not yet decoded
@@ -76,8 +91,9 @@ std::size_t readSize(const std::string& input, std::size_t maxPayload) {
 }  // namespace
 
 Relay::Relay(net::io_context& io, const tcp::endpoint& endpoint, std::string secret,
-             RelayOptions options, RoomClosed onRoomClosed)
+             RelayOptions options, RoomClosed onRoomClosed, net::ssl::context* tls)
     : io_(io),
+      tls_(tls),
       accepting_(io, endpoint, [this](tcp::socket socket) { admit(std::move(socket)); }),
       timer_(io),
       secret_(std::move(secret)),
@@ -134,8 +150,19 @@ void Relay::admit(tcp::socket socket) {
     if (address.empty() || !addresses_.enter(address, options_.maxPerAddress)) return;
     error_code ec;
     socket.set_option(tcp::no_delay(true), ec);
-    auto c = std::make_shared<Connection>(std::move(socket), std::move(address));
+    auto c = std::make_shared<Connection>(std::move(socket), std::move(address), tls_);
     connections_.insert(c);
+    if (!c->tls) return challenge(c);
+    // Bounded by the handshake deadline like the rest of the handshake.
+    c->tls->async_handshake(net::ssl::stream_base::server, [this, c](error_code failed) {
+        if (c->closed) return;
+        if (failed) return lose(c);
+        challenge(c);
+    });
+}
+
+void Relay::challenge(const std::shared_ptr<Connection>& c) {
+    c->ready = true;
     c->nonce = randomBytes(wire::NonceSize);
     write(c, std::make_shared<std::string>(
                  wire::encode({FrameType::Challenge, 0, 0, false, c->nonce})));
@@ -145,47 +172,47 @@ void Relay::admit(tcp::socket socket) {
 void Relay::read(const std::shared_ptr<Connection>& c) {
     const std::size_t before = c->input.size();
     c->input.resize(before + readSize(c->input, options_.maxPayload));
-    c->socket.async_read_some(
-        net::buffer(c->input.data() + before, c->input.size() - before),
-        [this, c, before](error_code ec, std::size_t n) {
-            c->input.resize(before + n);
-            if (c->closed) return;
-            if (ec) return lose(c);
-            if (c->closeWhenWritten) {  // refused: only waiting for the hang-up
-                c->input.clear();
-                return read(c);
+    auto onRead = [this, c, before](error_code ec, std::size_t n) {
+        c->input.resize(before + n);
+        if (c->closed) return;
+        if (ec) return lose(c);
+        if (c->closeWhenWritten) {  // refused: only waiting for the hang-up
+            c->input.clear();
+            return read(c);
+        }
+        c->lastRead = Steady::now();
+        const std::uint64_t receivedBefore = c->peer != nullptr ? c->peer->lastReceived : 0;
+        std::size_t offset = 0;
+        while (!c->closed && !c->closeWhenWritten) {
+            Frame f;
+            std::size_t used = 0;
+            const auto status = wire::decode(std::string_view(c->input).substr(offset),
+                                             options_.maxPayload, f, used);
+            if (status == wire::DecodeStatus::NeedMore) break;
+            if (status != wire::DecodeStatus::Ok) {
+                // A peer that breaks the protocol or the size limit is dropped for good.
+                if (c->peer != nullptr)
+                    endPeer(*c->peer, "frame too large or malformed");
+                else
+                    refuse(c, "frame too large or malformed");
+                return;
             }
-            c->lastRead = Steady::now();
-            const std::uint64_t receivedBefore = c->peer != nullptr ? c->peer->lastReceived : 0;
-            std::size_t offset = 0;
-            while (!c->closed && !c->closeWhenWritten) {
-                Frame f;
-                std::size_t used = 0;
-                const auto status = wire::decode(std::string_view(c->input).substr(offset),
-                                                 options_.maxPayload, f, used);
-                if (status == wire::DecodeStatus::NeedMore) break;
-                if (status != wire::DecodeStatus::Ok) {
-                    // A peer that breaks the protocol or the size limit is dropped for good.
-                    if (c->peer != nullptr)
-                        endPeer(*c->peer, "frame too large or malformed");
-                    else
-                        refuse(c, "frame too large or malformed");
-                    return;
-                }
-                offset += used;
-                onFrame(c, f);
-            }
-            if (c->closed) return;
-            c->input.erase(0, offset);
-            if (c->input.capacity() > KeepCapacity && c->input.size() < KeepCapacity)
-                c->input.shrink_to_fit();
-            if (c->closeWhenWritten) return read(c);  // refused meanwhile: wait for the hang-up
-            // One acknowledgement per read rather than per frame.
-            if (c->peer != nullptr && c->peer->lastReceived != receivedBefore)
-                write(c, std::make_shared<std::string>(
-                             wire::encode({FrameType::Ack, c->peer->lastReceived, 0, false, {}})));
-            read(c);
-        });
+            offset += used;
+            onFrame(c, f);
+        }
+        if (c->closed) return;
+        c->input.erase(0, offset);
+        if (c->input.capacity() > KeepCapacity && c->input.size() < KeepCapacity)
+            c->input.shrink_to_fit();
+        if (c->closeWhenWritten) return read(c);  // refused meanwhile: wait for the hang-up
+        // One acknowledgement per read rather than per frame.
+        if (c->peer != nullptr && c->peer->lastReceived != receivedBefore)
+            write(c, std::make_shared<std::string>(
+                         wire::encode({FrameType::Ack, c->peer->lastReceived, 0, false, {}})));
+        read(c);
+    };
+    const auto buffer = net::buffer(c->input.data() + before, c->input.size() - before);
+    c->withStream([&](auto& stream) { stream.async_read_some(buffer, std::move(onRead)); });
 }
 
 void Relay::onFrame(const std::shared_ptr<Connection>& c, Frame& f) {
@@ -332,8 +359,8 @@ void Relay::lose(const std::shared_ptr<Connection>& c) {
         peer->droppedAt = Steady::now();  // the grace starts: it may come back
     }
     error_code ignored;
-    c->socket.shutdown(tcp::socket::shutdown_both, ignored);
-    c->socket.close(ignored);
+    c->plain().shutdown(tcp::socket::shutdown_both, ignored);
+    c->plain().close(ignored);
     connections_.erase(c);
     addresses_.leave(c->address);
 }
@@ -351,16 +378,17 @@ void Relay::write(const std::shared_ptr<Connection>& c, std::shared_ptr<const st
 void Relay::flush(const std::shared_ptr<Connection>& c) {
     if (c->output.empty()) {
         // Half-close after the last frame and let the peer hang up: closing outright with its
-        // frames unread would reset the connection and could lose the reason on the way.
+        // frames unread would reset the connection and could lose the reason on the way. (TLS
+        // has no half-close: the peer hangs up on the reason, or the tick drops it.)
         error_code ignored;
-        if (c->closeWhenWritten) c->socket.shutdown(tcp::socket::shutdown_send, ignored);
+        if (c->closeWhenWritten && !c->tls) c->socket.shutdown(tcp::socket::shutdown_send, ignored);
         return;
     }
     std::vector<net::const_buffer> buffers;
     for (std::size_t i = 0; i < c->output.size() && i < MaxBuffersPerWrite; ++i)
         buffers.push_back(net::buffer(*c->output[i]));
     c->writing = buffers.size();
-    net::async_write(c->socket, buffers, [this, c](error_code ec, std::size_t) {
+    auto onWritten = [this, c](error_code ec, std::size_t) {
         if (c->closed) return;
         if (ec) return lose(c);
         for (std::size_t i = 0; i < c->writing; ++i) {
@@ -369,7 +397,8 @@ void Relay::flush(const std::shared_ptr<Connection>& c) {
         }
         c->writing = 0;
         flush(c);
-    });
+    };
+    c->withStream([&](auto& stream) { net::async_write(stream, buffers, std::move(onWritten)); });
 }
 
 void Relay::tick() {
@@ -384,7 +413,7 @@ void Relay::tick() {
                                    now - c->openedAt >= options_.handshakeLimit;
         if (hungUp || handshakeOver || now - c->lastRead >= options_.silenceLimit)
             silent.push_back(c);
-        else if (!c->closeWhenWritten && now - c->lastSent >= options_.pingInterval)
+        else if (c->ready && !c->closeWhenWritten && now - c->lastSent >= options_.pingInterval)
             quiet.push_back(c);
     }
     for (const auto& c : silent) lose(c);

@@ -17,6 +17,7 @@
 
 #include "server/core/allocations.hpp"
 #include "server/net/accept_loop.hpp"
+#include "server/net/tls.hpp"
 #include "server/relay/relay_options.hpp"
 #include "wire/relay_frames.hpp"
 
@@ -26,8 +27,9 @@ class Relay : public RelayRooms {
   public:
     using RoomClosed = std::function<void(const std::string& roomId)>;
 
+    // With `tls`, peers speak TLS (the context outlives the relay).
     Relay(net::io_context& io, const net::ip::tcp::endpoint& endpoint, std::string secret,
-          RelayOptions options, RoomClosed onRoomClosed);
+          RelayOptions options, RoomClosed onRoomClosed, net::ssl::context* tls = nullptr);
     ~Relay() override;
 
     // Any thread.
@@ -46,6 +48,8 @@ class Relay : public RelayRooms {
 
   private:
     void admit(net::ip::tcp::socket socket);
+    // Sends the Challenge and starts reading, once a TLS handshake is done.
+    void challenge(const std::shared_ptr<Connection>& c);
     void tick();
     void takeOpenedRooms();
     void onFrame(const std::shared_ptr<Connection>& c, wire::Frame& f);
@@ -64,6 +68,7 @@ class Relay : public RelayRooms {
     void detach(Connection& c);
 
     net::io_context& io_;
+    net::ssl::context* tls_;
     AcceptLoop accepting_;
     net::steady_timer timer_;
     std::string secret_;
