@@ -53,8 +53,7 @@ void Game::StartTakeBack() {
 
 void Game::TakeBackOneMove() {
     const std::shared_ptr<ktSimpleMove> move = abstractBoard->moves().back();
-    abstractBoard->revert();
-    promotionChoices.resize(std::min(promotionChoices.size(), abstractBoard->moves().size()));
+    abstractBoard->revert();  // also forgets a promotion choice
     currentPlayer = abstractBoard->whiteTurnToMove() ? 0 : 1;
     Arm& mover = *arm[currentPlayer];
     auto back = tablePieces.TakeBack(*move, mover.GetOffPos());
