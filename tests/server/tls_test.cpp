@@ -1,8 +1,9 @@
 // Both ports over TLS with a certificate of a throwaway authority: a client that trusts the
 // authority gets its answers and its Challenge, and an allocation says that the relay wants TLS.
+#include "server/net/tls.hpp"
+
 #include <filesystem>
 
-#include "server/net/tls.hpp"
 #include "tests/server/service_fixture.hpp"
 #include "tests/server/test_certificates.hpp"
 
@@ -44,7 +45,7 @@ TEST_P(TlsTest, BothPortsSpeakTlsWithTheConfiguredCertificate) {
     ASSERT_EQ(signedIn->status, 200);
     const std::string token = json::parse(signedIn->body)["token"];
     const auto allocation = https->Post("/v1/allocations", {{"Authorization", "Bearer " + token}},
-                                       R"({"maxConnections":1})", "application/json");
+                                        R"({"maxConnections":1})", "application/json");
     ASSERT_TRUE(allocation);
     const json a = json::parse(allocation->body);
     EXPECT_EQ(a["relayTls"], true);
