@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "app/board2d/board2d_sprites.hpp"
@@ -91,6 +92,19 @@ platform::UiRect& promotionButton(platform::Scene& scene, SceneObject& canvas, g
     return r;
 }
 
+// A control in the column below the back control, in `row` from the top, hidden until the
+// match offers it. The menu puts the caption in the interface language.
+SceneObject& sideControl(platform::Scene& scene, SceneObject& canvas, const char* name,
+                         const char* caption, int row, std::function<void()> onClick) {
+    platform::Button& button =
+        style::button(scene, name, canvas, {0.0f, 1.0f}, {96, -110.0f - 70.0f * row},
+                      kSideControlSize, style::Kind::Quiet, type::kLabel);
+    style::captionOf(button).setText(caption);
+    button.onClick.add(std::move(onClick));
+    button.object().setActive(false);
+    return button.object();
+}
+
 void wireScreen(platform::Scene& scene, game::Game& game) {
     SceneObject& canvas = scene.createObject("MatchCanvas");
     canvas.addComponent<platform::Canvas>().sortOrder = 1;
@@ -117,13 +131,12 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
                                            {60, -40}, kBackSize, style::Kind::Quiet, type::kLabel);
     style::captionOf(back).setText("Back");
     back.onClick.add([&game] { game.BackButtonPressed(); });
-    platform::Button& takeBack =
-        style::button(scene, "TakeBackButton", canvas, {0.0f, 1.0f}, {96, -110}, kSideControlSize,
-                      style::Kind::Quiet, type::kLabel);
-    style::captionOf(takeBack).setText("Take back");
-    takeBack.onClick.add([&game] { game.TakeBackPressed(); });
-    takeBack.object().setActive(false);
-    game.takeBackButton = &takeBack.object();
+    game.takeBackButton = &sideControl(scene, canvas, "TakeBackButton", "Take back", 1,
+                                       [&game] { game.TakeBackPressed(); });
+    game.resignButton =
+        &sideControl(scene, canvas, "ResignButton", "Resign", 0, [&game] { game.ResignPressed(); });
+    game.claimDrawButton = &sideControl(scene, canvas, "ClaimDrawButton", "Claim draw", 2,
+                                        [&game] { game.ClaimDrawPressed(); });
 
     SceneObject& frame = scene.createObject("ThinkingFrame", &canvas);
     anchoredRect(frame, {0.5f, 0.0f}, {0, 40}, kTrackSize);

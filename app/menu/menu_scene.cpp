@@ -408,7 +408,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         follow.menu = &menu;
         // The match is wired before the language is known; its controls speak it from here.
         const std::pair<const char*, const char*> captions[] = {{"MatchBackButton", "back"},
-                                                                {"TakeBackButton", "take back"}};
+                                                                {"TakeBackButton", "take back"},
+                                                                {"ResignButton", "resign"},
+                                                                {"ClaimDrawButton", "claim draw"}};
         for (const auto& [name, key] : captions) {
             if (SceneObject* control = matchCanvas->findChild(name))
                 control->findChild("Label")->getComponent<platform::Text>()->setText(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/Arm.h"
@@ -208,8 +209,8 @@ void Game::FinishedMove() {
     armBusy_ = false;
     if (movesToTakeBack_ > 0) {
         FinishedTakingBack();
-    } else if (takeBackWaiting_) {
-        StartTakeBack();
+    } else if (waitingRequest_ != Request::None) {
+        RunRequest(std::exchange(waitingRequest_, Request::None));
     } else if (!gameFinished && CheckForCheckMate()) {
         startRoutine(SwitchPlayer(true, 1 - currentPlayer));
     }
@@ -283,7 +284,7 @@ void Game::BackButtonPressed() {
         moveUnderWay_ = false;
         heldBackText_.reset();
         armBusy_ = false;
-        takeBackWaiting_ = false;
+        waitingRequest_ = Request::None;
         movesToTakeBack_ = 0;
         retiredPiece_ = nullptr;  // a copy in play: the reset destroys it
         ResetBoard();
@@ -321,8 +322,13 @@ void Game::onUpdate() {
         const bool copied = scene().system().setClipboardText(MatchAsPgn());
         Log(copied ? "Copied the match as PGN" : "The clipboard could not be written");
     }
-    if (takeBackButton != nullptr)
-        takeBackButton->setActive(CanTakeBack() && !takeBackWaiting_ && movesToTakeBack_ == 0);
+    const bool idle = waitingRequest_ == Request::None && movesToTakeBack_ == 0;
+    const std::pair<platform::SceneObject*, bool> controls[] = {{takeBackButton, CanTakeBack()},
+                                                                {resignButton, CanResign()},
+                                                                {claimDrawButton, CanClaimDraw()}};
+    for (const auto& [control, offered] : controls) {
+        if (control != nullptr) control->setActive(offered && idle);
+    }
     const float dt = scene().clock().deltaTime();
     if (animateCircle) {
         circleTimer += kCirclePulseSpeed * dt;

@@ -50,6 +50,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     platform::SceneObject* cam = nullptr;              // the camera, shaken at the end
     platform::SceneObject* camParent = nullptr;        // turned about y to face a side
     platform::SceneObject* takeBackButton = nullptr;   // shown while a move can be taken back
+    platform::SceneObject* resignButton = nullptr;     // shown while a local match runs
+    platform::SceneObject* claimDrawButton = nullptr;  // shown while a draw can be claimed
     int currentPlayer = 0;                             // side to move: 0 white, 1 black
     bool gameFinished = true;                          // no match runs, or it has ended
     MatchMenu* menuScript = nullptr;                   // the main menu; none yet
@@ -151,6 +153,16 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void TakeBackPressed();
     // Whether a local match runs with a move to take back and no promotion choice pending.
     bool CanTakeBack() const;
+    // The player (against the computer) or the side to move (two players) gives up, once the
+    // arm's move under way is down: the opponent's celebration follows, as after mate.
+    void ResignPressed();
+    // Whether a local match runs, so that a player can resign.
+    bool CanResign() const;
+    // Ends the match drawn with the handshake, when CanClaimDraw.
+    void ClaimDrawPressed();
+    // Whether a player of this device is to move in a local match whose position has occurred
+    // three times or whose last fifty moves each made no capture or pawn move.
+    bool CanClaimDraw() const;
     // The match so far as standard PGN: the players' names, today's date, the pieces chosen on
     // promotion, check and mate marks, the result.
     std::string MatchAsPgn() const;
@@ -188,7 +200,13 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // The number of moves a take-back undoes now: the player's and the computer's reply when
     // the computer has replied, else the last one.
     std::size_t MovesToTakeBack() const;
-    // Stops the search and the turn's routines and starts undoing MovesToTakeBack moves.
+    // The request a press made while an arm was moving, run when its move is down.
+    enum class Request { None, TakeBack, Resign };
+    // Stops the search, the turn's routines and the touch input of the turn.
+    void StopTurn();
+    // Runs a take-back or a resignation.
+    void RunRequest(Request request);
+    // Stops the turn and starts undoing MovesToTakeBack moves.
     void StartTakeBack();
     // Reverts the last move on the rules board and has its arm carry the pieces back.
     void TakeBackOneMove();
@@ -200,11 +218,11 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void AnimateEmojis(float dt);
     void Log(const std::string& line);
 
-    bool moveUnderWay_ = false;        // a move has been handed to an arm this turn
-    bool promotionPending_ = false;    // the promotion buttons (or the remote choice) are awaited
-    bool armBusy_ = false;             // an arm plays a move or a take-back
-    bool takeBackWaiting_ = false;     // a take-back starts when the arm's move is down
-    std::size_t movesToTakeBack_ = 0;  // moves of the running take-back still to undo
+    bool moveUnderWay_ = false;      // a move has been handed to an arm this turn
+    bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited
+    bool armBusy_ = false;           // an arm plays a move or a take-back
+    Request waitingRequest_ = Request::None;         // runs when the arm's move is down
+    std::size_t movesToTakeBack_ = 0;                // moves of the running take-back still to undo
     platform::SceneObject* retiredPiece_ = nullptr;  // a promoted piece being carried off
     std::optional<MoveText> heldBackText_;           // a remote text that came before its turn
 };

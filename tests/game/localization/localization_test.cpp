@@ -225,6 +225,8 @@ const std::set<std::string> kKeys = {
     "white",
     "black",
     "random",
+    "resign",
+    "claim draw",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {

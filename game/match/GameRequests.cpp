@@ -1,4 +1,5 @@
-// Taking moves back on the table: the rules board reverts, the arms carry the pieces back.
+// What the players may ask of a local match besides moves: taking moves back (the rules board
+// reverts, the arms carry the pieces back), resigning, claiming a draw.
 #include <algorithm>
 
 #include "game/arm/Arm.h"
@@ -25,19 +26,27 @@ bool Game::CanTakeBack() const {
 }
 
 void Game::TakeBackPressed() {
-    if (!CanTakeBack() || takeBackWaiting_ || movesToTakeBack_ > 0) {
+    if (!CanTakeBack() || waitingRequest_ != Request::None || movesToTakeBack_ > 0) {
         Log("Take-back ignored, there is nothing to take back now");
         return;
     }
-    if (armBusy_) {
-        takeBackWaiting_ = true;  // FinishedMove starts it
-        return;
-    }
-    StartTakeBack();
+    RunRequest(Request::TakeBack);
 }
 
-void Game::StartTakeBack() {
-    takeBackWaiting_ = false;
+void Game::RunRequest(Request request) {
+    if (armBusy_) {
+        waitingRequest_ = request;  // FinishedMove runs it
+        return;
+    }
+    if (request == Request::TakeBack) StartTakeBack();
+    if (request == Request::Resign) {
+        StopTurn();
+        const int resigning = gameMode == GameMode::OnePlayer ? playerSide : currentPlayer;
+        startRoutine(GameFinished(resigning == 1));
+    }
+}
+
+void Game::StopTurn() {
     if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
     stopAllRoutines();  // the computer's delayed reply, the wait of a camera turn
     HighlightPieces(false);
@@ -45,10 +54,40 @@ void Game::StartTakeBack() {
     selectedSquare = nullptr;
     animateCircle = false;
     moveUnderWay_ = false;
+}
+
+void Game::StartTakeBack() {
+    StopTurn();
     if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
     checkmateSquare = nullptr;
     movesToTakeBack_ = MovesToTakeBack();
     TakeBackOneMove();
+}
+
+bool Game::CanResign() const {
+    return !gameFinished && gameMode != GameMode::MultiPlayer;
+}
+
+void Game::ResignPressed() {
+    if (!CanResign() || waitingRequest_ != Request::None || movesToTakeBack_ > 0) {
+        Log("Resignation ignored, no local match runs");
+        return;
+    }
+    RunRequest(Request::Resign);
+}
+
+bool Game::CanClaimDraw() const {
+    if (!CanResign() || armBusy_ || promotionPending_ || IsComputersTurn()) return false;
+    return abstractBoard->threefoldRepetition() || abstractBoard->fiftyMoveRule();
+}
+
+void Game::ClaimDrawPressed() {
+    if (!CanClaimDraw() || movesToTakeBack_ > 0) {
+        Log("Draw claim ignored, the position allows none");
+        return;
+    }
+    StopTurn();
+    startRoutine(GameIsADraw());
 }
 
 void Game::TakeBackOneMove() {
