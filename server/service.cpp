@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/core/codes.hpp"
 #include "server/core/crypto.hpp"
 #include "server/core/secret.hpp"
 #include "server/core/tokens.hpp"
@@ -27,6 +28,7 @@ AllocationOptions withRelayAddress(AllocationOptions options, const ServiceConfi
         config.publicRelay.host.empty() ? config.relayListen.host : config.publicRelay.host;
     options.relayPort = config.publicRelay.host.empty() ? relayPort : config.publicRelay.port;
     options.relayTls = !config.tlsCertificate.empty();
+    options.instanceId = randomId();
     return options;
 }
 
@@ -91,6 +93,11 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
       adverts(config.advertFolder.empty() ? Adverts::builtIn()
                                           : Adverts::fromFolder(config.advertFolder)),
       parts{limiter, tokens, lobbies, allocations, adverts, config.http} {
+    try {
+        allocations.heartbeat();  // registered before the first allocation
+    } catch (const std::exception&) {
+        // Redis is away: the sweep thread registers it later.
+    }
     installRoutes(router, parts);
     http = std::make_unique<HttpServer>(io, endpointOf(config.listen.host, config.listen.port),
                                         serverOptions(config), router, workers, errorResponse,
@@ -100,10 +107,14 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
         std::unique_lock lock(stopMutex);
         while (!stopSignal.wait_for(lock, SweepEvery, [this] { return stopping; })) {
             lock.unlock();
+            // When Redis is away each tries again next time.
+            try {
+                allocations.heartbeat();
+            } catch (const std::exception&) {
+            }
             try {
                 lobbies.sweep();
             } catch (const std::exception&) {
-                // Redis is away: the next sweep tries again.
             }
             lock.lock();
         }
@@ -118,6 +129,10 @@ void Service::Running::stop() {
     }
     stopSignal.notify_all();
     sweepThread.join();
+    try {
+        allocations.deregister();  // its rooms are refused at once, not only when it lapses
+    } catch (const std::exception&) {
+    }
     net::post(io, [this] {
         http->drain();
         relay->shutDown(ShuttingDownText);

@@ -55,24 +55,44 @@ bool MemoryStore::remove(const std::string& key, std::uint64_t expected) {
     return true;
 }
 
-void MemoryStore::addToSet(const std::string& set, const std::string& member) {
+void MemoryStore::addToIndex(const std::string& index, const std::string& member,
+                             std::int64_t score) {
     std::lock_guard lock(mutex_);
-    sets_[set].insert(member);
+    Index& i = indexes_[index];
+    const auto [at, added] = i.scores.try_emplace(member, score);
+    if (!added) {
+        i.order.erase({at->second, member});
+        at->second = score;
+    }
+    i.order.emplace(score, member);
 }
 
-void MemoryStore::removeFromSet(const std::string& set, const std::string& member) {
+void MemoryStore::removeFromIndex(const std::string& index, const std::string& member) {
     std::lock_guard lock(mutex_);
-    auto it = sets_.find(set);
-    if (it == sets_.end()) return;
-    it->second.erase(member);
-    if (it->second.empty()) sets_.erase(it);
+    auto it = indexes_.find(index);
+    if (it == indexes_.end()) return;
+    Index& i = it->second;
+    if (auto at = i.scores.find(member); at != i.scores.end()) {
+        i.order.erase({at->second, member});
+        i.scores.erase(at);
+    }
+    if (i.scores.empty()) indexes_.erase(it);
 }
 
-std::vector<std::string> MemoryStore::setMembers(const std::string& set) {
+std::vector<std::string> MemoryStore::indexRange(const std::string& index, std::int64_t maxScore,
+                                                 std::size_t offset, std::size_t count) {
     std::lock_guard lock(mutex_);
-    auto it = sets_.find(set);
-    if (it == sets_.end()) return {};
-    return {it->second.begin(), it->second.end()};
+    std::vector<std::string> out;
+    auto it = indexes_.find(index);
+    if (it == indexes_.end()) return out;
+    for (const auto& [score, member] : it->second.order) {
+        if (score > maxScore || out.size() == count) break;
+        if (offset > 0)
+            --offset;
+        else
+            out.push_back(member);
+    }
+    return out;
 }
 
 int MemoryStore::recentEvents(const std::string& key, std::int64_t nowMs,

@@ -141,16 +141,19 @@ bool RedisStore::remove(const std::string& key, std::uint64_t expected) {
     return command({"EVAL", RemoveScript, "1", prefix_ + key, version(expected)})->integer == 1;
 }
 
-void RedisStore::addToSet(const std::string& set, const std::string& member) {
-    command({"SADD", prefix_ + set, member});
+void RedisStore::addToIndex(const std::string& index, const std::string& member,
+                            std::int64_t score) {
+    command({"ZADD", prefix_ + index, std::to_string(score), member});
 }
 
-void RedisStore::removeFromSet(const std::string& set, const std::string& member) {
-    command({"SREM", prefix_ + set, member});
+void RedisStore::removeFromIndex(const std::string& index, const std::string& member) {
+    command({"ZREM", prefix_ + index, member});
 }
 
-std::vector<std::string> RedisStore::setMembers(const std::string& set) {
-    const Reply r = command({"SMEMBERS", prefix_ + set});
+std::vector<std::string> RedisStore::indexRange(const std::string& index, std::int64_t maxScore,
+                                                std::size_t offset, std::size_t count) {
+    const Reply r = command({"ZRANGEBYSCORE", prefix_ + index, "-inf", std::to_string(maxScore),
+                             "LIMIT", std::to_string(offset), std::to_string(count)});
     std::vector<std::string> out;
     for (std::size_t i = 0; i < r->elements; ++i)
         out.emplace_back(r->element[i]->str, r->element[i]->len);

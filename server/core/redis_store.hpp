@@ -37,9 +37,11 @@ class RedisStore : public Store {
     bool put(const std::string& key, const std::string& value, std::uint64_t expected,
              std::chrono::milliseconds ttl) override;
     bool remove(const std::string& key, std::uint64_t expected) override;
-    void addToSet(const std::string& set, const std::string& member) override;
-    void removeFromSet(const std::string& set, const std::string& member) override;
-    std::vector<std::string> setMembers(const std::string& set) override;
+    void addToIndex(const std::string& index, const std::string& member,
+                    std::int64_t score) override;
+    void removeFromIndex(const std::string& index, const std::string& member) override;
+    std::vector<std::string> indexRange(const std::string& index, std::int64_t maxScore,
+                                        std::size_t offset, std::size_t count) override;
     int recentEvents(const std::string& key, std::int64_t nowMs, std::chrono::milliseconds window,
                      int limit, bool record) override;
 

@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "common/codes.hpp"
+#include "server/core/codes.hpp"
+#include "server/core/memory_store.hpp"
 #include "tests/server/service_fixture.hpp"
 
 namespace services::testing {
@@ -240,6 +242,81 @@ TEST_P(LobbyTest, CreatesRacingForOneHostLeaveOneLiveLobby) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LobbyTest, AllStores, storeName);
+
+TEST_P(LobbyTest, NamesAndDataLoseTheirControlCharacters) {
+    const std::string name(
+        "A\0B\x1b[31mC\xc2\x85"
+        "D\x7f",
+        13);
+    const json request = {{"name", name},
+                          {"maxPlayers", 2},
+                          {"data", {{"v", {{"value", "1\x07.0"}, {"visibility", "public"}}}}}};
+    const Reply created = call("POST", "/v1/lobbies", signIn(), request);
+    ASSERT_EQ(created.status, 200) << created.body.dump();
+    const Reply seen =
+        call("GET", "/v1/lobbies/" + created.body["id"].get<std::string>(), stranger);
+    EXPECT_EQ(seen.body["name"], "AB[31mCD");
+    EXPECT_EQ(seen.body["data"]["v"]["value"], "1.0");
+    const Reply onlyControls =
+        call("POST", "/v1/lobbies", signIn(), {{"name", "\x1b\x07"}, {"maxPlayers", 2}});
+    EXPECT_EQ(onlyControls.status, 400);
+    EXPECT_NE(onlyControls.error().find("'name'"), std::string::npos);
+}
+
+// The in-memory store, counting the records read.
+class CountingStore : public MemoryStore {
+  public:
+    using MemoryStore::MemoryStore;
+    std::optional<Entry> get(const std::string& key) override {
+        ++reads;
+        return MemoryStore::get(key);
+    }
+    std::atomic<int> reads{0};
+};
+
+// A query reads about as many lobbies as it answers with, however many others there are.
+TEST(LobbyQueryTest, AQueryReadsTheLobbiesItAnswersWithNotEveryLobby) {
+    ManualClock clock;
+    CountingStore store(clock);
+    ServiceConfig config;
+    config.listen = config.relayListen = {"127.0.0.1", 0};
+    Service service(config, store, clock);
+    auto lobby = [&](const std::string& version, bool isPrivate) {
+        NewLobby l;
+        l.name = "Match";
+        l.isPrivate = isPrivate;
+        l.data["v"] = {version, true, true};
+        return service.lobbies().create({randomId(), "127.0.0.1"}, l);
+    };
+    for (int i = 0; i < 300; ++i) lobby(i % 2 == 0 ? "0.9" : "1.0", i % 3 == 0);
+    for (int i = 0; i < 100; ++i) {
+        const Lobby l = lobby("1.0", false);
+        service.lobbies().setLocked({l.hostId, "127.0.0.1"}, l.id, true);
+    }
+    const Lobby newest = lobby("1.1", false);
+
+    const std::vector<Filter> game = {{Filter::Field::AvailableSlots, "1"},
+                                      {Filter::Field::IsLocked, "0"},
+                                      {Filter::Field::Index1, "1.1"}};
+    store.reads = 0;
+    const auto found = service.lobbies().query({randomId(), "127.0.0.1"}, 5, game);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, newest.id);
+    EXPECT_LE(store.reads.load(), 5);
+
+    // Oldest first among the open ones of a version, skipping private and locked ones.
+    const auto older = service.lobbies().query({randomId(), "127.0.0.1"}, 3,
+                                               {{Filter::Field::AvailableSlots, "1"},
+                                                {Filter::Field::IsLocked, "0"},
+                                                {Filter::Field::Index1, "1.0"}});
+    ASSERT_EQ(older.size(), 3u);
+    for (const Lobby& l : older) {
+        EXPECT_FALSE(l.isPrivate);
+        EXPECT_FALSE(l.isLocked);
+        EXPECT_EQ(l.data.at("v").value, "1.0");
+    }
+    EXPECT_LE(older[0].createdMs, older[1].createdMs);
+}
 
 }  // namespace
 }  // namespace services::testing
