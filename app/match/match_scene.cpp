@@ -214,7 +214,7 @@ MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
     match.game = &gameObject->addComponent<game::Game>();
     game::Game& game = *match.game;
     game::WireTable(game, {table.squares, table.whitePieces, table.blackPieces, table.arms,
-                           table.camera, table.camParent});
+                           table.camera, table.camParent, table.surface});
     for (SceneObject* arm : table.arms) followWithCarriage(*arm);
     wireScreen(scene, game);
     wireProps(scene, game);

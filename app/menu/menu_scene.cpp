@@ -421,6 +421,8 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
 }
 
 void hideMenu(const MenuScene& menu) {
+    // The menu applies the stored sound setting as it starts; hidden, it never starts.
+    menu.menu->AudioButtonPressed(false);
     menu.menu->object().setActive(false);
     menu.menu->privacyButton->setActive(false);
     menu.consent->object().setActive(false);

@@ -44,7 +44,8 @@ struct MenuScene {
 MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings* settings,
                    const MenuSettings& menuSettings);
 
-// Hides the menu, its privacy button and the consent dialog (a quick start skips them).
+// Hides the menu, its privacy button and the consent dialog (a quick start skips them); the
+// stored sound setting applies as if the menu had started.
 void hideMenu(const MenuScene& menu);
 
 }  // namespace varnel::app

@@ -1,6 +1,8 @@
 #include "app/scene/table_scene.hpp"
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 
 #include "app/models/arm_model.hpp"
@@ -22,6 +24,7 @@ namespace varnel::app {
 using game::kArmLift;
 using game::kReach;
 using game::kSquare;
+using game::kTableTop;
 namespace {
 
 using platform::Color;
@@ -42,6 +45,21 @@ constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
 // A little past the widest foot, so the falloff darkens the board just around it.
 constexpr float kShadowRadius = 0.026f;
 
+// A collider on the model's own triangles, so that a touch on a piece is the piece's and a
+// touch past its outline goes on to the square behind.
+void addMeshCollider(SceneObject& o, std::shared_ptr<const platform::Mesh> mesh) {
+    Vec3 low(INFINITY), high(-INFINITY);
+    for (const platform::Vertex& v : mesh->vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    auto& collider = o.addComponent<platform::Collider>();
+    collider.shape = platform::ColliderShape::Mesh;
+    collider.center = (low + high) * 0.5f;
+    collider.size = high - low;
+    collider.mesh = std::move(mesh);
+}
+
 void buildBoard(platform::Scene& scene, TableScene& table) {
     // The flat surfaces only receive shadows: nothing stands under them to be shaded. Maple and
     // walnut squares with their grain crossing from one colour to the other, in a bevelled
@@ -58,7 +76,11 @@ void buildBoard(platform::Scene& scene, TableScene& table) {
                wood({0.47f, 0.29f, 0.16f, 1}, 0.5f, 0.35f, true), false);
     platform::Material tableTop = wood({0.17f, 0.10f, 0.065f, 1}, 0.3f, 0.35f, false);
     tableTop.grainDensity = 30.0f;
-    meshObject(scene, "Table", nullptr, tableMesh(), tableTop, false);
+    table.surface = &meshObject(scene, "Table", nullptr, tableMesh(), tableTop, false);
+    // The top catches touches around and between the squares, under everything else.
+    auto& surface = table.surface->addComponent<platform::Collider>();
+    surface.center = {0.0f, kTableTop - 0.0225f, 0.0f};
+    surface.size = {1.9f, 0.045f, 1.9f};
 
     SceneObject& squares = scene.createObject("Squares");
     const auto ring = ringMesh();
@@ -99,6 +121,7 @@ void buildPieces(platform::Scene& scene, TableScene& table) {
         const float yaw = white ? 0.0f : 180.0f;
         auto place = [&](int element, const char* name, int file, int rank) {
             SceneObject& piece = meshObject(scene, name, &group, pieceMesh(name), material);
+            addMeshCollider(piece, pieceMesh(name));
             piece.transform().setPosition(game::SquareCentre(file, rank));
             piece.transform().setRotation(platform::angleAxis(yaw, Vec3(0, 1, 0)));
             addContactShadow(scene, piece, kShadowRadius, 0.7f);

@@ -1,5 +1,6 @@
 #include "game/arm/ArmReach.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/arm/TableGeometry.h"
@@ -23,7 +24,7 @@ float ArmReach::GetAngleTo(const glm::vec3& pos) const {
 }
 
 glm::vec3 ArmReach::GetOffPos() const {
-    return CaptureDropPoint(defaultPos.x);
+    return {defaultPos.x > 0.0f ? kDropX : -kDropX, kTableTop, 0.0f};
 }
 
 glm::vec3 ArmReach::GetCalculatedPosition(const glm::vec3& pos, const glm::vec3& pieceY,
@@ -35,8 +36,13 @@ glm::vec3 ArmReach::GetCalculatedPosition(const glm::vec3& pos, const glm::vec3&
     return pos + pieceY + handOffset + reach + armOffset;
 }
 
-glm::vec3 CaptureDropPoint(float pieceX) {
-    return {pieceX > 0.0f ? kDropX : -kDropX, kTableTop, 0.0f};
+glm::vec3 CapturedPiecePlace(bool whitePiece, int index) {
+    const int row = std::min(index / 8, 1);
+    const int slot = std::min(index - 8 * row, 7);
+    const float side = whitePiece ? 1.0f : -1.0f;
+    // Black captures from the far end (z > 0), white from the near end.
+    const float z = side * (kEdge - kSquare * (static_cast<float>(slot) + 0.5f));
+    return {side * (kCapturedRowX + kCapturedRowGap * static_cast<float>(row)), kTableTop, z};
 }
 
 }  // namespace varnel::game

@@ -32,7 +32,9 @@ struct ArmReach {
                                     float angleTo) const;
 };
 
-// The drop-off point for a piece captured at world x: the board side nearer to the piece.
-glm::vec3 CaptureDropPoint(float pieceX);
+// Captured pieces stand in two rows of eight beside the board, on the capturing arm's side
+// (white's taken pieces at x > 0, black's at x < 0), filled from the capturer's end of the
+// board: the place on the table of the `index`-th piece of that colour taken (0 first).
+glm::vec3 CapturedPiecePlace(bool whitePiece, int index);
 
 }  // namespace varnel::game

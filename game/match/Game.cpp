@@ -104,8 +104,7 @@ void Game::StartGame() {
     // The board is seen from the local player's side.
     const bool client = gameMode == GameMode::MultiPlayer && !GetIsServer();
     const bool playsBlack = gameMode == GameMode::OnePlayer && playerSide == 1;
-    camParent->transform().setRotation(
-        platform::angleAxis(client || playsBlack ? 180.0f : 0.0f, kUp));
+    FaceSide(client || playsBlack ? 1 : 0);
 
     gameFinished = false;
     moveUnderWay_ = false;
@@ -229,6 +228,11 @@ Square& Game::SquareAt(std::uint8_t n) const {
     return *squareLookup.at(std::string(ktGlobal::SquareNames.at(n)));
 }
 
+void Game::FaceSide(int player) {
+    camTimer = 1.0f;  // a turn under way would carry on from here
+    camParent->transform().setRotation(platform::angleAxis(player == 1 ? 180.0f : 0.0f, kUp));
+}
+
 void Game::SetPlayerName(platform::Color backColor, platform::Color textColor,
                          const std::string& text, int index) {
     PlayerName& banner = *playerNames[index];
@@ -289,6 +293,11 @@ void Game::BackButtonPressed() {
         retiredPiece_ = nullptr;  // a copy in play: the reset destroys it
         ResetBoard();
         EnableEmojis(false);
+        // The menu is seen from white's side, without the banners of the match it replaces.
+        FaceSide(0);
+        for (PlayerName* banner : playerNames) {
+            if (banner != nullptr) banner->HideNow();
+        }
         if (networkManager != nullptr) networkManager->ShowInterstitial(true);
     }
     if (gameMode == GameMode::MultiPlayer && networkManager != nullptr)

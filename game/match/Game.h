@@ -129,8 +129,13 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // Puts every piece back and makes a new rules board.
     void ResetBoard();
 
-    // A touch on a square whose ring is shown.
+    // A touch on a square that can be touched now: a movable piece's or a target of the selection.
     void SquarePressed(Square& square);
+    // A touch on a piece model or the table: it counts for the square the piece stands on when
+    // that square can be touched now; anything else clears the selection.
+    void TablePressed(const platform::SceneObject& touched);
+    // Puts the selected piece down: every movable piece shows its ring again.
+    void ClearSelection();
     // The legal move from `from` to `to`, or none.
     std::shared_ptr<ktSimpleMove> GetMove(const Square& from, const Square& to) const;
     // Shows or hides the rings of every movable piece.
@@ -197,6 +202,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // squareLookup[SquareNames[n]]; the const form of GetSquare.
     Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
+    // Turns the camera rig at once to player's side (0 white, 1 black), ending a turn under way.
+    void FaceSide(int player);
     // The number of moves a take-back undoes now: the player's and the computer's reply when
     // the computer has replied, else the last one.
     std::size_t MovesToTakeBack() const;

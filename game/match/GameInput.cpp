@@ -42,29 +42,52 @@ void Game::PieceSelected(Square& square) {
     selectedSquare = &square;
     square.ShowSquare(true, false, orange);
     for (const auto& move : legalMoves) {
-        if (&GetSquare(move->from) != &square) continue;
+        Square& from = GetSquare(move->from);
+        if (&from != &square) {
+            // The other movable pieces stay touchable, without their rings, to choose another.
+            from.col->setEnabled(true);
+            continue;
+        }
         selectedMoves.push_back(move);
         GetSquare(move->to).ShowSquare(true, true, red);
     }
 }
 
-void Game::SquarePressed(Square& square) {
-    HighlightPieces(false);
-    if (selectedSquare == nullptr) {
-        PieceSelected(square);
-        return;
-    }
+void Game::ClearSelection() {
+    if (selectedSquare == nullptr) return;
     ClearSelectedMoves();
-    if (&square == selectedSquare) {
-        HighlightPieces(true);
-        selectedSquare = nullptr;
-        return;
+    selectedSquare = nullptr;
+    HighlightPieces(true);
+}
+
+void Game::TablePressed(const platform::SceneObject& touched) {
+    for (Square* square : allSquares) {
+        if (square->currentPiece != &touched) continue;
+        if (square->col->enabled()) {
+            SquarePressed(*square);
+            return;
+        }
+        break;
     }
-    if (IsLegalMoveFromSquare(square)) {
+    ClearSelection();
+}
+
+void Game::SquarePressed(Square& square) {
+    if (selectedSquare == nullptr) {
+        HighlightPieces(false);
         PieceSelected(square);
         return;
     }
     const auto move = GetMove(*selectedSquare, square);
+    if (move == nullptr) {
+        // Not a target: the selected piece again puts it down, another movable piece is chosen.
+        const bool another = &square != selectedSquare && IsLegalMoveFromSquare(square);
+        ClearSelection();
+        if (another) SquarePressed(square);
+        return;
+    }
+    ClearSelectedMoves();
+    HighlightPieces(false);
     selectedSquare = nullptr;
     PlayMove(move);
     if (gameMode == GameMode::MultiPlayer) {

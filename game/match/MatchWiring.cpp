@@ -5,6 +5,7 @@
 #include "game/arm/Arm.h"
 #include "game/arm/TableGeometry.h"
 #include "game/match/Square.h"
+#include "game/match/TableTouch.h"
 #include "platform/core/animator.hpp"
 #include "platform/core/collider.hpp"
 #include "platform/core/mesh_renderer.hpp"
@@ -45,9 +46,12 @@ void WireSquares(Game& game, const TableObjects& table) {
         game.allSquares.push_back(&square);
     }
     for (const auto pieces : {table.whitePieces, table.blackPieces}) {
-        for (SceneObject* piece : pieces)
+        for (SceneObject* piece : pieces) {
             SquareUnder(game.allSquares, *piece)->defaultPiece = piece;
+            piece->addComponent<TableTouch>().gameScript = &game;
+        }
     }
+    if (table.surface != nullptr) table.surface->addComponent<TableTouch>().gameScript = &game;
 }
 
 void WireArms(Game& game, const TableObjects& table) {

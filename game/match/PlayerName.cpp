@@ -22,6 +22,13 @@ void PlayerName::ShowName() {
     startRoutine(HideName());
 }
 
+void PlayerName::HideNow() {
+    stopAllRoutines();
+    timer = 1.0f;
+    from = to = off;
+    rect->anchoredPosition = {0.0f, off};
+}
+
 platform::Routine PlayerName::HideName() {
     co_await platform::waitSeconds(kShowSeconds);
     timer = 0.0f;

@@ -22,6 +22,8 @@ class PlayerName : public platform::ComponentOf<PlayerName> {
     void SetText(const std::string& s);
     // Slides the banner in, and out again 1.5 s later.
     void ShowName();
+    // Puts the banner away at once, without its slide.
+    void HideNow();
 
   protected:
     void onUpdate() override;

@@ -11,13 +11,25 @@ void TablePieces::Reset() {
     played_.clear();
 }
 
-Carry TablePieces::TakeOff(std::uint8_t square, Record& record) {
+Carry TablePieces::TakeOff(std::uint8_t square, bool white, Record& record) {
     Square& s = *squares.at(square);
     platform::SceneObject* piece = s.currentPiece;
+    // The record is already among those played: the piece's place follows the others'.
+    const int index = static_cast<int>(Captured(white).size());
     record.captured = piece;
     record.capturedOn = square;
+    record.capturedWhite = white;
     s.currentPiece = nullptr;
-    return {piece, s.Position(), CaptureDropPoint(piece->transform().position().x)};
+    return {piece, s.Position(), CapturedPiecePlace(white, index)};
+}
+
+std::vector<platform::SceneObject*> TablePieces::Captured(bool white) const {
+    std::vector<platform::SceneObject*> taken;
+    for (const Record& record : played_) {
+        if (record.captured != nullptr && record.capturedWhite == white)
+            taken.push_back(record.captured);
+    }
+    return taken;
 }
 
 Carry TablePieces::Shift(std::uint8_t from, std::uint8_t to) {
@@ -31,11 +43,14 @@ Carry TablePieces::Shift(std::uint8_t from, std::uint8_t to) {
 std::vector<Carry> TablePieces::Play(const ktSimpleMove& move) {
     Record& record = played_.emplace_back();
     std::vector<Carry> carries;
-    if (squares.at(move.to)->currentPiece != nullptr) carries.push_back(TakeOff(move.to, record));
+    // The rules board has made the move: the captured kind's sign is its colour.
+    const bool white = move.capturedType > 0;
+    if (squares.at(move.to)->currentPiece != nullptr)
+        carries.push_back(TakeOff(move.to, white, record));
     carries.push_back(Shift(move.from, move.to));
     if (move.kind() == ktMoveKind::EnPassant) {
         const auto& enPassant = static_cast<const ktEnPassantMove&>(move);
-        carries.push_back(TakeOff(enPassant.attackingSquare, record));
+        carries.push_back(TakeOff(enPassant.attackingSquare, white, record));
     } else if (move.kind() == ktMoveKind::Castling) {
         const auto& castling = static_cast<const ktCastlingMove&>(move);
         carries.push_back(Shift(castling.secondFrom, castling.secondTo));

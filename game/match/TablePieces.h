@@ -25,8 +25,8 @@ class TablePieces {
     // Every square holds its start-position model again; the record of moves is forgotten.
     void Reset();
     // Records `move`, just made on the rules board, and returns the carries that play it: a
-    // captured model first, to the drop-off point on its side, then the mover, then a castling rook
-    // or a pawn taken en passant.
+    // captured model first, to the next free place in its colour's rows beside the board, then
+    // the mover, then a castling rook or a pawn taken en passant (to its place likewise).
     std::vector<Carry> Play(const ktSimpleMove& move);
     // What taking back a move asks of its arm.
     struct TakeBackCarries {
@@ -39,6 +39,9 @@ class TablePieces {
     TakeBackCarries TakeBack(const ktSimpleMove& move, platform::Vec3 offPos);
     // The piece chosen on promotion now stands on `square` in place of the pawn.
     void Promote(platform::SceneObject& piece, std::uint8_t square);
+    // The models of one colour taken off the board, in the order taken: the k-th stands at
+    // CapturedPiecePlace(white, k).
+    std::vector<platform::SceneObject*> Captured(bool white) const;
     // The square on which `piece` stands, or none.
     Square* SquareOf(const platform::SceneObject* piece) const;
 
@@ -47,11 +50,12 @@ class TablePieces {
     struct Record {
         platform::SceneObject* captured = nullptr;  // the captured model, if any
         std::uint8_t capturedOn = 0;                // the square it stood on
+        bool capturedWhite = false;                 // the captured model is white
         platform::SceneObject* pawn = nullptr;      // a promoted pawn, set down beside the board
     };
 
-    // Takes the model on `square` off to the drop-off point beside the board.
-    Carry TakeOff(std::uint8_t square, Record& record);
+    // Takes the model on `square`, of colour `white`, off to its place beside the board.
+    Carry TakeOff(std::uint8_t square, bool white, Record& record);
     // Moves the model on `from` to `to`.
     Carry Shift(std::uint8_t from, std::uint8_t to);
     // Sets `piece` from wherever it lies back on `square`.

@@ -1,6 +1,7 @@
 #include "platform/core/headless_runner.hpp"
 
 #include <chrono>
+#include <cmath>
 
 #include "platform/core/camera.hpp"
 #include "platform/core/collider.hpp"
@@ -51,9 +52,51 @@ bool HeadlessRunner::screenPointOf(std::string_view objectName, Vec2& out) {
     const Collider* c = o->getComponent<Collider>();
     const Camera* camera = scene_.mainCamera();
     if (c == nullptr || camera == nullptr) return false;
-    const Vec3 p = camera->worldToScreenPoint(c->worldCenter(), scene_.screenSize());
-    if (p.z <= 0.0f) return false;
-    out = Vec2(p);
+    const auto onScreen = [&](Vec3 local, Vec2& point) {
+        const Vec3 world = Vec3(c->transform().worldMatrix() * Vec4(local, 1.0f));
+        const Vec3 p = camera->worldToScreenPoint(world, scene_.screenSize());
+        point = Vec2(p);
+        return p.z > 0.0f;
+    };
+    // A press reaches the object when it goes to it or to something standing on it: whose
+    // origin lies over the collider's box, seen along the box's thinnest side (a piece over its
+    // square).
+    const Mat4 toLocal = glm::inverse(c->transform().worldMatrix());
+    int thin = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (c->size[axis] < c->size[thin]) thin = axis;
+    const auto reaches = [&](Vec2 point) {
+        const SceneObject* target = scene_.pressTarget(point);
+        if (target == o) return true;
+        if (target == nullptr) return false;
+        const Vec3 at = Vec3(toLocal * Vec4(target->transform().position(), 1.0f)) - c->center;
+        for (int axis = 0; axis < 3; ++axis)
+            if (axis != thin && std::abs(at[axis]) > 0.5f * c->size[axis]) return false;
+        return true;
+    };
+    if (!onScreen(c->center, out)) return false;
+    if (reaches(out)) return true;
+    // Something else stands in front of the centre (a piece before a square): press where the
+    // top of the collider's box shows instead, as near the centre as there is such a place.
+    constexpr int kSteps = 3;
+    float best = INFINITY;
+    Vec2 found = out;
+    for (int i = -kSteps; i <= kSteps; ++i) {
+        for (int j = -kSteps; j <= kSteps; ++j) {
+            const float u = static_cast<float>(i) / kSteps * 0.45f;
+            const float v = static_cast<float>(j) / kSteps * 0.45f;
+            // Across the middle of the box, perpendicular to its thinnest side.
+            Vec3 offset(0.0f);
+            offset[(thin + 1) % 3] = u * c->size[(thin + 1) % 3];
+            offset[(thin + 2) % 3] = v * c->size[(thin + 2) % 3];
+            const Vec3 local = c->center + offset;
+            Vec2 point;
+            if (u * u + v * v >= best || !onScreen(local, point) || !reaches(point)) continue;
+            best = u * u + v * v;
+            found = point;
+        }
+    }
+    out = found;
     return true;
 }
 

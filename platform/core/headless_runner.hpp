@@ -33,13 +33,16 @@ class HeadlessRunner {
     bool runUntilWithin(const std::function<bool()>& done, double wallSeconds);
 
     // Presses and releases at the object's centre on screen (its rectangle's centre for a
-    // user-interface object, its collider's centre seen by the main camera otherwise), then runs
+    // user-interface object, its collider's centre seen by the main camera otherwise, or the
+    // nearest point of it that shows when something covers that; see screenPointOf), then runs
     // one frame. The press is routed like any other, so a control on top gets it instead. Returns
     // false (and does nothing) when no active object of that name has a place on screen.
     bool click(std::string_view objectName);
     // Presses and releases at a screen point (pixels, top-left origin), then runs one frame.
     void clickAt(Vec2 screen);
-    // Where the object's centre is on screen, as click() computes it; false when it has no place.
+    // Where the object's centre is on screen, as click() computes it; for a collider covered
+    // there by something other than what stands on it, the point of its box's top nearest the
+    // centre where a press reaches it or what stands on it, if any. False when it has no place.
     bool screenPointOf(std::string_view objectName, Vec2& out);
 
     // The pointer goes down at a screen point; a frame then runs.

@@ -149,6 +149,9 @@ class Scene {
     // Resolves every user-interface rectangle against the screen size and returns the graphics to
     // draw, back to front. The result stays valid until the next call.
     const UiLayout& layoutUi();
+    // The object a press at `screen` (pixels) would go to now: the topmost control there, else
+    // the nearest enabled collider the camera's ray meets; null when none.
+    SceneObject* pressTarget(Vec2 screen);
 
   private:
     friend class SceneObject;

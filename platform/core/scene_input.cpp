@@ -77,6 +77,11 @@ struct SceneInput {
     }
 };
 
+SceneObject* Scene::pressTarget(Vec2 screen) {
+    layoutUi();
+    return SceneInput::hitTest(*this, screen);
+}
+
 void Scene::dispatchInput() {
     input_.take(pointer_.events, clock_.frame());
     // Hit tests use the interface as it stands at the start of the frame, as the player saw it.

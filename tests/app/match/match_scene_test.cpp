@@ -15,6 +15,7 @@
 #include "game/arm/Arm.h"
 #include "game/arm/TableGeometry.h"
 #include "game/match/Square.h"
+#include "platform/core/camera.hpp"
 #include "platform/core/headless_runner.hpp"
 #include "platform/core/ui.hpp"
 #include "tests/game/support/test_table.hpp"
@@ -148,6 +149,28 @@ TEST(MatchScene, ContactShadowsLieUnderThePiecesAndFadeAsTheyRise) {
     EXPECT_TRUE(lies(pawn, 0.0f));
     EXPECT_GT(std::abs(captured->transform().position().x), game::kEdge);
     EXPECT_TRUE(lies(captured, game::kTableTop));
+}
+
+// A touch on a piece's body is the piece's, even where the square behind it can be touched:
+// the knight's head stands in front of the g2 pawn's square.
+TEST(MatchScene, ATouchOnAPieceIsForTheSquareItStandsOn) {
+    AppTable t;
+    quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
+    t.runner.step(3);
+    const platform::Camera& camera = *t.scene.mainCamera();
+    const auto touchPiece = [&](const char* square, float height) {
+        const platform::Vec3 at = t.square(square).Position() + platform::Vec3{0, height, 0};
+        t.runner.clickAt(platform::Vec2(camera.worldToScreenPoint(at, t.scene.screenSize())));
+    };
+    for (const auto& [square, height] : {std::pair{"g1", 0.04f}, std::pair{"e2", 0.03f}}) {
+        touchPiece(square, height);
+        EXPECT_EQ(t.game.selectedSquare, &t.square(square)) << square;
+        t.game.ClearSelection();
+    }
+    // A piece that cannot be touched now keeps the touch from the square behind it.
+    touchPiece("g1", 0.04f);
+    touchPiece("e7", 0.03f);
+    EXPECT_EQ(t.game.selectedSquare, nullptr);
 }
 
 TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {

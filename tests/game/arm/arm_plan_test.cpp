@@ -77,18 +77,18 @@ TEST(ArmPlan, QuietMoveAndCapture) {
     t.playByTouch({"d7d5"});
 
     auto* victim = PieceOn(t, "d5");
-    const platform::Vec3 drop = CaptureDropPoint(victim->transform().position().x);
+    const platform::Vec3 drop = CapturedPiecePlace(false, 0);
     t.touch("e4");
     t.touch("d5");
-    // The captured piece leaves first, to the drop-off point on its own side of the board.
+    // The captured piece leaves first, to the first place of black's row beside the board.
     ExpectPlan(*t.arms[0], {{Step::PickUp, victim, At(t, "d5")},
                             {Step::PutDown, victim, drop},
                             {Step::PickUp, pawn, At(t, "e4")},
                             {Step::PutDown, pawn, At(t, "d5")},
                             {Step::Return, nullptr, {}}});
     t.runUntilIdle();
-    EXPECT_LT(glm::distance(victim->transform().position(), platform::Vec3{-0.6f, -0.015f, 0.0f}),
-              kEps);
+    EXPECT_LT(glm::distance(victim->transform().position(), drop), kEps);
+    EXPECT_EQ(t.game->tablePieces.Captured(false), std::vector<platform::SceneObject*>{victim});
     EXPECT_EQ(t.boardMismatch(), "");
     EXPECT_EQ(t.soundCount("drop"), 1 + 1 + 2);  // one per put-down
 }
@@ -118,7 +118,7 @@ TEST(ArmPlan, EnPassantRemovesThePawnAfterTheMove) {
     t.playByTouch({"e2e4", "a7a6", "e4e5", "d7d5"});
     auto* pawn = PieceOn(t, "e5");
     auto* victim = PieceOn(t, "d5");
-    const platform::Vec3 drop = CaptureDropPoint(victim->transform().position().x);
+    const platform::Vec3 drop = CapturedPiecePlace(false, 0);
     t.touch("e5");
     t.touch("d6");
     ExpectPlan(*t.arms[0], {{Step::PickUp, pawn, At(t, "e5")},
@@ -151,7 +151,7 @@ TEST(ArmPlan, PromotionCarriesThePawnOffAndBringsTheChosenPiece) {
         t.touch("a8");
         const Arm& arm = *t.arms[0];
         ExpectPlan(arm, {{Step::PickUp, rook, At(t, "a8")},
-                         {Step::PutDown, rook, CaptureDropPoint(-0.1f)},
+                         {Step::PutDown, rook, CapturedPiecePlace(false, 3)},
                          {Step::PickUp, pawn, At(t, "b7")},
                          {Step::Carry, nullptr, At(t, "a8")},
                          {Step::Carry, pawn, arm.GetOffPos()},

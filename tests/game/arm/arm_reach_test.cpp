@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 
 #include "game/arm/ArmReach.h"
+#include "game/arm/TableGeometry.h"
 
 namespace varnel::game {
 namespace {
@@ -75,10 +77,26 @@ TEST(ArmReach, DropOffPoints) {
     ExpectNear(arm.GetOffPos(), {-0.6f, -0.015f, 0.0f});
     arm.defaultPos.x = 0.0f;
     ExpectNear(arm.GetOffPos(), {-0.6f, -0.015f, 0.0f});
+}
 
-    ExpectNear(CaptureDropPoint(0.01f), {0.6f, -0.015f, 0.0f});
-    ExpectNear(CaptureDropPoint(0.0f), {-0.6f, -0.015f, 0.0f});
-    ExpectNear(CaptureDropPoint(-0.2f), {-0.6f, -0.015f, 0.0f});
+// Each colour's captured pieces fill two rows of eight beside the board on the capturer's side,
+// from the capturer's end, clear of the board's frame and of each other.
+TEST(ArmReach, CapturedPiecesStandInRows) {
+    for (const bool white : {true, false}) {
+        const float side = white ? 1.0f : -1.0f;
+        ExpectNear(CapturedPiecePlace(white, 0),
+                   {side * kCapturedRowX, kTableTop, side * (kEdge - kSquare * 0.5f)});
+        ExpectNear(CapturedPiecePlace(white, 7),
+                   {side * kCapturedRowX, kTableTop, -side * (kEdge - kSquare * 0.5f)});
+        ExpectNear(CapturedPiecePlace(white, 8), {side * (kCapturedRowX + kCapturedRowGap),
+                                                  kTableTop, side * (kEdge - kSquare * 0.5f)});
+        for (int a = 0; a < 15; ++a) {
+            const glm::vec3 p = CapturedPiecePlace(white, a);
+            EXPECT_GT(std::fabs(p.x), kEdge + 0.045f) << a;  // off the frame, a foot's width
+            for (int b = 0; b < a; ++b)
+                EXPECT_GT(glm::distance(p, CapturedPiecePlace(white, b)), 0.04f) << a << " " << b;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Leaving a match and the computer's fall-back when the rules board refuses its move.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/game/support/test_table.hpp"
 
 namespace varnel::game::testing {
@@ -69,6 +71,44 @@ TEST(Leaving, TheEscapeKeyIsTheBackControl) {
     t.runner.pressKey(platform::Key::Escape);
     EXPECT_TRUE(t.game->gameFinished);
     EXPECT_EQ(t.game->abstractBoard->squares, ktBoard::defaultStartPosition);
+}
+
+float CameraYaw(TestTable& t) {
+    return t.game->camParent->transform().eulerAngles().y;
+}
+
+// Back leaves nothing of the match behind: no banner over the menu, and the menu and the next
+// match seen from white's side. Back comes while the first banner is shown, during the
+// camera's turn to black, and after a two-player match that black ended.
+TEST(Leaving, BackLeavesNoBannerAndTurnsTheCameraToWhite) {
+    for (const std::string when : {"banner shown", "camera turning", "black mated"}) {
+        TestTable t;
+        t.game->gameMode = Game::GameMode::TwoPlayer;
+        t.game->StartGame();
+        t.runner.step(20);
+        if (when == "camera turning") {
+            ASSERT_TRUE(t.runUntilIdle());
+            t.touch("e2");
+            t.touch("e4");
+            ASSERT_TRUE(t.runner.runUntil([&] { return t.game->camTimer < 0.5f; }, 600));
+        } else if (when == "black mated") {
+            ASSERT_TRUE(t.runUntilIdle());
+            t.playByTouch({"f2f3", "e7e5", "g2g4", "d8h4"});
+            ASSERT_TRUE(t.game->gameFinished);
+            EXPECT_NEAR(CameraYaw(t), 180.0f, 1e-2f);
+        }
+        t.game->BackButtonPressed();
+        t.runner.step(1);
+        for (PlayerName* banner : t.game->playerNames)
+            EXPECT_EQ(banner->rect->anchoredPosition.y, banner->off) << when;
+        t.runner.runFor(1.0);
+        EXPECT_NEAR(CameraYaw(t), 0.0f, 1e-3f) << when;
+
+        t.game->gameMode = Game::GameMode::OnePlayer;
+        t.game->StartGame();
+        ASSERT_TRUE(t.runUntilIdle());
+        EXPECT_NEAR(CameraYaw(t), 0.0f, 1e-3f) << when;
+    }
 }
 
 TEST(Leaving, AnOpponentWhoLeavesEndsTheMatchWithAMessage) {

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 #include "chess/logic/ktGlobal.h"
 #include "game/match/MatchColors.h"
 #include "game/match/Props.h"
+#include "platform/core/camera.hpp"
 #include "tests/game/support/test_table.hpp"
 
 namespace varnel::game::testing {
@@ -121,7 +123,7 @@ TEST(Match, StalemateEndsWithTheHandshake) {
     EXPECT_EQ(t.game->currentBlackPieces.size(), 16u);
 }
 
-TEST(Match, TouchingTheSelectedPieceAgainShowsEveryMovablePiece) {
+TEST(Match, TouchesChooseAnotherPieceOrPutTheSelectionDown) {
     TestTable t;
     StartTwoPlayer(t);
     const auto enabled = [&] {
@@ -129,18 +131,45 @@ TEST(Match, TouchingTheSelectedPieceAgainShowsEveryMovablePiece) {
         for (const Square* s : t.game->allSquares) n += s->col->enabled() ? 1 : 0;
         return n;
     };
+    const auto rings = [&] {
+        int n = 0;
+        for (const Square* s : t.game->allSquares) n += s->circle->activeSelf() ? 1 : 0;
+        return n;
+    };
     EXPECT_EQ(enabled(), 10);  // eight pawns and two knights
     t.touch("g1");
     EXPECT_EQ(t.game->selectedSquare, &t.square("g1"));
     EXPECT_TRUE(t.square("f3").animate);
-    EXPECT_FALSE(t.square("g1").animate);         // the selection's ring is steady
-    EXPECT_FALSE(t.square("e2").col->enabled());  // other pieces are not touchable now...
-    t.touch("b1");                                // ...but touching one is not possible either
-    EXPECT_EQ(t.game->selectedSquare, &t.square("g1"));
-    EXPECT_EQ(enabled(), 3);
+    EXPECT_FALSE(t.square("g1").animate);  // the selection's ring is steady
+    EXPECT_EQ(rings(), 3);                 // the knight and its two targets
+    // Another movable piece is chosen instead, its ring alone shown with its targets.
+    t.touch("b1");
+    EXPECT_EQ(t.game->selectedSquare, &t.square("b1"));
+    EXPECT_FALSE(t.square("f3").circle->activeSelf());
+    EXPECT_TRUE(t.square("c3").animate);
+    EXPECT_EQ(rings(), 3);
+    // The selected piece again, an untouchable square, the table beside the board: the
+    // selection goes.
+    for (const std::string elsewhere : {"b1", "e5", "table"}) {
+        if (t.game->selectedSquare == nullptr) t.touch("e2");
+        ASSERT_NE(t.game->selectedSquare, nullptr) << elsewhere;
+        if (elsewhere == "table") {
+            const platform::Vec3 beside{0.4f, -0.015f, 0.0f};
+            t.runner.clickAt(platform::Vec2(
+                t.scene.mainCamera()->worldToScreenPoint(beside, t.scene.screenSize())));
+        } else {
+            t.touch(elsewhere);
+        }
+        EXPECT_EQ(t.game->selectedSquare, nullptr) << elsewhere;
+        EXPECT_EQ(enabled(), 10) << elsewhere;
+        EXPECT_EQ(rings(), 10) << elsewhere;
+    }
+    // Choosing goes on from piece to piece; the last one chosen plays its move.
     t.touch("g1");
-    EXPECT_EQ(t.game->selectedSquare, nullptr);
-    EXPECT_EQ(enabled(), 10);
+    t.touch("e2");
+    t.playByTouch({"d2d4"});
+    EXPECT_EQ(t.game->abstractBoard->squares[35], 1);  // a white pawn on d4
+    EXPECT_EQ(t.boardMismatch(), "");
 }
 
 TEST(Match, BackControlDuringAnArmStepResetsTheTable) {

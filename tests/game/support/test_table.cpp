@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "chess/logic/ktGlobal.h"
+#include "game/arm/ArmReach.h"
 #include "game/arm/TableGeometry.h"
 #include "game/match/MatchWiring.h"
 #include "game/match/Props.h"
@@ -115,7 +116,12 @@ TestTable::TestTable() {
 
     // The match goes onto these objects by the game's own wiring; only the arms' host is the
     // test's spy, which passes every call on to the controller.
-    WireTable(*game, {squares, whitePieces, blackPieces, armRoots, &cam, &camParent});
+    // The table top under the board, which a touch off the squares reaches.
+    auto& surface = scene.createObject("Table");
+    auto& top = surface.addComponent<platform::Collider>();
+    top.center = {0.0f, -0.04f, 0.0f};
+    top.size = {1.9f, 0.05f, 1.9f};
+    WireTable(*game, {squares, whitePieces, blackPieces, armRoots, &cam, &camParent, &surface});
     for (int player = 0; player < 2; ++player) {
         arms[player] = game->arm[player];
         arms[player]->gameScript = &armHost;
@@ -289,13 +295,22 @@ std::string modelMismatch(const Game& game_) {
                 out << name << " model is still held; ";
         }
     }
+    for (int colour = 0; colour < 2; ++colour) {
+        const auto taken = game->tablePieces.Captured(colour == 0);
+        for (std::size_t k = 0; k < taken.size(); ++k) {
+            onSquares.push_back(taken[k]);
+            const platform::Vec3 place = CapturedPiecePlace(colour == 0, static_cast<int>(k));
+            if (glm::distance(taken[k]->transform().position(), place) > 1e-4f)
+                out << "captured " << taken[k]->name() << " is not at its place; ";
+        }
+    }
     for (const auto* side : {&game->currentWhitePieces, &game->currentBlackPieces}) {
         for (platform::SceneObject* piece : *side) {
             if (std::find(onSquares.begin(), onSquares.end(), piece) != onSquares.end()) continue;
             const platform::Vec3 p = piece->transform().position();
-            if (std::fabs(std::fabs(p.x) - 0.6f) > 1e-4f || std::fabs(p.y + 0.015f) > 1e-4f ||
+            if (std::fabs(std::fabs(p.x) - kDropX) > 1e-4f || std::fabs(p.y - kTableTop) > 1e-4f ||
                 std::fabs(p.z) > 1e-4f) {
-                out << "captured " << piece->name() << " is not at a drop-off point; ";
+                out << piece->name() << " off the board is not at a drop-off point; ";
             }
         }
     }

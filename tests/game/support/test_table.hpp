@@ -88,8 +88,9 @@ class ArmHostSpy : public ArmHost {
 };
 
 // Every live piece model of the match stands on the square the rules board says (right name,
-// colour and place, not held), and every other model in play stands at a drop-off point;
-// returns a description of each mismatch, or "".
+// colour and place, not held), every captured one at its place in the rows beside the board,
+// and every other model in play (a promoted pawn) at a drop-off point; returns a description
+// of each mismatch, or "".
 std::string modelMismatch(const Game& game);
 
 // The 3D table built in code for tests: 64 squares, 32 named piece models, two rigged arms,

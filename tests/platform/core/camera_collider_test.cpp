@@ -222,6 +222,26 @@ TEST(Collider, RaycastDistances) {
     }
 }
 
+// A mesh collider is hit on its triangles only: a ray through its bounding box that misses the
+// shape inside goes on to whatever lies behind.
+TEST(Collider, MeshRaycastMeetsTheTrianglesNotTheBounds) {
+    Log log(nullptr);
+    Scene scene(&log);
+    SceneObject& o = scene.createObject("target");
+    o.transform().setPosition({0, 0, 5});
+    o.transform().setEulerAngles({0, 90, 0});
+    Collider& col = o.addComponent<Collider>();
+    col.shape = ColliderShape::Mesh;
+    col.size = {2, 2, 2};
+    col.mesh = std::make_shared<const Mesh>(meshes::box({1.0f, 1.0f, 0.5f}));
+    const auto front = col.raycast({{0, 0, 0}, {0, 0, 1}});
+    ASSERT_TRUE(front.has_value());
+    EXPECT_NEAR(*front, 4.5f, 1e-4f);  // turned, the box's 1-wide side faces the ray
+    EXPECT_FALSE(col.raycast({{0, 0.75f, 0}, {0, 0, 1}}).has_value());
+    col.mesh = nullptr;
+    EXPECT_FALSE(col.raycast({{0, 0, 0}, {0, 0, 1}}).has_value());
+}
+
 // Touch routing: a user-interface control above a collider gets the press; otherwise the
 // nearest enabled collider does.
 TEST_F(CameraTest, TouchGoesToTheTopmostControlElseTheNearestCollider) {

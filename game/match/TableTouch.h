@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/component.hpp"
+
+namespace varnel::game {
+
+class Game;
+
+// Passes a touch on a piece model or on the table around the board to the match controller,
+// which counts a piece for the square it stands on.
+class TableTouch : public platform::ComponentOf<TableTouch> {
+  public:
+    Game* gameScript = nullptr;  // the match controller
+
+  protected:
+    void onPointerDown(const platform::PointerEvent& event) override;
+};
+
+}  // namespace varnel::game
