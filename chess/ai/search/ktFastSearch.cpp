@@ -92,6 +92,8 @@ std::int32_t ktFastSearch::searchRootMove(const ktPlainMove& node, int depth, bo
 std::optional<std::int32_t> ktFastSearch::_chessRule(bool maximizing, int ply) {
     // The side that just moved left its king to be taken.
     if (_board.isChecked(!maximizing)) return mateFor(maximizing, ply);
+    // A position seen before, in the game or on this line: either side may repeat it for ever.
+    if (_board.hasRepeated(2)) return 0;
     if (_board.isChecked(maximizing) && !ktHasLegalMove(_board, maximizing, _scratch))
         return mateFor(!maximizing, ply + 1);
     return std::nullopt;
@@ -100,7 +102,8 @@ std::optional<std::int32_t> ktFastSearch::_chessRule(bool maximizing, int ply) {
 std::vector<ktPlainMove> ktFastSearch::rootReplies(const ktPlainMove& node, bool maximizing) {
     _enterRootMove(node, 1);
     ++_nodes;
-    if (_stalemated(_query(maximizing, _enPassantAfter(node), node))) {
+    const bool repeated = _rules == ktSearchRules::Chess && _board.hasRepeated(2);
+    if (repeated || _stalemated(_query(maximizing, _enPassantAfter(node), node))) {
         _board.revert();
         return {};
     }

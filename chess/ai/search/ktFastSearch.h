@@ -62,9 +62,10 @@ class ktFastSearch {
     std::int32_t searchRootMove(const ktPlainMove& node, int depth, bool maximizing);
 
     /// The replies to root move node (the generator's list), in the order this search would try
-    /// them; none when the side replying is stalemated, which makes the root move worth 0 at any
-    /// depth from 1. A root move searched by trying its replies one by one with searchReply, each
-    /// bound being the best value found so far, gets the same value as from searchRootMove.
+    /// them; none when the side replying is stalemated (or, under the chess rules, the position
+    /// repeats), which makes the root move worth 0 at any depth from 1. A root move searched by
+    /// trying its replies one by one with searchReply, each bound being the best value found so
+    /// far, gets the same value as from searchRootMove.
     std::vector<ktPlainMove> rootReplies(const ktPlainMove& node, bool maximizing);
 
     /// The value of reply after root move node, searched depth - 1 further plies (depth >= 1),

@@ -13,15 +13,15 @@ std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleM
         return value;
     }
     // A stalemate is a draw, whatever lies beyond it.
-    ktMoveBuffer scratch;
-    if (ktIsStalemated(board, maximizing, scratch)) {
+    const ktBoard::MoveList children = board.findLegalMoves(maximizing);
+    if (ktIsStalemated(board, maximizing, children)) {
         board.revert();
         return 0;
     }
     std::int32_t best;
     if (maximizing) {
         best = INT32_MIN;
-        for (const auto& c : board.findLegalMoves(true)) {
+        for (const auto& c : children) {
             const std::int32_t v =
                 ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, false, nodes);
             if (v > best) best = v;
@@ -30,7 +30,7 @@ std::int32_t ktReferenceAlfaBeta(ktBoard& board, const std::shared_ptr<ktSimpleM
         }
     } else {
         best = INT32_MAX;
-        for (const auto& c : board.findLegalMoves(false)) {
+        for (const auto& c : children) {
             const std::int32_t v =
                 ktReferenceAlfaBeta(board, c, depth - 1, alpha, beta, true, nodes);
             if (v < best) best = v;

@@ -88,7 +88,7 @@ class RootScheduler {
             } else if (!job.split) {
                 _finishRoot(task.job, search.searchRootMove(move, job.depth, _maximizing));
             } else {
-                // A root move without replies stalemates the other side: a draw.
+                // A root move without replies stalemates the other side or repeats: a draw.
                 std::vector<ktPlainMove> replies = search.rootReplies(move, _maximizing);
                 const std::int32_t first =
                     replies.empty()

@@ -15,3 +15,5 @@ bool ktHasLegalMove(ktBoard& board, bool white, ktMoveBuffer& scratch);
 /// is not attacked, and the side has no legal move. A side whose king was captured further up
 /// the tree has lost and is never stalemated. scratch and board as for ktHasLegalMove.
 bool ktIsStalemated(ktBoard& board, bool white, ktMoveBuffer& scratch);
+/// The same judged on fastList, the side's findLegalMoves list that the caller already holds.
+bool ktIsStalemated(ktBoard& board, bool white, const ktBoard::MoveList& fastList);

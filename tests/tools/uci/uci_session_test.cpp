@@ -2,100 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <sstream>
-
 #include "chess/ai/search/ktReferenceSearch.h"
 #include "chess/ai/search/ktRootSearch.h"
 #include "chess/notation/ktCoordinateMove.h"
+#include "tests/tools/uci/test_session.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A session whose replies are collected. send returns the replies that one line produced, after
-// the job it started has finished by itself (or at once, when told not to wait); waitFor waits,
-// bounded in time, for a reply line that starts with a prefix.
-class Session {
-  public:
-    Session()
-        : session_([this](std::string_view line) {
-              std::lock_guard lock(mutex_);
-              lines_.emplace_back(line);
-              arrived_.notify_all();
-          }) {}
-
-    std::vector<std::string> send(const std::string& line, bool waitForJob = true) {
-        const std::size_t before = count();
-        alive_ = session_.handleLine(line);
-        if (waitForJob) session_.waitForJob();
-        std::lock_guard lock(mutex_);
-        return {lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end()};
-    }
-
-    // The first line from position `from` on that starts with prefix, or "" after the timeout.
-    std::string waitFor(const std::string& prefix, std::size_t from = 0,
-                        std::chrono::seconds timeout = 30s) {
-        std::unique_lock lock(mutex_);
-        std::string found;
-        arrived_.wait_for(lock, timeout, [&] {
-            for (std::size_t i = from; i < lines_.size(); ++i) {
-                if (lines_[i].rfind(prefix, 0) == 0) {
-                    found = lines_[i];
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return lines_.size();
-    }
-    void end() { session_.stopJob(); }  // what the program does when its input ends
-    bool alive() const { return alive_; }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::string> lines_;
-    varnel::uci::UciSession session_;
-    bool alive_ = true;
-};
-
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-// The move of a "bestmove" line, without the ponder move.
-std::string bestMove(const std::string& line) {
-    std::istringstream words(line);
-    std::string keyword, move;
-    words >> keyword >> move;
-    return keyword == "bestmove" ? move : "";
-}
-
-// The number after `key` in an info line, or -1.
-long long field(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find(" " + key + " ");
-    return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size() + 2));
-}
-
-std::vector<std::string> infoLines(const std::vector<std::string>& lines) {
-    std::vector<std::string> infos;
-    for (const auto& l : lines) {
-        if (startsWith(l, "info depth ") && l.find(" score ") != std::string::npos)
-            infos.push_back(l);
-    }
-    return infos;
-}
+using namespace varnel::uci::testing;
 
 }  // namespace
 
@@ -522,4 +437,23 @@ TEST(UciSession, OptionsSetDuringASearchTakeTheirLastValueOnce) {
     s.send("setoption name Hash value 16", false);
     s.send("stop");
     EXPECT_LT(nodesOf(s.send("go depth 4")), fresh);
+}
+
+// Under limits a position that repeats one of the game is a draw: with the black king having
+// gone to a8 twice already, b8a8 is worth 0 and Black, a queen up, plays on instead. A plain go
+// keeps the game's search, which knows no repetitions.
+TEST(UciSession, RepeatingAPositionOfTheGameIsADraw) {
+    Session s;
+    s.send("setoption name ShowRootValues value true");
+    s.send(
+        "position fen k7/4K3/p7/4p3/3b2q1/8/1p6/8 w - - 0 66 moves e7e8 a8b8 e8e7 b8a8 e7e8 a8b8 "
+        "e8e7");
+    for (const char* go : {"go depth 1", "go depth 4", "go movetime 100"}) {
+        const auto reply = s.send(go);
+        EXPECT_NE(std::find(reply.begin(), reply.end(), "info string root b8a8 0"), reply.end())
+            << go;
+        EXPECT_NE(bestMove(reply.back()), "b8a8") << go;
+    }
+    const auto plain = s.send("go");
+    EXPECT_EQ(std::find(plain.begin(), plain.end(), "info string root b8a8 0"), plain.end());
 }
