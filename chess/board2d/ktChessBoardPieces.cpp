@@ -213,8 +213,14 @@ void ktChessBoardScript::_makeMove(const std::shared_ptr<ktSimpleMove>& move) {
     }
     whiteTurnToMove = _abstractBoard.whiteTurnToMove();
     _checkGameOver();
-    if (highlightLastMove && destination != nullptr)
+    if (highlightLastMove && destination != nullptr) {
+        // Only the latest move is marked: when moves follow faster than a mark fades (the
+        // computer against itself), the earlier marks would pile up.
+        for (ktSquareScript* s : _squares) {
+            if (s->color() == s->recentMoveColor) s->changeColor(s->startColor);
+        }
         destination->highlightTemporarily(destination->recentMoveColor);
+    }
 }
 
 void ktChessBoardScript::FlipBoard() {
