@@ -51,10 +51,14 @@ int main(int argc, char** argv) {
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
         Service service(options.config, *store, clock);
         const bool tls = !options.config.tlsCertificate.empty();
+        // An IPv6 address in brackets, as --listen takes it: [::1]:8470.
+        auto host = [](const std::string& h) {
+            return h.find(':') != std::string::npos ? "[" + h + "]" : h;
+        };
         std::cout << "varnel-services " << VARNEL_VERSION << (tls ? ": HTTPS on " : ": HTTP on ")
-                  << options.config.listen.host << ":" << service.httpPort()
-                  << (tls ? ", TLS relay on " : ", relay on ") << options.config.relayListen.host
-                  << ":" << service.relayPort() << ", "
+                  << host(options.config.listen.host) << ":" << service.httpPort()
+                  << (tls ? ", TLS relay on " : ", relay on ")
+                  << host(options.config.relayListen.host) << ":" << service.relayPort() << ", "
                   << (options.redis ? "store in Redis" : "store in memory") << std::endl;
         if (!options.config.advertFolder.empty() && service.adverts().empty())
             std::cerr << "varnel-services: the advert folder " << options.config.advertFolder
