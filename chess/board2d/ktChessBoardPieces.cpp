@@ -225,6 +225,7 @@ void ktChessBoardScript::_makeMove(const std::shared_ptr<ktSimpleMove>& move) {
 
 void ktChessBoardScript::FlipBoard() {
     if (flipTarget != nullptr) {
+        _turned = !_turned;
         flipTarget->transform().rotateAround(platform::Vec3(0.0f), {0, 0, 1}, 180.0f);
         // Every piece object, shown or not, turns back about itself to stay upright.
         std::vector<ktChessPieceScript*> pieces;

@@ -7,6 +7,7 @@
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/board2d/ktChessPieceScript.h"
 #include "chess/board2d/ktGameOverScript.h"
+#include "chess/board2d/ktMenuScript.h"
 #include "chess/board2d/ktSquareScript.h"
 #include "chess/logic/ktGlobal.h"
 #include "chess/notation/ktNotation.h"
@@ -54,6 +55,9 @@ void ktChessBoardScript::_start() {
     _stopSearch();
     _startFen.clear();
     _setBoardTo(ktBoard());
+    // A human who plays Black alone sees the board from Black's side; every other game starts
+    // from White's.
+    if (_turned != (Mode == BoardMode::EngineVsPlayer)) FlipBoard();
     _startEngineIfItsTurn();
 }
 
@@ -230,7 +234,11 @@ void ktChessBoardScript::RevertLastMove() {
 void ktChessBoardScript::MainMenu() {
     _stopSearch();
     _closeGameOverScreen();
-    if (mainMenu) mainMenu(scene());
+    if (mainMenu) {
+        // The menu comes back set to the game just left.
+        if (auto* menu = mainMenu(scene()).getComponentInChildren<ktMenuScript>())
+            menu->ShowMode(Mode);
+    }
     scene().destroy(object());
 }
 

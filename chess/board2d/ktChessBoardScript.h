@@ -133,6 +133,7 @@ class ktChessBoardScript : public platform::ComponentOf<ktChessBoardScript> {
     std::function<void(ktChessBoardScript&)> _setUp;
     platform::SceneObject* _gameOverScreen = nullptr;
     ktBoard _abstractBoard;
+    bool _turned = false;   // FlipBoard has the board seen from Black's side
     std::string _startFen;  // the position a pasted game started from; empty: the start position
     std::vector<ktChessPieceScript*> _livePieces;
     std::vector<ktChessPieceScript*> _deadPieces;

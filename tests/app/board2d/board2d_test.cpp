@@ -156,13 +156,31 @@ TEST_F(FlatBoard, MenuTogglesModesAndDepths) {
 }
 
 TEST_F(FlatBoard, EachModeStartsWithTheRightSide) {
-    // The computer opens as White; after its move the human plays Black.
+    // The computer opens as White; after its move the human plays Black, on a board turned so
+    // that Black's pieces stand at the foot.
     Play(false, true);
     EXPECT_TRUE(engine()->searching());
     ASSERT_TRUE(ComputerDone());
     EXPECT_EQ(board()->board().moves().size(), 1u);
     EXPECT_FALSE(board()->whiteTurnToMove);
     EXPECT_TRUE(board()->playerCanMove());
+    EXPECT_GT(board()->_getSquare("e1")->transform().position().y, 0.0f);
+    EXPECT_EQ(board()->border->texture, board()->borderFlipped);
+    // Another kind of game on the same board has White at the foot again.
+    board()->StartGame(Mode::PlayerVsEngine);
+    EXPECT_LT(board()->_getSquare("e1")->transform().position().y, 0.0f);
+    board()->StartGame(Mode::EngineVsPlayer);
+    EXPECT_GT(board()->_getSquare("e1")->transform().position().y, 0.0f);
+
+    // The menu comes back set to the game left.
+    ASSERT_TRUE(runner.click("BackButton"));
+    runner.step();
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_FALSE(menu()->HumanAsWhite->isOn());
+    EXPECT_TRUE(menu()->HumanAsBlack->isOn());
+    EXPECT_EQ(menu()->currentBoardMode, Mode::EngineVsPlayer);
+    EXPECT_EQ(menu()->ModeDisplayText->text(), "Engine vs Player");
+    Play(true, false);
 
     // Player vs Player and Player vs Engine wait for White's drop; in Player vs Engine it makes
     // the move with its sound and starts the computer for Black.

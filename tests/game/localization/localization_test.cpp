@@ -306,6 +306,7 @@ const std::set<std::string> kKeys = {
     "pause",
     "step back",
     "step forward",
+    "continue",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
