@@ -58,6 +58,16 @@ TEST(Watch, TheArmsPlayAShortGameMoveByMoveToItsEnd) {
     EXPECT_EQ(t.game->playerNames[1]->text->text(), "Bo  10... Kxa8");
 }
 
+TEST(Watch, AGameEndingInMateEndsWithTheWinnersCelebration) {
+    TestTable t;
+    StartWatching(t, "[White \"Cy\"]\n[Black \"Di\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n");
+    ASSERT_TRUE(t.runner.runUntil([&] { return t.game->trophy->activeSelf(); }, 60 * 30));
+    t.runner.runFor(1.0);
+    EXPECT_EQ(t.game->winnerName->object().child(0)->getComponent<platform::Text>()->text(), "Di");
+    EXPECT_TRUE(t.arms[1]->winning);
+    EXPECT_NE(t.game->MatchAsPgn().find("[Black \"Di\"]"), std::string::npos);
+}
+
 TEST(Watch, StepsBackAndForwardPauseAndKeepTheTableTrue) {
     TestTable t;
     StartWatching(t, kShortGame);
@@ -116,7 +126,7 @@ TEST(WatchedGame, ReadsTheChosenGameAndSaysWhereAReadingStopped) {
         {two, 2, 4, "Cy", "1-0", false},
         {two, 3, 0, "?", "*", true},
         {"1. e4 e5 2. Ke3 Nc6", 1, 2, "?", "*", true},  // a king move the position forbids
-        {"", 1, 0, "?", "*", true},
+        {"", 1, 0, "?", "*", false},  // nothing to say: the caller says there is no game
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40) + " #" + std::to_string(c.number));
