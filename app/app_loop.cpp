@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -33,10 +35,28 @@
 namespace varnel::app {
 namespace {
 
+// The game of the --watch file; a file that cannot be read is watched as an empty game that
+// says so.
+game::WatchedGame watchedGameOf(const Options& options, platform::Log& log) {
+    std::ifstream file(options.watch, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        log.write("The game to watch could not be read from " + common::quotedInput(options.watch));
+        game::WatchedGame none;
+        none.problem = "The file could not be read";
+        return none;
+    }
+    return game::ReadWatchedGame(text.str(), options.watchGame);
+}
+
 constexpr int kExitFailure = 1;
 constexpr int kExitScript = 2;
 constexpr int kExitCheck = 3;
 constexpr int kExitGraphicsLost = 4;
+
+// When the program started, near enough: before main, once the loader has done its work.
+const auto kProgramStart = std::chrono::steady_clock::now();
 
 // The exit code for a script that stopped, after printing why; 0 while it runs or has ended.
 int scriptFailure(const Options& options, ScriptPlayer::Status status, const ScriptPlayer& player) {
@@ -199,9 +219,17 @@ class FrameSchedule {
                                                          : platform::sdl::AntiAliasing::EdgeFilter);
     }
 
-    // Call around the drawing of a frame.
+    // Call around the drawing of a frame; the first one shown goes into the log with the time
+    // the program took to show it.
     void drawStarts() { drawStart_ = std::clock(); }
-    void drawn() {
+    void drawn(platform::Log& log) {
+        if (drawnFrames_ == 0) {
+            const auto since = std::chrono::steady_clock::now() - kProgramStart;
+            log.write("first frame shown " +
+                      std::to_string(
+                          std::chrono::duration_cast<std::chrono::milliseconds>(since).count()) +
+                      " ms after the start");
+        }
         if (realTime()) watch_.markDrawn();
         lastDrawn_ = now_;
         lastDrawSeconds_ =
@@ -304,7 +332,7 @@ int runWindowed(const Options& options, platform::Scene& scene,
                          "start the game again\n");
             return kExitGraphicsLost;
         }
-        schedule.drawn();
+        schedule.drawn(scene.log());
         schedule.wait();
     }
     schedule.report(renderer, scene.log());
@@ -383,6 +411,10 @@ int runGame(const Options& options) {
         if (options.names.size() == 2) names = {options.names[0], options.names[1]};
         quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
+    }
+    if (!options.watch.empty() && match) {
+        hideMenu(*menu);
+        watchStart(scene, *match->game, watchedGameOf(options, scene.log()));
     }
     const int code =
         options.headless

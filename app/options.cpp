@@ -49,6 +49,8 @@ std::string usage() {
            "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
            "  --quick-start MODE   start a match at once: one-player or two-player\n"
            "  --names A B          the two player names for --quick-start\n"
+           "  --watch FILE.pgn     the arms play the game of a PGN file (the first of several)\n"
+           "  --watch-game N       which game of the --watch file, 1 the first\n"
            "  --board2d            play on the flat 2D board (its own menu; drag the pieces,\n"
            "                       Ctrl+C and Ctrl+V copy and paste the game as text)\n"
            "  address              the address the game was opened with, if any\n"
@@ -117,6 +119,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                         quotedInput(options.quickStart);
                 return std::nullopt;
             }
+        } else if (arg == "--watch") {
+            if (!fileName(options.watch)) return std::nullopt;
+        } else if (arg == "--watch-game") {
+            if (!value(text)) return std::nullopt;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, options.watchGame);
+            if (ec != std::errc() || ptr != end || options.watchGame < 1) {
+                error = "--watch-game needs a game number from 1, not " + quotedInput(text);
+                return std::nullopt;
+            }
         } else if (arg == "--names") {
             if (i + 2 >= args.size()) {
                 error = "--names needs two names";
@@ -133,6 +145,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unexpected argument " + quotedInput(arg);
             return std::nullopt;
         }
+    }
+    if (!options.watch.empty() && (options.board2d || !options.quickStart.empty())) {
+        error = "--watch plays a game on the table; leave out --board2d and --quick-start";
+        return std::nullopt;
     }
     if (options.board2d && !options.quickStart.empty()) {
         error = "--quick-start starts a match on the table; leave out --board2d";

@@ -23,6 +23,8 @@ struct Options {
     std::string quickStart;          // "one-player" or "two-player": start that match at once
     std::vector<std::string> names;  // the two player names for --quick-start
     bool board2d = false;            // the flat 2D board and its own menu instead of the table
+    std::string watch;               // a PGN file whose game the arms play at once
+    int watchGame = 1;               // which game of that file, 1 the first
     Configuration config;            // the program's configuration
 };
 

@@ -205,6 +205,33 @@ platform::Routine startNextFrame(game::Game* game) {
     game->StartGame();
 }
 
+platform::Routine watchNextFrame(game::Game* game) {
+    co_await platform::waitFrame();
+    game->StartWatching();
+}
+
+// The watch mode's controls in the side column: pause and play, a move back, a move on, the
+// pace. Hidden until a game is watched.
+void wireWatchControls(platform::Scene& scene, SceneObject& canvas, game::Game& game) {
+    SceneObject& group = scene.createObject("WatchControls", &canvas);
+    auto& all = group.addComponent<platform::UiRect>();
+    all.anchorMin = {0, 0};
+    all.anchorMax = {1, 1};
+    all.sizeDelta = {0, 0};
+    SceneObject& playPause = sideControl(scene, group, "PlayPauseButton", "Pause", 0,
+                                         [&game] { game.WatchPlayPause(); });
+    sideControl(scene, group, "StepBackButton", "Step back", 1, [&game] { game.WatchStepBack(); });
+    sideControl(scene, group, "StepForwardButton", "Step forward", 2,
+                [&game] { game.WatchStepForward(); });
+    SceneObject& speed =
+        sideControl(scene, group, "SpeedButton", "1x", 3, [&game] { game.WatchSpeed(); });
+    for (SceneObject* control : group.children()) control->setActive(true);
+    game.playPauseCaption = playPause.findChild("Label")->getComponent<platform::Text>();
+    game.speedCaption = speed.findChild("Label")->getComponent<platform::Text>();
+    group.setActive(false);
+    game.watchControls = &group;
+}
+
 }  // namespace
 
 MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
@@ -217,6 +244,7 @@ MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
                            table.camera, table.camParent, table.surface});
     for (SceneObject* arm : table.arms) followWithCarriage(*arm);
     wireScreen(scene, game);
+    wireWatchControls(scene, *scene.find("MatchCanvas"), game);
     wireProps(scene, game);
     match.settings = std::move(settings);
     game.settings = match.settings.get();
@@ -228,6 +256,11 @@ void quickStart(platform::Scene& scene, game::Game& game, game::Game::GameMode m
     game.gameMode = mode;
     game.playerNameStrings = names;
     scene.routines().start(startNextFrame(&game), nullptr);
+}
+
+void watchStart(platform::Scene& scene, game::Game& game, game::WatchedGame watched) {
+    game.watched = std::move(watched);
+    scene.routines().start(watchNextFrame(&game), nullptr);
 }
 
 }  // namespace varnel::app

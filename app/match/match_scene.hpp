@@ -27,4 +27,7 @@ MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
 void quickStart(platform::Scene& scene, game::Game& game, game::Game::GameMode mode,
                 const std::array<std::string, 2>& names);
 
+// Starts the watch mode with `watched` once the scene has started (the next frame).
+void watchStart(platform::Scene& scene, game::Game& game, game::WatchedGame watched);
+
 }  // namespace varnel::app

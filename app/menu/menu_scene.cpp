@@ -200,6 +200,9 @@ void modeButtons(Builder& b, SceneObject& panel, game::Menu& menu) {
         o.setActive(entry < 3);
         menu.optionButtons.push_back(&o);
     }
+    menu.watchButton = &b.button(
+        "WatchButton", panel, {0.5f, 0.5f}, {0, -175}, kModeButton, "watch a game",
+        [&menu] { menu.WatchButtonPressed(); }, Kind::Secondary, type::kLarge);
 }
 
 // A line of the consent text longer than a line holds at its size breaks in two at the blank
@@ -407,12 +410,15 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         follow.matchBack = matchCanvas->findChild("MatchBackButton");
         follow.menu = &menu;
         // The match is wired before the language is known; its controls speak it from here.
-        const std::pair<const char*, const char*> captions[] = {{"MatchBackButton", "back"},
-                                                                {"TakeBackButton", "take back"},
-                                                                {"ResignButton", "resign"},
-                                                                {"ClaimDrawButton", "claim draw"}};
+        const std::pair<const char*, const char*> captions[] = {
+            {"MatchBackButton", "back"},          {"TakeBackButton", "take back"},
+            {"ResignButton", "resign"},           {"ClaimDrawButton", "claim draw"},
+            {"PlayPauseButton", "pause"},         {"StepBackButton", "step back"},
+            {"StepForwardButton", "step forward"}};
+        game.playPauseTexts = {localization.GetTextValue("pause"),
+                               localization.GetTextValue("play")};
         for (const auto& [name, key] : captions) {
-            if (SceneObject* control = matchCanvas->findChild(name))
+            if (SceneObject* control = matchCanvas->findDescendant(name))
                 control->findChild("Label")->getComponent<platform::Text>()->setText(
                     localization.GetTextValue(key));
         }

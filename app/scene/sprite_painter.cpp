@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace varnel::app::paint {
 namespace {
@@ -90,8 +91,37 @@ Shape cut(Shape shape, Shape hole) {
 
 namespace {
 
+// The colour of the layers at picture point `p`, `unit` picture units per pixel.
+platform::Color colourAt(Vec2 p, float unit, std::span<const Layer> layers) {
+    auto coverage = [unit](float d, float softness) {
+        if (softness <= 0.0f) return std::clamp(0.5f - d / unit, 0.0f, 1.0f);
+        const float t = std::clamp(0.5f - d / (unit + softness), 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    platform::Color colour{0, 0, 0, 0};
+    for (const Layer& layer : layers) {
+        if (p.x < layer.boundsMin.x || p.y < layer.boundsMin.y || p.x > layer.boundsMax.x ||
+            p.y > layer.boundsMax.y)
+            continue;
+        const float d = layer.shape(p);
+        const float half = layer.outlineWidth * 0.5f;
+        if (d - half > unit + layer.softness) continue;
+        // Outline where the edge is, the fill inside it.
+        const float inner = half > 0.0f ? coverage(d + half, 0.0f) : 1.0f;
+        platform::Color c{layer.outline.r + (layer.fill.r - layer.outline.r) * inner,
+                          layer.outline.g + (layer.fill.g - layer.outline.g) * inner,
+                          layer.outline.b + (layer.fill.b - layer.outline.b) * inner,
+                          (layer.outline.a + (layer.fill.a - layer.outline.a) * inner) *
+                              coverage(d - half, layer.softness)};
+        colour = over(c, colour);
+    }
+    return colour;
+}
+
 // Rasterises the layers on a grid of `width` x `height` pixels; `at` gives the picture point at
-// the centre of a pixel and `unit` the picture units per pixel.
+// the centre of a pixel and `unit` the picture units per pixel. Large pictures are shared out
+// by rows among a few threads: the game paints its interface at start-up, before the first
+// frame, and shapes only read what they were made with.
 template <class At>
 std::shared_ptr<platform::Sprite> raster(const std::string& name, int width, int height, float unit,
                                          std::span<const Layer> layers, At at) {
@@ -100,38 +130,27 @@ std::shared_ptr<platform::Sprite> raster(const std::string& name, int width, int
     sprite->width = width;
     sprite->height = height;
     sprite->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    auto coverage = [unit](float d, float softness) {
-        if (softness <= 0.0f) return std::clamp(0.5f - d / unit, 0.0f, 1.0f);
-        const float t = std::clamp(0.5f - d / (unit + softness), 0.0f, 1.0f);
-        return t * t * (3.0f - 2.0f * t);
-    };
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Vec2 p = at(x, y);
-            platform::Color colour{0, 0, 0, 0};
-            for (const Layer& layer : layers) {
-                if (p.x < layer.boundsMin.x || p.y < layer.boundsMin.y || p.x > layer.boundsMax.x ||
-                    p.y > layer.boundsMax.y)
-                    continue;
-                const float d = layer.shape(p);
-                const float half = layer.outlineWidth * 0.5f;
-                if (d - half > unit + layer.softness) continue;
-                // Outline where the edge is, the fill inside it.
-                const float inner = half > 0.0f ? coverage(d + half, 0.0f) : 1.0f;
-                platform::Color c{layer.outline.r + (layer.fill.r - layer.outline.r) * inner,
-                                  layer.outline.g + (layer.fill.g - layer.outline.g) * inner,
-                                  layer.outline.b + (layer.fill.b - layer.outline.b) * inner,
-                                  (layer.outline.a + (layer.fill.a - layer.outline.a) * inner) *
-                                      coverage(d - half, layer.softness)};
-                colour = over(c, colour);
+    auto rows = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const platform::Color colour = colourAt(at(x, y), unit, layers);
+                std::uint8_t* out = &sprite->rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                out[0] = static_cast<std::uint8_t>(std::lround(colour.r * 255.0f));
+                out[1] = static_cast<std::uint8_t>(std::lround(colour.g * 255.0f));
+                out[2] = static_cast<std::uint8_t>(std::lround(colour.b * 255.0f));
+                out[3] = static_cast<std::uint8_t>(std::lround(colour.a * 255.0f));
             }
-            std::uint8_t* out = &sprite->rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            out[0] = static_cast<std::uint8_t>(std::lround(colour.r * 255.0f));
-            out[1] = static_cast<std::uint8_t>(std::lround(colour.g * 255.0f));
-            out[2] = static_cast<std::uint8_t>(std::lround(colour.b * 255.0f));
-            out[3] = static_cast<std::uint8_t>(std::lround(colour.a * 255.0f));
         }
-    }
+    };
+    constexpr long kPixelsPerThread = 16384;  // below this a thread costs more than it saves
+    const long threads = std::min<long>({std::max(1u, std::thread::hardware_concurrency()), 4,
+                                         long(width) * height / kPixelsPerThread});
+    std::vector<std::thread> helpers;
+    for (long t = 1; t < threads; ++t)
+        helpers.emplace_back(rows, static_cast<int>(height * t / threads),
+                             static_cast<int>(height * (t + 1) / threads));
+    rows(0, static_cast<int>(threads > 1 ? height / threads : height));
+    for (std::thread& helper : helpers) helper.join();
     return sprite;
 }
 

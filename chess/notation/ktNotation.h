@@ -37,6 +37,9 @@ class ktNotation {
     void Read(std::string_view curgame);
 
     std::vector<std::shared_ptr<ktSimpleMove>> moves;  ///< the game, oldest move first
+    /// Read may promote to any piece the text names (the record's `promotedTo` keeps it);
+    /// unset, a promotion other than to a queen stops the reading, as the flat board needs.
+    bool anyPromotion = false;
     std::string
         site;  ///< value of the Site tag: the address the application was opened with, if any
     /// Why the last Read stopped before the end of the game text, for the player (such as

@@ -217,10 +217,12 @@ void ktNotation::Read(std::string_view curgame) {
         if (found == Found::Several) {
             return stop("Stopped at " + quoted + ": more than one piece can make it");
         }
-        if (parsed.promotion != 0 && parsed.promotion != 5) {
+        const bool underPromotion = parsed.promotion != 0 && parsed.promotion != 5;
+        if (underPromotion && !anyPromotion) {
             return stop("Stopped at " + quoted + ": this board promotes to a queen only");
         }
         board.move(move);
+        if (underPromotion) board.promote(parsed.promotion);
         moves.push_back(move);
         ktDebugLog("legitmove:True");
     }

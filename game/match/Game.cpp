@@ -99,6 +99,7 @@ void Game::StartGame() {
             EnableEmojis(true);
             break;
         case GameMode::TwoPlayer:
+        case GameMode::Watch:  // started by StartWatching
             break;
     }
     // The board is seen from the local player's side.
@@ -154,6 +155,8 @@ platform::Routine Game::SwitchPlayer(bool animate, int player) {
                 SetPlayerName(kBlack, kWhite, playerNameStrings[1], 0);
                 shown = 1 - currentPlayer;
             }
+            break;
+        case GameMode::Watch:  // passes no turns
             break;
     }
     playerNames[shown]->ShowName();
@@ -211,7 +214,11 @@ void Game::FinishedMove() {
     } else if (waitingRequest_ != Request::None) {
         RunRequest(std::exchange(waitingRequest_, Request::None));
     } else if (!gameFinished && CheckForCheckMate()) {
-        startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+        if (gameMode == GameMode::Watch) {
+            ContinueWatching();
+        } else {
+            startRoutine(SwitchPlayer(true, 1 - currentPlayer));
+        }
     }
 }
 
@@ -290,7 +297,9 @@ void Game::BackButtonPressed() {
         armBusy_ = false;
         waitingRequest_ = Request::None;
         movesToTakeBack_ = 0;
-        retiredPiece_ = nullptr;  // a copy in play: the reset destroys it
+        retiredPiece_ = nullptr;             // a copy in play: the reset destroys it
+        scene().clock().setTimeScale(1.0f);  // a watched game may have run faster
+        if (watchControls != nullptr) watchControls->setActive(false);
         ResetBoard();
         EnableEmojis(false);
         // The menu is seen from white's side, without the banners of the match it replaces.

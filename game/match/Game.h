@@ -13,6 +13,7 @@
 #include "game/match/MatchLinks.h"
 #include "game/match/MoveText.h"
 #include "game/match/TablePieces.h"
+#include "game/match/WatchedGame.h"
 #include "platform/core/audio.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/settings.hpp"
@@ -30,7 +31,8 @@ class Square;
 class Game : public platform::ComponentOf<Game>, public ArmHost {
   public:
     // The kinds of match.
-    enum class GameMode : std::int32_t { OnePlayer = 0, TwoPlayer = 1, MultiPlayer = 2 };
+    // Watch: a recorded game played by the arms, move by move.
+    enum class GameMode : std::int32_t { OnePlayer = 0, TwoPlayer = 1, MultiPlayer = 2, Watch = 3 };
     // The computer's level (0 to 3) until the player picks one in the menu.
     static constexpr int kDefaultDifficulty = 2;
 
@@ -52,11 +54,18 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     platform::SceneObject* takeBackButton = nullptr;   // shown while a move can be taken back
     platform::SceneObject* resignButton = nullptr;     // shown while a local match runs
     platform::SceneObject* claimDrawButton = nullptr;  // shown while a draw can be claimed
-    int currentPlayer = 0;                             // side to move: 0 white, 1 black
-    bool gameFinished = true;                          // no match runs, or it has ended
-    MatchMenu* menuScript = nullptr;                   // the main menu; none yet
-    GameMode gameMode = GameMode::OnePlayer;           // set before a match starts
-    std::array<std::string, 2> playerNameStrings;      // names of player 1 and player 2
+    platform::SceneObject* watchControls = nullptr;    // the watch mode's controls
+    platform::Text* playPauseCaption = nullptr;        // "Pause" while playing, else "Play"
+    platform::Text* speedCaption = nullptr;            // "1x", "2x" or "4x"
+    std::array<std::string, 2> playPauseTexts{"Pause", "Play"};  // in the interface language
+    WatchedGame watched;                                         // the game the watch mode plays
+    bool watchPaused = false;                                    // the watch mode waits for a step
+    int watchSpeed = 1;                                          // 1, 2 or 4 times the match's pace
+    int currentPlayer = 0;                                       // side to move: 0 white, 1 black
+    bool gameFinished = true;                                    // no match runs, or it has ended
+    MatchMenu* menuScript = nullptr;                             // the main menu; none yet
+    GameMode gameMode = GameMode::OnePlayer;                     // set before a match starts
+    std::array<std::string, 2> playerNameStrings;                // names of player 1 and player 2
     int playerSide = 0;  // one player: the side the player plays, 0 white or 1 black
     ComputerPlayer* chessEngine = nullptr;   // the computer opponent
     MatchSession* networkManager = nullptr;  // the online session, if any
@@ -168,6 +177,13 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // Whether a player of this device is to move in a local match whose position has occurred
     // three times or whose last fifty moves each made no capture or pawn move.
     bool CanClaimDraw() const;
+    // Starts the watch mode with `watched` from its first move.
+    void StartWatching();
+    // The watch mode's controls: pause or go on; one move on or back (pausing); the next pace.
+    void WatchPlayPause();
+    void WatchStepForward();
+    void WatchStepBack();
+    void WatchSpeed();
     // The match so far as standard PGN: the players' names, today's date, the pieces chosen on
     // promotion, check and mate marks, the result.
     std::string MatchAsPgn() const;
@@ -207,6 +223,14 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // The number of moves a take-back undoes now: the player's and the computer's reply when
     // the computer has replied, else the last one.
     std::size_t MovesToTakeBack() const;
+    // The next move of the watched game, or its end.
+    void PlayWatchedMove();
+    // After a watched move or a step back: the next move after a pause, unless paused.
+    void ContinueWatching();
+    platform::Routine WatchAfterPause();
+    // Brings the piece of `kind` (2 rook, 3 knight, 4 bishop, 5 queen) onto the promotion
+    // square in place of the pawn beside the board.
+    void BringPromotedPiece(int kind);
     // The request a press made while an arm was moving, run when its move is down.
     enum class Request { None, TakeBack, Resign };
     // Stops the search, the turn's routines and the touch input of the turn.
@@ -228,6 +252,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     bool moveUnderWay_ = false;      // a move has been handed to an arm this turn
     bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited
     bool armBusy_ = false;           // an arm plays a move or a take-back
+    std::vector<int> watchKinds_;    // per watched move: the kind a pawn becomes, 0 for none
+    int watchPromotion_ = 5;         // the kind of the watched promotion under way
     Request waitingRequest_ = Request::None;         // runs when the arm's move is down
     std::size_t movesToTakeBack_ = 0;                // moves of the running take-back still to undo
     platform::SceneObject* retiredPiece_ = nullptr;  // a promoted piece being carried off

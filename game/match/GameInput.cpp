@@ -12,7 +12,11 @@
 namespace varnel::game {
 
 namespace {
-constexpr int kFirstOptionModel = 14;  // piece arrays: [14] knight, [15] queen
+// Piece arrays: [8] a rook, [10] a bishop, [14] a knight, [15] the queen.
+constexpr std::size_t kRookModel = 8;
+constexpr std::size_t kBishopModel = 10;
+constexpr std::size_t kKnightModel = 14;
+constexpr std::size_t kQueenModel = 15;
 }  // namespace
 
 void Game::HighlightPieces(bool show) {
@@ -150,6 +154,11 @@ void Game::ApplyRemoteText(const MoveText& text) {
 
 void Game::ShowPromotionOption() {
     promotionPending_ = true;
+    if (gameMode == GameMode::Watch) {
+        EndPromotionChoice();
+        BringPromotedPiece(watchPromotion_);
+        return;
+    }
     if (IsComputersTurn()) {
         OptionChosen(1);
         return;
@@ -192,14 +201,22 @@ void Game::OptionChosen(int option) {
     }
     EndPromotionChoice();
 
-    // The move is the last one made; the board keeps the choice with it (the PGN reads it there).
-    if (option == 0) abstractBoard->promote(3);
-    const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
-    arm[currentPlayer]->OptionChosen(*pieces.at(option + kFirstOptionModel),
-                                     GetSquare(currentMove->to).Position());
+    BringPromotedPiece(option == 0 ? 3 : 5);
     if (gameMode == GameMode::MultiPlayer && IsLocalPlayer(currentPlayer)) {
         networkManager->SendMove(BuildPromotionText(GetIsServer(), option));
     }
+}
+
+void Game::BringPromotedPiece(int kind) {
+    // The move is the last one made; the board keeps the choice with it (the PGN reads it there).
+    if (kind != 5) abstractBoard->promote(kind);
+    // The models copied: the side's knight and queen, its rook and bishop for a watched game.
+    const std::size_t model = kind == 3   ? kKnightModel
+                              : kind == 2 ? kRookModel
+                              : kind == 4 ? kBishopModel
+                                          : kQueenModel;
+    const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
+    arm[currentPlayer]->OptionChosen(*pieces.at(model), GetSquare(currentMove->to).Position());
 }
 
 std::string Game::MatchAsPgn() const {

@@ -21,7 +21,7 @@ std::size_t Game::MovesToTakeBack() const {
 }
 
 bool Game::CanTakeBack() const {
-    if (gameFinished || gameMode == GameMode::MultiPlayer || promotionPending_) return false;
+    if (!CanResign() || promotionPending_) return false;
     return abstractBoard != nullptr && abstractBoard->moves().size() >= MovesToTakeBack();
 }
 
@@ -65,7 +65,7 @@ void Game::StartTakeBack() {
 }
 
 bool Game::CanResign() const {
-    return !gameFinished && gameMode != GameMode::MultiPlayer;
+    return !gameFinished && (gameMode == GameMode::OnePlayer || gameMode == GameMode::TwoPlayer);
 }
 
 void Game::ResignPressed() {
@@ -117,7 +117,11 @@ void Game::FinishedTakingBack() {
             tablePieces.SquareOf((currentPlayer == 0 ? whitePieces : blackPieces).at(kKingIndex));
         if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(true, true);
     }
-    startRoutine(SwitchPlayer(true, currentPlayer));
+    if (gameMode == GameMode::Watch) {
+        ContinueWatching();
+    } else {
+        startRoutine(SwitchPlayer(true, currentPlayer));
+    }
 }
 
 }  // namespace varnel::game

@@ -5,6 +5,7 @@
 #include "common/codes.hpp"
 #include "game/localization/Localization.h"
 #include "game/match/Game.h"
+#include "game/match/WatchedGame.h"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/settings_keys.hpp"
@@ -87,6 +88,7 @@ void Menu::OptionButtonPressed(int option) {
             break;
         case 1:
             SetActive(backButton, true);
+            SetActive(watchButton, false);
             for (std::size_t i = 0; i < optionButtons.size(); ++i)
                 SetActive(optionButtons[i], i >= 3);
             return;
@@ -188,6 +190,7 @@ void Menu::ShowFirstOptions(bool show) {
     SetActive(backButton, !show);
     for (std::size_t i = 0; i < optionButtons.size(); ++i)
         SetActive(optionButtons[i], show && i < 3);
+    SetActive(watchButton, show);
     SetActive(playButton, !show);
     SetActive(&nameInput1->object(), !show);
     if (auto* rect = nameInput1->object().getComponent<platform::UiRect>()) {
@@ -251,6 +254,8 @@ void Menu::PlayButtonPressed() {
         case Game::GameMode::MultiPlayer:
             StartOnlineSetUp();
             return;
+        case Game::GameMode::Watch:  // started from its menu choice, without Play
+            return;
         case Game::GameMode::TwoPlayer:
             storeName(keys::kPlayer2Name, *nameInput2);
             gameScript->playerNameStrings = {storedName(keys::kPlayer1Name, "player 1"),
@@ -270,6 +275,13 @@ void Menu::PlayButtonPressed() {
     networkManager->ShowInterstitial(false);
     SetActive(privacyButton, false);
     object().setActive(false);
+}
+
+void Menu::WatchButtonPressed() {
+    gameScript->watched = ReadWatchedGame(scene().system().clipboardText(), 1);
+    SetActive(privacyButton, false);
+    object().setActive(false);
+    gameScript->StartWatching();
 }
 
 void Menu::StartOnlineSetUp() {

@@ -33,6 +33,7 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     std::vector<platform::SceneObject*> difficultyButtons;  // four steps, each with an Image
     std::vector<platform::SceneObject*> colourButtons;      // one player: white, black, random
     platform::SceneObject* colourChoice = nullptr;          // the row of the colour buttons
+    platform::SceneObject* watchButton = nullptr;           // "Watch a game", below the modes
     std::array<SpriteRef, 2> colourButtonSprites;  // [0] a colour button, [1] the chosen one
     platform::SceneObject* backButton = nullptr;
     platform::SceneObject* playButton = nullptr;   // its Image shows playButtonSprites
@@ -69,6 +70,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     // marks its button.
     void ColourButtonPressed(int choice);
     void PlayButtonPressed();
+    // Watches the game on the clipboard (PGN or moves): the arms play it on the table.
+    void WatchButtonPressed();
     // Back to the mode choice (also after a match, and when the application is paused).
     void BackButtonPressed() override;
     // The menu's back control: an online set-up under way ends, then back to the mode choice.

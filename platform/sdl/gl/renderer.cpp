@@ -49,6 +49,19 @@ Mat4 lightMatrix(Vec3 direction) {
     return projection * view;
 }
 
+// A framebuffer whose colour is one single-sampled renderbuffer of the given size, made at
+// first use.
+void sizeColorTarget(unsigned& framebuffer, unsigned& color, int width, int height) {
+    if (framebuffer == 0) {
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &color);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+}
+
 // A depth texture of the shadow map's size that a shader compares against, and its framebuffer.
 void makeShadowTarget(unsigned& texture, unsigned& framebuffer) {
     glGenTextures(1, &texture);
@@ -225,30 +238,36 @@ unsigned Renderer::spriteTexture(const std::shared_ptr<const Sprite>& sprite) {
     return texture.id;
 }
 
-void Renderer::ensureTargets(int width, int height) {
-    if (width == targetWidth_ && height == targetHeight_ && msaaFbo_ != 0) return;
-    if (msaaFbo_ == 0) {
-        glGenFramebuffers(1, &msaaFbo_);
-        glGenRenderbuffers(1, &msaaColor_);
-        glGenRenderbuffers(1, &msaaDepth_);
-        glGenFramebuffers(1, &resolveFbo_);
-        glGenRenderbuffers(1, &resolveColor_);
+void Renderer::ensureTargets(int width, int height, bool multisample) {
+    // Only the targets of the way edges are smoothed now: the others would take memory that a
+    // software GPU clears byte by byte (the multisampled ones four times the picture's).
+    auto& [madeWidth, madeHeight] = multisample ? msaaSize_ : pictureSize_;
+    if (width == madeWidth && height == madeHeight) return;
+    madeWidth = width;
+    madeHeight = height;
+    if (multisample) {
+        if (msaaFbo_ == 0) {
+            glGenFramebuffers(1, &msaaFbo_);
+            glGenRenderbuffers(1, &msaaColor_);
+            glGenRenderbuffers(1, &msaaDepth_);
+        }
+        sizeColorTarget(resolveFbo_, resolveColor_, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        return;
+    }
+    if (pictureFbo_ == 0) {
         glGenFramebuffers(1, &pictureFbo_);
         glGenRenderbuffers(1, &pictureDepth_);
         pictureColor_ = makeTexture(1, 1, nullptr);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
-                                     height);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
     glBindTexture(GL_TEXTURE_2D, pictureColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth_);
@@ -256,8 +275,6 @@ void Renderer::ensureTargets(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth_);
-    targetWidth_ = width;
-    targetHeight_ = height;
 }
 
 void Renderer::setRenderScale(float scale) {
@@ -301,7 +318,9 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
     const auto scaled = [](int pixels, float by) {
         return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * by)));
     };
-    ensureTargets(scaled(windowWidth, renderScale_), scaled(windowHeight, renderScale_));
+    const bool multisample = antiAliasing_ == AntiAliasing::Multisample;
+    ensureTargets(scaled(windowWidth, renderScale_), scaled(windowHeight, renderScale_),
+                  multisample);
     const int width = scaled(windowWidth, scale), height = scaled(windowHeight, scale);
 
     const Light* light = keyLight(scene);
@@ -318,7 +337,6 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
         staticValid_ = false;
     }
 
-    const bool multisample = antiAliasing_ == AntiAliasing::Multisample;
     stats_.antiAliasing = antiAliasing_;
     glBindFramebuffer(GL_FRAMEBUFFER, multisample ? msaaFbo_ : pictureFbo_);
     glViewport(0, 0, width, height);
@@ -585,15 +603,7 @@ void Renderer::filterEdges(std::span<const PixelRect> rects, int pictureWidth, i
     // filtered again; linear filtering scales a smaller picture up on the way. Then all of it
     // into the window, whose content is undefined after a swap.
     if (filteredWidth_ != windowWidth || filteredHeight_ != windowHeight) {
-        if (filteredFbo_ == 0) {
-            glGenFramebuffers(1, &filteredFbo_);
-            glGenRenderbuffers(1, &filteredColor_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, filteredColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, windowWidth, windowHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  filteredColor_);
+        sizeColorTarget(filteredFbo_, filteredColor_, windowWidth, windowHeight);
         filteredWidth_ = windowWidth;
         filteredHeight_ = windowHeight;
     }

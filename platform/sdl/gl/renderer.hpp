@@ -103,7 +103,7 @@ class Renderer {
     const GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     const TextEntry& textEntry(const Text& text, int pixelSize, int maxWidth);
     unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
-    void ensureTargets(int width, int height);
+    void ensureTargets(int width, int height, bool multisample);
     bool cameraMoves(const Camera* camera, int windowWidth, int windowHeight);
     float motionScale(int windowWidth, int windowHeight) const;
     void updateShadows(Scene& scene, const Mat4& lightViewProjection);
@@ -143,7 +143,8 @@ class Renderer {
     // size, kept for the next frame.
     unsigned pictureFbo_ = 0, pictureColor_ = 0, pictureDepth_ = 0;
     unsigned filteredFbo_ = 0, filteredColor_ = 0;
-    int targetWidth_ = 0, targetHeight_ = 0, filteredWidth_ = 0, filteredHeight_ = 0;
+    std::pair<int, int> msaaSize_{0, 0}, pictureSize_{0, 0};  // of the targets as made
+    int filteredWidth_ = 0, filteredHeight_ = 0;
     View view_;
     DamageTracker damage_;
     bool keepPicture_ = true;

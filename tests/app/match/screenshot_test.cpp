@@ -21,11 +21,13 @@ int RunMatchScript(const std::string& script, std::string& output) {
     return run.exitCode;
 }
 
-void ExpectLikeGolden(const char* name) {
+// The picture `name` the run wrote, against the golden picture `golden` (the same by default).
+void ExpectLikeGolden(const char* name, const char* golden = nullptr) {
+    golden = golden != nullptr ? golden : name;
     EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng(name),
-                                                 std::string(VARNEL_MATCH_GOLDEN) + "/" + name),
+                                                 std::string(VARNEL_MATCH_GOLDEN) + "/" + golden),
               "")
-        << name;
+        << golden;
 }
 
 TEST(MatchScreenshot, ArmCarryingAPieceAndTheCheckmateCelebration) {
@@ -40,6 +42,21 @@ TEST(MatchScreenshot, PromotionButtons) {
     ASSERT_EQ(RunMatchScript("promotion.script", output), 0) << output;
     ExpectLikeGolden("promotion.png");
     ExpectLikeGolden("promoted.png");
+}
+
+// A recorded game watched to its end in a wide and a tall window: the watch controls in the
+// side column, a mover's banner with the move, the board after the last move.
+TEST(MatchScreenshot, WatchingAGameInAWideAndATallWindow) {
+    const std::string data = VARNEL_MATCH_DATA;
+    for (const auto& [size, golden] :
+         {std::pair{"640x360", "watch_wide.png"}, std::pair{"360x640", "watch_tall.png"}}) {
+        SCOPED_TRACE(size);
+        const varnel::testing::ProgramRun run = varnel::testing::runProgram(
+            VARNEL_BINARY, std::string("--watch ") + data + "/short_game.pgn --fixed-step 0.08 " +
+                               "--size " + size + " --script " + data + "/watch.script");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectLikeGolden("watch.png", golden);
+    }
 }
 
 }  // namespace

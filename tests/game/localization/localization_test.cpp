@@ -227,6 +227,10 @@ const std::set<std::string> kKeys = {
     "random",
     "resign",
     "claim draw",
+    "watch a game",
+    "pause",
+    "step back",
+    "step forward",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
