@@ -113,6 +113,7 @@ int runHeadless(const Options& options, platform::Scene& scene,
         scene.audio().takeStopped(droppedStops);
         scene.audio().takePending(droppedPlays);
     }
+    scene.quitApplication();  // as a window's program does when it ends
     return 0;
 }
 
@@ -134,8 +135,14 @@ std::unique_ptr<platform::sdl::GlWindow> openWindow(const Options& options, plat
         return nullptr;
     }
     log.write("OpenGL " + window->description());
-    window->setIcon(platform::sdl::readPng(
-        (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string()));
+    const std::string icon =
+        (platform::DataFiles::defaultFolder() / "icons" / "varnel-64.png").string();
+    std::string error;
+    const platform::sdl::Picture picture = platform::sdl::readPng(icon, &error);
+    if (picture.pixels.empty())
+        log.write("the window's icon " + common::quotedInput(icon) + " cannot be read (" + error +
+                  ")");
+    window->setIcon(picture);
     return window;
 }
 
@@ -288,6 +295,11 @@ int runWindowed(const Options& options, platform::Scene& scene,
     if (!window) return kExitFailure;
     platform::sdl::FontSet fonts(platform::sdl::FontSet::defaultFolders(),
                                  platform::sdl::cjkFaceIndexFor(language));
+    if (!fonts.usable())
+        scene.log().write(
+            "no font could be opened in VARNEL_FONT_DIR or the system's font "
+            "folders, so no text is drawn; install fonts-noto-core or "
+            "fonts-dejavu-core");
     platform::sdl::Renderer renderer(*window, fonts);
     platform::sdl::AudioOutput audio;
     platform::sdl::EventPump events;
@@ -402,7 +414,11 @@ int runGame(const Options& options) {
                            ? ""
                            : ", opened with " + common::quotedInput(system.launchAddress())));
     scene.log().write("data in " + dataFolder);
-    if (!options.quickStart.empty() && match) {
+    // Blank controls would leave the player with nothing to read: better to stop and say why.
+    const auto* localization = scene.findObjectOfType<game::Localization>();
+    const bool textless = localization != nullptr && !localization->Failure().empty();
+    if (textless) std::fprintf(stderr, "varnel: %s\n", localization->Failure().c_str());
+    if (!textless && !options.quickStart.empty() && match) {
         hideMenu(*menu);
         const bool one = options.quickStart == "one-player";
         const game::Localization& texts = *menu->localization;
@@ -412,14 +428,17 @@ int runGame(const Options& options) {
         quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }
-    if (!options.watch.empty() && match) {
+    if (!textless && !options.watch.empty() && match) {
         hideMenu(*menu);
         watchStart(scene, *match->game, watchedGameOf(options, scene.log()));
     }
-    const int code =
-        options.headless
-            ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
-            : runWindowed(options, scene, std::move(boardPlacement), language, std::move(commands));
+    int code = kExitFailure;
+    if (!textless) {
+        code = options.headless
+                   ? runHeadless(options, scene, std::move(boardPlacement), std::move(commands))
+                   : runWindowed(options, scene, std::move(boardPlacement), language,
+                                 std::move(commands));
+    }
     scene.setAdverts(nullptr);
     scene.setSystem(nullptr);  // the services go before the scene
     if (menu) menu->networkManager->ReleaseServices();

@@ -44,7 +44,8 @@ std::string usage() {
            "  --screenshot FILE    render the table, save it as a PNG and quit\n"
            "  --script FILE        run the commands in FILE (wait, frames, sleep, touch, drag,\n"
            "                       click, type, key, expect, screenshot, log, quit; one per\n"
-           "                       line); a failed expect ends the run with exit code 3\n"
+           "                       line; at most 1 MiB); a failed expect ends the run with\n"
+           "                       exit code 3\n"
            "  --size WIDTHxHEIGHT  window size in pixels (default 1280x720)\n"
            "  --gles               prefer OpenGL ES 3.0 to OpenGL 3.3\n"
            "  --quick-start MODE   start a match at once: one-player or two-player\n"
@@ -136,7 +137,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             options.names = {args[i + 1], args[i + 2]};
             i += 2;
-        } else if (arg.rfind("--", 0) == 0) {
+        } else if (arg.rfind('-', 0) == 0) {  // an address never starts with a dash
             error = "unknown option " + quotedInput(arg);
             return std::nullopt;
         } else if (options.launchAddress.empty()) {

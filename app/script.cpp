@@ -177,7 +177,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error) {
     const std::string shown = common::quotedInput(path);
     std::string reason;
-    const std::optional<std::string> text = platform::readFile(path, reason);
+    const std::optional<std::string> text = platform::readFile(path, reason, kScriptLimit);
     if (!text) {
         error = "cannot read script " + shown + ": " + reason;
         return std::nullopt;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,9 +48,13 @@ struct ScriptCommand {
 // Parses a script. On a mistake returns nothing and sets `error` to "line N: ...".
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error);
 
+// The largest script file read: a script is written by hand or by a test, and a parsed line takes
+// some forty times its size in memory.
+inline constexpr std::uintmax_t kScriptLimit = 1u << 20;
+
 // Reads and parses the script file at `path`. On failure returns nothing and sets `error` to a
-// message naming the file: it cannot be read (and the system's reason), it has a mistake (and
-// its line), or it holds no commands at all.
+// message naming the file: it cannot be read (and the system's reason, or that it is larger
+// than kScriptLimit), it has a mistake (and its line), or it holds no commands at all.
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error);
 
 // What a script reaches beyond the scene.

@@ -34,6 +34,10 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
+# A fresh desktop often runs its updater at boot, holding the package manager's lock: apt waits
+# for it (saying whose it is) instead of failing at once.
+lock_wait=600
+echo "If another package manager is running, this waits up to $((lock_wait / 60)) minutes for it to finish."
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=$lock_wait update -q
+$sudo apt-get -o DPkg::Lock::Timeout=$lock_wait install -y -q --no-install-recommends "${missing[@]}"

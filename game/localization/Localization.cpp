@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "common/quote.hpp"
 #include "game/localization/LanguageFile.h"
 #include "platform/core/arabic_text.hpp"
 #include "platform/core/scene.hpp"
@@ -36,34 +37,57 @@ std::string Localization::SupportedCodeFor(std::string_view code) {
 Localization::Localization(platform::DataFiles files, std::string languageCode)
     : files_(std::move(files)), languageCode_(std::move(languageCode)) {}
 
-void Localization::onCreate() {
+std::optional<std::unordered_map<std::string, std::string>> Localization::Load(
+    std::string_view code) {
     platform::Log& log = scene().log();
-    langCode = SupportedCodeFor(languageCode_);
-
-    std::optional<std::string> text = files_.readText(filePath(langCode));
-    if (!text && langCode != kFallbackCode) {
-        log.write(filePath(langCode) + " is missing; using " + std::string(kFallbackCode));
-        langCode = kFallbackCode;
-        text = files_.readText(filePath(langCode));
-    }
+    std::string error;
+    const std::optional<std::string> text = files_.readText(filePath(code), &error);
     if (!text) {
-        log.write(filePath(langCode) + " is missing; interface texts stay empty");
-        return;
+        log.write(filePath(code) + " cannot be read (" + error + ")");
+        return std::nullopt;
     }
-
     LanguageFile file = ParseLanguageFile(*text);
-    translations = std::move(file.entries);
     if (file.stop != LanguageFileStop::None) {
         const char* reason =
             file.stop == LanguageFileStop::NoSeparator ? "has no \"---\"" : "repeats a key";
-        log.write(filePath(langCode) + ": line " + std::to_string(file.stopLine) + " " + reason +
+        log.write(filePath(code) + ": line " + std::to_string(file.stopLine) + " " + reason +
                   "; the lines from there on are not loaded");
+    }
+    return std::move(file.entries);
+}
+
+void Localization::onCreate() {
+    langCode = SupportedCodeFor(languageCode_);
+    // English stands in for every text the chosen language lacks, so it is always loaded.
+    std::optional<std::unordered_map<std::string, std::string>> english = Load(kFallbackCode);
+    if (english && !english->empty()) english_ = std::move(*english);
+    if (langCode == kFallbackCode) {
+        translations = english_;
+    } else if (auto chosen = Load(langCode)) {
+        translations = std::move(*chosen);
+    } else {
+        scene().log().write("using " + std::string(kFallbackCode) + " instead of " + langCode);
+        langCode = kFallbackCode;
+        translations = english_;
+    }
+    if (english_.empty()) {
+        failure_ = "the interface has no texts: " + filePath(kFallbackCode) +
+                   " in the data folder " + files_.folder().string() +
+                   " holds none (reinstall the game, or set VARNEL_DATA_DIR to its data folder)";
     }
 }
 
 std::string Localization::GetTextValue(const std::string& key) const {
-    const auto found = translations.find(key);
-    return found == translations.end() ? std::string() : JoinText(found->second);
+    if (const auto found = translations.find(key); found != translations.end())
+        return JoinText(found->second);
+    const auto english = english_.find(key);
+    if (english == english_.end()) return std::string();
+    // A text missing from a cut or older file: English beats a blank control, said once a key.
+    if (reportedMissing_.insert(key).second) {
+        scene().log().write(filePath(langCode) + " has no text for " +
+                            varnel::common::quotedInput(key) + "; it is shown in English");
+    }
+    return english->second;
 }
 
 std::string Localization::JoinText(std::string_view text) const {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/component.hpp"
 #include "platform/core/data_files.hpp"
@@ -40,21 +42,32 @@ class Localization : public platform::ComponentOf<Localization> {
     std::string langCode;                                       // one of kSupportedCodes
     std::unordered_map<std::string, std::string> translations;  // filled once, at creation
 
-    // The text for `key`, prepared for Arabic script in "ar" and "fa"; the empty text when the
-    // key is not in the table. Looked up (and prepared) anew on every call.
+    // The text for `key`, prepared for Arabic script in "ar" and "fa". A key the language's
+    // table lacks gives its English text (logged once a key); one English lacks too, the empty
+    // text. Looked up (and prepared) anew on every call.
     std::string GetTextValue(const std::string& key) const;
     // A text that is not in the table, prepared like GetTextValue's results.
     std::string JoinText(std::string_view text) const;
     const std::string& GetLangCode() const { return langCode; }
     // Whether the language is written in Arabic script ("ar" or "fa").
     bool IsArabic() const { return langCode == "ar" || langCode == "fa"; }
+    // Why the interface cannot be shown (English, every text's fallback, could not be loaded);
+    // empty when it can. The program stops with this line rather than show blank controls.
+    const std::string& Failure() const { return failure_; }
 
   protected:
     void onCreate() override;
 
   private:
+    // The entries of languages/<code>, as far as it could be read; nothing (logged) when the
+    // file cannot be read at all.
+    std::optional<std::unordered_map<std::string, std::string>> Load(std::string_view code);
+
     platform::DataFiles files_;
     std::string languageCode_;
+    std::unordered_map<std::string, std::string> english_;  // every text's fallback
+    std::string failure_;
+    mutable std::unordered_set<std::string> reportedMissing_;  // keys logged as shown in English
 };
 
 }  // namespace varnel::game

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/atomic_file.hpp"
 
 namespace platform {
 
@@ -23,18 +23,18 @@ std::filesystem::path DataFiles::defaultFolder() {
     return VARNEL_SOURCE_DATA_DIR;
 }
 
-std::optional<std::string> DataFiles::readText(std::string_view relativePath) const {
+std::optional<std::string> DataFiles::readText(std::string_view relativePath,
+                                               std::string* error) const {
+    std::string reason;
+    std::optional<std::string> text;
     const std::filesystem::path path(relativePath);
     const bool climbs =
         std::any_of(path.begin(), path.end(), [](const auto& part) { return part == ".."; });
     if (relativePath.empty() || path.is_absolute() || path.has_root_name() || climbs)
-        return std::nullopt;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(folder_ / path, error)) return std::nullopt;
-    std::ifstream in(folder_ / path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+        reason = "outside the data folder";
+    else
+        text = readFile(folder_ / path, reason);
+    if (!text && error != nullptr) *error = reason;
     return text;
 }
 

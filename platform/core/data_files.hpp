@@ -20,8 +20,11 @@ class DataFiles {
     static std::filesystem::path defaultFolder();
 
     // The whole file at `relativePath` (for example "languages/de") as bytes; nullopt when it
-    // is missing, unreadable or outside the folder.
-    std::optional<std::string> readText(std::string_view relativePath) const;
+    // is missing, cannot be read, is not a regular file (a FIFO is refused without waiting on
+    // it), is larger than any data file or lies outside the folder. `error`, when given, is then
+    // set to the reason: the system's (strerror) or one of ours.
+    std::optional<std::string> readText(std::string_view relativePath,
+                                        std::string* error = nullptr) const;
 
     const std::filesystem::path& folder() const { return folder_; }
 

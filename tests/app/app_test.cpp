@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -64,8 +65,15 @@ TEST(Options, CommandLines) {
                                                     {"--screenshot", ""},
                                                     {"--size", "10x10"},
                                                     {"--nope"},
+                                                    {"-x"},
+                                                    {"varnel://a", "-"},
                                                     {"--headless", "--screenshot", "a.png"}};
-    for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error)) << args[0];
+    for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error)) << args.back();
+    EXPECT_FALSE(parseOptions({"-x"}, error));
+    EXPECT_EQ(error, "unknown option \"-x\"");  // not taken as the launch address
+    o = parseOptions({"varnel://join/ABC234"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->launchAddress, "varnel://join/ABC234");
 }
 
 // What the programs were given is quoted with control bytes escaped and long tokens cut.
@@ -288,11 +296,18 @@ TEST(Program, ScriptsThatCannotRunAreRefused) {
     std::fputs("# only a note\n\n", file);
     std::fclose(file);
     const std::string missing = scratch + "/missing.script";
+    // One byte over the limit is refused before it is parsed, whatever it holds.
+    const std::string large = scratch + "/large.script";
+    std::string lines;
+    while (lines.size() <= kScriptLimit) lines += "log a\n";
+    std::ofstream(large, std::ios::binary) << lines.substr(0, kScriptLimit + 1);
     const std::pair<std::string, std::string> cases[] = {
         {"--headless --script " + folder, "cannot read script \"" + folder + "\": Is a directory"},
         {"--headless --script " + missing,
          "cannot read script \"" + missing + "\": No such file or directory"},
         {"--headless --script " + empty, "script \"" + empty + "\" has no commands"},
+        {"--headless --script " + large,
+         "cannot read script \"" + large + "\": larger than 1048576 bytes"},
         {"--headless --script " + comments, "script \"" + comments + "\" has no commands"},
         {"--headless --script ''", "--script needs a file name"},
         {"--headless --fixed-step 1e-300 --script " + comments,

@@ -25,11 +25,23 @@ bool writePng(const Picture& image, const std::string& path, std::string& error)
     return writeFileAtomically(path, png, error, 0666);
 }
 
-Picture readPng(const std::string& path) {
+Picture readPng(const std::string& path, std::string* error) {
+    // Read through our own file reading, which refuses a FIFO or device rather than blocking.
+    std::string reason;
+    const std::optional<std::string> bytes = readFile(path, reason);
     Picture image;
     int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
-    if (data == nullptr) return Picture{};
+    stbi_uc* data = nullptr;
+    if (bytes) {
+        data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                     static_cast<int>(bytes->size()), &image.width, &image.height,
+                                     &channels, 4);
+        if (data == nullptr) reason = "not a PNG picture";
+    }
+    if (data == nullptr) {
+        if (error != nullptr) *error = reason;
+        return Picture{};
+    }
     image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
     stbi_image_free(data);
     return image;

@@ -19,8 +19,9 @@ struct Picture {
 // there is refused). On failure returns false with `error` saying why.
 bool writePng(const Picture& image, const std::string& path, std::string& error);
 
-// Reads a PNG file as RGBA; an empty image when the file is missing or unreadable.
-Picture readPng(const std::string& path);
+// Reads a PNG file as RGBA; an empty image when the file is missing, unreadable, not a regular
+// file or not a PNG, with `error` (when given) set to the reason.
+Picture readPng(const std::string& path, std::string* error = nullptr);
 
 // The current framebuffer's colour, read back after the frame has been drawn.
 Picture readFramebuffer(int width, int height);

@@ -87,6 +87,14 @@ TTF_Font* FontSet::font(FontFace face, int pixelSize) {
     return opened;
 }
 
+bool FontSet::usable() {
+    for (FontFace face :
+         {FontFace::Latin, FontFace::Arabic, FontFace::Devanagari, FontFace::Thai, FontFace::Cjk}) {
+        if (font(face, 16) != nullptr) return true;
+    }
+    return false;
+}
+
 bool FontSet::covers(FontFace face, char32_t c) {
     // Coverage does not depend on the size, so one size serves every query.
     TTF_Font* probe = font(face, 16);

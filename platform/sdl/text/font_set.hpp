@@ -37,6 +37,8 @@ class FontSet {
     bool covers(FontFace face, char32_t c);
     // The file found for a face (empty when none).
     std::filesystem::path file(FontFace face) const;
+    // Whether some face opens: without, no text can be drawn at all.
+    bool usable();
     // Chooses the CJK collection's face (see the constructor); fonts open anew at next use.
     void setCjkFaceIndex(int index);
 

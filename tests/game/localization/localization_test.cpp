@@ -3,11 +3,13 @@
 #include "game/localization/Localization.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -76,14 +78,79 @@ TEST_F(LocalizationTest, TakesTheCodeInLowerCaseByExactMatchElseEnglish) {
     }
 }
 
-TEST_F(LocalizationTest, AMissingLanguageFileLoadsEnglish) {
-    fs::remove(folder_ / "languages" / "de");
+// A language file that cannot be read, whatever stands in its place, is named with the reason
+// and English is used; a FIFO is refused at once rather than waited on.
+TEST_F(LocalizationTest, AFileThatCannotBeReadIsNamedWithTheReasonAndEnglishIsUsed) {
+    const fs::path file = folder_ / "languages" / "de";
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { fs::remove(file); }, "No such file or directory"},
+        {[&] { fs::create_directories(file); }, "Is a directory"},
+        {[&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+        // A file whose read fails, as on a bad disk.
+        {[&] { fs::create_symlink("/proc/self/mem", file); }, "Input/output error"},
+    };
+    for (const auto& [make, reason] : cases) {
+        SCOPED_TRACE(reason);
+        fs::remove_all(file);
+        make();
+        log_.clear();
+        const Localization& localization = create("de");
+        EXPECT_EQ(localization.GetLangCode(), "en");
+        EXPECT_EQ(localization.GetTextValue("computer"), "Computer");
+        EXPECT_TRUE(localization.Failure().empty());
+        EXPECT_EQ(log_.lines(),
+                  (std::vector<std::string>{"languages/de cannot be read (" + reason + ")",
+                                            "using en instead of de"}));
+    }
+}
+
+// A key the chosen language lacks (a cut or older file) is shown in English and logged once; a
+// key present with an empty value stays empty, and one English lacks too gives nothing.
+TEST_F(LocalizationTest, AKeyTheLanguageLacksIsShownInEnglishAndLoggedOnce) {
+    write("de", "computer---Computer 1\nplayer 1---\nplay");  // cut in its third line
     const Localization& localization = create("de");
-    EXPECT_EQ(localization.GetLangCode(), "en");
-    EXPECT_EQ(localization.GetTextValue("computer"), "Computer");
-    const auto lines = log_.lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "languages/de is missing; using en"),
-              lines.end());
+    log_.clear();
+    EXPECT_EQ(localization.GetTextValue("computer"), "Computer 1");
+    EXPECT_EQ(localization.GetTextValue("player 1"), "");
+    write("en", "");  // read once, at creation: later changes to the file do not count
+    EXPECT_EQ(localization.GetTextValue("absent"), "");
+    EXPECT_TRUE(log_.lines().empty());
+
+    write("en", "computer---Computer\nplayer 1---Player 1\nplay---Play\n");
+    const Localization& cut = create("de");
+    log_.clear();
+    EXPECT_EQ(cut.GetTextValue("play"), "Play");
+    EXPECT_EQ(cut.GetTextValue("play"), "Play");
+    EXPECT_EQ(log_.lines(), (std::vector<std::string>{
+                                "languages/de has no text for \"play\"; it is shown in English"}));
+}
+
+// Without English, every text's fallback, the interface cannot be shown: Failure() says why,
+// whichever language was chosen, so that the program stops instead of showing blank controls.
+TEST_F(LocalizationTest, WithoutEnglishTheInterfaceCannotBeShown) {
+    const fs::path english = folder_ / "languages" / "en";
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"missing", [&] { fs::remove(english); }},
+        {"empty", [&] { write("en", ""); }},
+        {"garbage", [&] { write("en", "\x7f\x45\x4c\x46 no separator"); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(english.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : cases) {
+        for (const std::string code : {"en", "de"}) {
+            SCOPED_TRACE(name + " English, " + code + " chosen");
+            fs::remove_all(english);
+            make();
+            const Localization& localization = create(code);
+            EXPECT_NE(localization.Failure().find("the interface has no texts: languages/en in "
+                                                  "the data folder " +
+                                                  folder_.string()),
+                      std::string::npos)
+                << localization.Failure();
+        }
+    }
+    fs::remove(english);
+    write("en", "computer---Computer\n");
+    EXPECT_TRUE(create("de").Failure().empty());
 }
 
 TEST_F(LocalizationTest, ArabicScriptIsPreparedForArabicAndPersianOnly) {
@@ -225,12 +292,22 @@ const std::set<std::string> kKeys = {
     "white",
     "black",
     "random",
+    "read not a move",
+    "read ambiguous",
+    "read queen only",
+    "read never closed",
+    "read set-up not shown",
+    "read set-up unreadable",
+    "draw fivefold",
+    "draw seventy-five",
     "resign",
     "claim draw",
     "watch a game",
     "pause",
     "step back",
     "step forward",
+    "continue",
+    "moves",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {

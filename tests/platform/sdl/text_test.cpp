@@ -1,6 +1,10 @@
 // The text layer: UTF-8 handling, runs with bidi order and font fallback, the Arabic shaper.
 #include <gtest/gtest.h>
 #include <hb.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/sdl/text/arabic_shaper.hpp"
 #include "platform/sdl/text/font_set.hpp"
@@ -113,6 +117,17 @@ TEST(FontSet, DebianNotoFacesHaveTheGapsTheFallbackCovers) {
     EXPECT_FALSE(fonts.covers(FontFace::Cjk, U'\u0633'));
     EXPECT_TRUE(fonts.covers(FontFace::Latin, U'6'));
     EXPECT_TRUE(fonts.covers(FontFace::Arabic, U'\uFEB3'));  // presentation forms, for the shaper
+}
+
+TEST(FontSet, UsableOnlyWhenSomeFaceOpens) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                         ("varnel-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(FontSet({folder}).usable());
+    std::ofstream(folder / "NotoSans-Regular.ttf", std::ios::binary) << "not a font";
+    EXPECT_FALSE(FontSet({folder}).usable());
+    EXPECT_TRUE(FontSet().usable());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(TextRasterizer, MixedScriptsDrawEveryRun) {
