@@ -44,7 +44,7 @@ game::WatchedGame watchedGameOf(const Options& options, platform::Log& log) {
     if (!file) {
         log.write("The game to watch could not be read from " + common::quotedInput(options.watch));
         game::WatchedGame none;
-        none.problem = "The file could not be read";
+        none.problem = {"watch file unreadable", "The file of the game could not be read", ""};
         return none;
     }
     return game::ReadWatchedGame(text.str(), options.watchGame);

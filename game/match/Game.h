@@ -240,6 +240,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     platform::Routine HideNotice();
     // The interface text for `key`; the key itself without a localization.
     std::string Text(const std::string& key) const;
+    // Why a watched game was read only in part, in the interface language.
+    std::string ProblemText(const WatchProblem& problem) const;
     // Turns the camera rig at once to player's side (0 white, 1 black), ending a turn under way.
     void FaceSide(int player);
     // The number of moves a take-back undoes now: the player's and the computer's reply when

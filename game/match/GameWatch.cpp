@@ -1,6 +1,8 @@
 // The watch mode: a recorded game played by the arms, with pause, steps and three paces.
 #include "chess/notation/ktAlgebraicMove.h"
+#include "chess/notation/ktNotation.h"
 #include "game/arm/Arm.h"
+#include "game/localization/Localization.h"
 #include "game/match/Game.h"
 #include "game/match/MatchColors.h"
 #include "game/match/PlayerName.h"
@@ -36,7 +38,7 @@ void Game::ContinueWatching() {
     if (abstractBoard->moves().size() >= watched.moves.size()) {
         // The end of what was read: the result, and why the reading stopped if it did.
         std::string text = watched.result;
-        if (!watched.problem.empty()) text += "\n" + watched.problem;
+        if (!watched.problem.empty()) text += "\n" + ProblemText(watched.problem);
         if (platform::SceneObject* label = messageBox->findChild("Label")) {
             if (auto* t = label->getComponent<platform::Text>()) t->setText(text);
         }
@@ -101,6 +103,12 @@ void Game::WatchSpeed() {
     watchSpeed = watchSpeed >= 4 ? 1 : watchSpeed * 2;
     scene().clock().setTimeScale(static_cast<float>(watchSpeed));
     if (speedCaption != nullptr) speedCaption->setText(std::to_string(watchSpeed) + "x");
+}
+
+std::string Game::ProblemText(const WatchProblem& problem) const {
+    const std::string text =
+        localization != nullptr ? localization->GetTextValue(problem.key) : problem.english;
+    return ktFillWord(text, problem.word);
 }
 
 }  // namespace varnel::game

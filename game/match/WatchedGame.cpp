@@ -56,13 +56,17 @@ std::optional<std::string> TagValue(std::string_view game, std::string_view name
 
 }  // namespace
 
+std::string WatchProblem::English() const {
+    return ktFillWord(english, word);
+}
+
 WatchedGame ReadWatchedGame(std::string_view text, int number) {
     WatchedGame watched;
     const auto games = SplitGames(text);
     if (games.empty()) return watched;
     if (number < 1 || number > static_cast<int>(games.size())) {
-        watched.problem = "The text holds " + std::to_string(games.size()) + " games, not game " +
-                          std::to_string(number);
+        watched.problem = {"watch no such game", "There is no game {word} in this text",
+                           std::to_string(number)};
         return watched;
     }
     const std::string_view game = games[static_cast<std::size_t>(number - 1)];
@@ -70,7 +74,10 @@ WatchedGame ReadWatchedGame(std::string_view text, int number) {
     // The table starts every game from the start position.
     notation.Read(game, {.setUp = false});
     watched.moves = notation.moves;
-    watched.problem = notation.readProblem;
+    if (notation.readStop != ktNotation::Stop::None) {
+        const ktReadStopText why = ktTextOf(notation.readStop);
+        watched.problem = {why.key, why.english, notation.readStopAt};
+    }
     const std::array<const char*, 2> sides{"White", "Black"};
     for (std::size_t side = 0; side < 2; ++side) {
         if (auto name = TagValue(game, sides[side]); name && !name->empty())

@@ -10,6 +10,18 @@
 
 namespace varnel::game {
 
+// Why a recorded game was read only in part, in the player's language: the key of the language
+// files, the English text (for a board without them and for the log) and the word that "{word}"
+// in both stands for. An empty key: nothing to say.
+struct WatchProblem {
+    std::string key;
+    std::string english;
+    std::string word;
+
+    bool empty() const { return key.empty(); }
+    std::string English() const;
+};
+
 // A recorded game to watch on the table: its moves as the notation reader made them (a
 // promotion's record names the piece chosen), the players and the result from its tags, and
 // why the reading stopped before the end, if it did.
@@ -17,7 +29,7 @@ struct WatchedGame {
     std::vector<std::shared_ptr<ktSimpleMove>> moves;  // oldest first
     std::array<std::string, 2> names{"?", "?"};        // White and Black tags
     std::string result = "*";                          // the Result tag
-    std::string problem;                               // empty when the game was read whole
+    WatchProblem problem;                              // empty when the game was read whole
 };
 
 // Game `number` (1 is the first) of PGN text that may hold several games. A number past the

@@ -285,7 +285,7 @@ void Menu::WatchButtonPressed() {
     gameScript->watched = ReadWatchedGame(scene().system().clipboardText(), 1);
     // Nothing to watch says so in the interface language, as the flat board's paste does.
     if (gameScript->watched.moves.empty() && gameScript->watched.problem.empty())
-        gameScript->watched.problem = Text("nothing pasted");
+        gameScript->watched.problem = {"nothing pasted", "No moves in the pasted text", ""};
     SetActive(privacyButton, false);
     object().setActive(false);
     gameScript->StartWatching();

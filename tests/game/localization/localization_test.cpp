@@ -312,6 +312,8 @@ const std::set<std::string> kKeys = {
     "step forward",
     "continue",
     "moves",
+    "watch no such game",
+    "watch file unreadable",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {

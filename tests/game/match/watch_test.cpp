@@ -39,7 +39,7 @@ void StartWatching(TestTable& t, std::string_view text, int number = 1) {
 TEST(Watch, TheArmsPlayAShortGameMoveByMoveToItsEnd) {
     TestTable t;
     StartWatching(t, kShortGame);
-    ASSERT_EQ(t.game->watched.problem, "");
+    ASSERT_EQ(t.game->watched.problem.English(), "");
     ASSERT_EQ(t.game->watched.moves.size(), 20u);
     EXPECT_EQ(t.game->watched.names[0], "Ada \"the Arm\"");
     const auto positions = PositionsOf(t.game->watched);
@@ -121,13 +121,13 @@ TEST(WatchedGame, ReadsTheChosenGameAndSaysWhereAReadingStopped) {
         std::size_t moves;
         const char* white;
         const char* result;
-        bool problem;
+        const char* problemKey;  // the language files' key of why it was read only in part
     } cases[] = {
-        {two, 1, 20, "Ada \"the Arm\"", "*", false},
-        {two, 2, 4, "Cy", "1-0", false},
-        {two, 3, 0, "?", "*", true},
-        {"1. e4 e5 2. Ke3 Nc6", 1, 2, "?", "*", true},  // a king move the position forbids
-        {"", 1, 0, "?", "*", false},  // nothing to say: the caller says there is no game
+        {two, 1, 20, "Ada \"the Arm\"", "*", ""},
+        {two, 2, 4, "Cy", "1-0", ""},
+        {two, 3, 0, "?", "*", "watch no such game"},
+        {"1. e4 e5 2. Ke3 Nc6", 1, 2, "?", "*", "read not a move"},  // a king move it forbids
+        {"", 1, 0, "?", "*", ""},  // nothing to say: the caller says there is no game
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40) + " #" + std::to_string(c.number));
@@ -135,7 +135,7 @@ TEST(WatchedGame, ReadsTheChosenGameAndSaysWhereAReadingStopped) {
         EXPECT_EQ(watched.moves.size(), c.moves);
         EXPECT_EQ(watched.names[0], c.white);
         EXPECT_EQ(watched.result, c.result);
-        EXPECT_EQ(!watched.problem.empty(), c.problem) << watched.problem;
+        EXPECT_EQ(watched.problem.key, c.problemKey) << watched.problem.English();
     }
 }
 
