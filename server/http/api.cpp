@@ -154,7 +154,7 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
     r.add("GET", "/v1/health", false, [](const Call&) { return json{{"status", "ok"}}; });
 
     r.add("POST", "/v1/auth/anonymous", false, [&parts](const Call& call) {
-        Fields(bodyObject(call), {});
+        const Fields none(bodyObject(call), {});  // refuses a body with any field
         const std::string player = randomId();
         const IssuedToken t = parts.tokens.issue(player);
         return json{{"playerId", player}, {"token", t.token}, {"expiresAt", t.expiresAt}};
