@@ -113,6 +113,7 @@ int runHeadless(const Options& options, platform::Scene& scene,
         scene.audio().takeStopped(droppedStops);
         scene.audio().takePending(droppedPlays);
     }
+    scene.quitApplication();  // as a window's program does when it ends
     return 0;
 }
 

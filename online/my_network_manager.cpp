@@ -203,6 +203,7 @@ void MyNetworkManager::ShowErrorMessage(const std::string& s) {
 void MyNetworkManager::onApplicationPause(bool paused) {
     if (!paused || showingAd) return;
     if (!IsMenu()) {
+        gameScript->KeepMatch();  // a local match can be continued on the next start
         gameScript->BackButtonPressed();
     } else {
         EndOnlineAttempt();

@@ -327,6 +327,9 @@ platform::SceneObject& buildGameOverPanel(platform::Scene& scene) {
     anchoredRect(result, {0.5f, 1.0f}, {0, -62}, {400, 60});
     auto& script = canvas.object().addComponent<ktGameOverScript>();
     script.displayText = &Label(scene, result, "ResultText", "", type::kHeading, colour::kTitle);
+    SceneObject& reason = scene.createObject("Reason", &panel);
+    anchoredRect(reason, {0.5f, 1.0f}, {0, -112}, {400, 32});
+    script.reasonText = &Label(scene, reason, "ReasonText", "", type::kSmall, colour::kText);
     const Vec2 wide{204, 66};
     const ktTranslate translate = Translator(scene);
     script.resetButton =

@@ -200,6 +200,10 @@ void modeButtons(Builder& b, SceneObject& panel, game::Menu& menu) {
         o.setActive(entry < 3);
         menu.optionButtons.push_back(&o);
     }
+    menu.continueButton = &b.button(
+        "ContinueButton", panel, {0.5f, 0.5f}, {0, 185}, kModeButton, "continue",
+        [&menu] { menu.ContinueButtonPressed(); }, Kind::Primary, type::kLarge);
+    menu.continueButton->setActive(false);
     menu.watchButton = &b.button(
         "WatchButton", panel, {0.5f, 0.5f}, {0, -175}, kModeButton, "watch a game",
         [&menu] { menu.WatchButtonPressed(); }, Kind::Secondary, type::kLarge);

@@ -213,12 +213,19 @@ void ktChessBoardScript::_makeMove(const std::shared_ptr<ktSimpleMove>& move) {
     }
     whiteTurnToMove = _abstractBoard.whiteTurnToMove();
     _checkGameOver();
-    if (highlightLastMove && destination != nullptr)
+    if (highlightLastMove && destination != nullptr) {
+        // Only the latest move is marked: when moves follow faster than a mark fades (the
+        // computer against itself), the earlier marks would pile up.
+        for (ktSquareScript* s : _squares) {
+            if (s->color() == s->recentMoveColor) s->changeColor(s->startColor);
+        }
         destination->highlightTemporarily(destination->recentMoveColor);
+    }
 }
 
 void ktChessBoardScript::FlipBoard() {
     if (flipTarget != nullptr) {
+        _turned = !_turned;
         flipTarget->transform().rotateAround(platform::Vec3(0.0f), {0, 0, 1}, 180.0f);
         // Every piece object, shown or not, turns back about itself to stay upright.
         std::vector<ktChessPieceScript*> pieces;

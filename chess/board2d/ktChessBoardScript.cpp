@@ -7,6 +7,7 @@
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/board2d/ktChessPieceScript.h"
 #include "chess/board2d/ktGameOverScript.h"
+#include "chess/board2d/ktMenuScript.h"
 #include "chess/board2d/ktSquareScript.h"
 #include "chess/logic/ktGlobal.h"
 #include "chess/notation/ktNotation.h"
@@ -52,7 +53,11 @@ void ktChessBoardScript::StartGame(BoardMode mode) {
 
 void ktChessBoardScript::_start() {
     _stopSearch();
+    _startFen.clear();
     _setBoardTo(ktBoard());
+    // A human who plays Black alone sees the board from Black's side; every other game starts
+    // from White's.
+    if (_turned != (Mode == BoardMode::EngineVsPlayer)) FlipBoard();
     _startEngineIfItsTurn();
 }
 
@@ -154,35 +159,44 @@ void ktChessBoardScript::_suggestMove(const ktSimpleMove& move) {
 
 void ktChessBoardScript::_checkGameOver() {
     const bool white = _abstractBoard.whiteTurnToMove();
-    switch (_abstractBoard.positionState()) {
-        case ktPositionState::InPlay:
-            break;
-        case ktPositionState::Check:
-            playSound(checkSound);
-            break;
-        case ktPositionState::Checkmate: {
-            _gameOver(!white, white);
-            const bool humanWon =
-                (white && _humanPlayerIsBlack()) || (!white && _humanPlayerIsWhite());
-            playSound(humanWon ? winSound : loseSound);
-            break;
-        }
-        case ktPositionState::Stalemate:
-            _gameOver(false, false);
-            playSound(loseSound);
-            break;
+    const ktPositionState state = _abstractBoard.positionState();
+    if (state == ktPositionState::Checkmate) {
+        _gameOver(!white, white);
+        const bool humanWon = (white && _humanPlayerIsBlack()) || (!white && _humanPlayerIsWhite());
+        playSound(humanWon ? winSound : loseSound);
+    } else if (state == ktPositionState::Stalemate) {
+        _gameOver(false, false);
+        playSound(loseSound);
+    } else if (const std::string why = _automaticDraw(); !why.empty()) {
+        _gameOver(false, false, why);
+        playSound(loseSound);
+    } else if (state == ktPositionState::Check) {
+        playSound(checkSound);
     }
 }
 
-void ktChessBoardScript::_gameOver(bool whiteWins, bool blackWins) {
+std::string ktChessBoardScript::_automaticDraw() const {
+    // With the computer on both sides nobody can claim a draw, so such a game ends at the limits
+    // the rules of chess set without a claim. Games with a human go on as before.
+    if (Mode != BoardMode::EngineVsEngine) return "";
+    if (_abstractBoard.fivefoldRepetition())
+        return ktText(translate, "draw fivefold", "The same position for the fifth time");
+    if (_abstractBoard.seventyFiveMoveRule()) {
+        return ktText(translate, "draw seventy-five",
+                      "Seventy-five moves without a capture or a pawn move");
+    }
+    return "";
+}
+
+void ktChessBoardScript::_gameOver(bool whiteWins, bool blackWins, const std::string& reason) {
     const std::string text = whiteWins   ? ktText(translate, "white wins", "White Wins!")
                              : blackWins ? ktText(translate, "black wins", "Black Wins!")
-                                         : ktText(translate, "draw", "Its a draw!");
+                                         : ktText(translate, "draw", "It's a draw!");
     if (_gameOverScreen != nullptr || !gameOverScreen) return;
     _gameOverScreen = &gameOverScreen(scene());
     if (auto* panel = _gameOverScreen->getComponentInChildren<ktGameOverScript>())
         panel->initialize(
-            text, [this] { ResetBoard(); }, [this] { MainMenu(); });
+            text, reason, [this] { ResetBoard(); }, [this] { MainMenu(); });
 }
 
 void ktChessBoardScript::_closeGameOverScreen() {
@@ -220,16 +234,21 @@ void ktChessBoardScript::RevertLastMove() {
 void ktChessBoardScript::MainMenu() {
     _stopSearch();
     _closeGameOverScreen();
-    if (mainMenu) mainMenu(scene());
+    if (mainMenu) {
+        // The menu comes back set to the game just left.
+        if (auto* menu = mainMenu(scene()).getComponentInChildren<ktMenuScript>())
+            menu->ShowMode(Mode);
+    }
     scene().destroy(object());
 }
 
 // --- Copy and paste ---
 
 void ktChessBoardScript::_copyGameToClipboard() {
+    ktNotation game(_abstractBoard);
+    game.startFen = _startFen;
     const std::string text =
-        ktNotation(_abstractBoard)
-            .writeFullNotation(ktNotation::NotationType::Algebraic, ktNotation::FormatType::None);
+        game.writeFullNotation(ktNotation::NotationType::Algebraic, ktNotation::FormatType::None);
     const bool copied = scene().system().setClipboardText(text);
     _showMessage(copied
                      ? ktText(translate, "game copied", "Game copied")
@@ -240,17 +259,24 @@ void ktChessBoardScript::_pasteGameFromClipboard() {
     const std::string text = scene().system().clipboardText();
     scene().log().write("Pasted game from clipboard: " + varnel::common::quotedInput(text));
     ktNotation notation;
-    notation.Read(text);
-    if (notation.moves.empty()) {
+    // This board shows every promotion as a queen.
+    notation.Read(text, {.underPromotion = false});
+    const ktReadStopText why = ktTextOf(notation.readStop);
+    const std::string problem =
+        notation.readStop == ktNotation::Stop::None
+            ? std::string()
+            : ktFillWord(ktText(translate, why.key, why.english), notation.readStopAt);
+    if (notation.moves.empty() && notation.startFen.empty()) {
         // Nothing readable: the game on the board stays.
-        _showMessage(notation.readProblem.empty()
+        _showMessage(problem.empty()
                          ? ktText(translate, "nothing pasted", "No moves in the pasted text")
-                         : notation.readProblem);
+                         : problem);
         return;
     }
     _stopSearch();
-    ktBoard board;
+    ktBoard board = notation.startBoard();
     LoadGame(board, notation);
+    _startFen = notation.startFen;
     _closeGameOverScreen();
     _setBoardTo(std::move(board));
     _resetSquares();
@@ -261,7 +287,7 @@ void ktChessBoardScript::_pasteGameFromClipboard() {
                              : ktText(translate, "pasted moves", "Pasted {n} moves");
     if (const auto at = pasted.find("{n}"); at != std::string::npos)
         pasted.replace(at, 3, std::to_string(notation.moves.size()));
-    _showMessage(notation.readProblem.empty() ? pasted : pasted + ". " + notation.readProblem);
+    _showMessage(problem.empty() ? pasted : pasted + ". " + problem);
     _checkGameOver();
     _startEngineIfItsTurn();
 }

@@ -119,7 +119,9 @@ class ktChessBoardScript : public platform::ComponentOf<ktChessBoardScript> {
     bool _searching() const;
     platform::Routine _engineAfterPause();
     void _checkGameOver();
-    void _gameOver(bool whiteWins, bool blackWins);
+    void _gameOver(bool whiteWins, bool blackWins, const std::string& reason = "");
+    // Why an engine-only game is drawn without a claim, in the player's language; "" when not.
+    std::string _automaticDraw() const;
     void _closeGameOverScreen();
     void _resetSquares();
     void _copyGameToClipboard();
@@ -131,6 +133,8 @@ class ktChessBoardScript : public platform::ComponentOf<ktChessBoardScript> {
     std::function<void(ktChessBoardScript&)> _setUp;
     platform::SceneObject* _gameOverScreen = nullptr;
     ktBoard _abstractBoard;
+    bool _turned = false;   // FlipBoard has the board seen from Black's side
+    std::string _startFen;  // the position a pasted game started from; empty: the start position
     std::vector<ktChessPieceScript*> _livePieces;
     std::vector<ktChessPieceScript*> _deadPieces;
     ktEngine* _engine = nullptr;

@@ -1,5 +1,6 @@
 #include "chess/board2d/ktGameOverScript.h"
 
+#include "platform/core/scene_object.hpp"
 #include "platform/core/ui.hpp"
 
 void ktGameOverScript::onStart() {
@@ -7,9 +8,14 @@ void ktGameOverScript::onStart() {
     if (menuButton != nullptr) menuButton->onClick.add([this] { MainMenu(); });
 }
 
-void ktGameOverScript::initialize(const std::string& text, std::function<void()> resetBoard,
+void ktGameOverScript::initialize(const std::string& text, const std::string& reason,
+                                  std::function<void()> resetBoard,
                                   std::function<void()> mainMenu) {
     if (displayText != nullptr) displayText->setText(text);
+    if (reasonText != nullptr) {
+        reasonText->setText(reason);
+        reasonText->object().setActive(!reason.empty());
+    }
     _resetBoard = std::move(resetBoard);
     _mainMenu = std::move(mainMenu);
 }

@@ -14,12 +14,14 @@ class Text;
 class ktGameOverScript : public platform::ComponentOf<ktGameOverScript> {
   public:
     platform::Text* displayText = nullptr;    ///< set by the scene
+    platform::Text* reasonText = nullptr;     ///< set by the scene; under the result
     platform::Button* resetButton = nullptr;  ///< set by the scene
     platform::Button* menuButton = nullptr;   ///< set by the scene
 
-    /// Shows the text and keeps the two callbacks.
-    void initialize(const std::string& text, std::function<void()> resetBoard,
-                    std::function<void()> mainMenu);
+    /// Shows the result text and why the game ended (shown only when not empty), and keeps
+    /// the two callbacks.
+    void initialize(const std::string& text, const std::string& reason,
+                    std::function<void()> resetBoard, std::function<void()> mainMenu);
     /// For the reset button.
     void ResetBoard();
     /// For the menu button.

@@ -38,6 +38,14 @@ void ktMenuScript::ToggleMode() {
         DifficultySlider->interactable = currentBoardMode != BoardMode::PlayerVsPlayer;
 }
 
+void ktMenuScript::ShowMode(BoardMode mode) {
+    const bool white = mode == BoardMode::PlayerVsPlayer || mode == BoardMode::PlayerVsEngine;
+    const bool black = mode == BoardMode::PlayerVsPlayer || mode == BoardMode::EngineVsPlayer;
+    if (HumanAsWhite != nullptr) HumanAsWhite->setIsOn(white, false);
+    if (HumanAsBlack != nullptr) HumanAsBlack->setIsOn(black, false);
+    ToggleMode();
+}
+
 int ktMenuScript::_difficulty() const {
     const float value = DifficultySlider != nullptr ? DifficultySlider->value() : 1.0f;
     return std::clamp(static_cast<int>(std::lround(value)), 1, 3);

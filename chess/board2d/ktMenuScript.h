@@ -32,6 +32,8 @@ class ktMenuScript : public platform::ComponentOf<ktMenuScript> {
     /// Reads the two toggles into currentBoardMode and its text; the slider is only offered
     /// when the computer plays.
     void ToggleMode();
+    /// Sets the two toggles to mode, then as ToggleMode.
+    void ShowMode(BoardMode mode);
     /// Shows "Difficulty: N" below the slider.
     void DifficultyChanged();
     /// Creates the board at the chosen depths, starts the game and closes the menu.

@@ -1,6 +1,8 @@
 #include "chess/notation/ktNotation.h"
 
+#include <charconv>
 #include <ctime>
+#include <optional>
 
 #include "chess/logic/ktBoard.h"
 #include "chess/logic/ktDebugLog.h"
@@ -23,6 +25,16 @@ std::string LocalDateTime() {
 
 std::string TagLine(const char* name, const std::string& value) {
     return std::string(" [") + name + " \"" + value + "\"]\n";
+}
+
+// The move number a FEN's last field gives, 1 without one.
+int FullmoveNumber(const std::string& fen) {
+    const std::size_t space = fen.find_last_of(' ');
+    int number = 0;
+    if (space != std::string::npos) {
+        std::from_chars(fen.data() + space + 1, fen.data() + fen.size(), number);
+    }
+    return number > 0 ? number : 1;
 }
 
 }  // namespace
@@ -54,17 +66,32 @@ std::string ktNotation::writeFullNotation(NotationType type, FormatType formatTy
                TagLine("Date", LocalDateTime()) + TagLine("White", "Chessplayer1") +
                TagLine("Black", "Chessplayer2") + TagLine("Result", "1/2-1/2");
     }
+    // A game from a set-up position names it, so that reading the text back starts there.
+    if (!startFen.empty()) text += "[SetUp \"1\"]\n[FEN \"" + startFen + "\"]\n";
     if (type == NotationType::Algebraic) {
-        ktBoard replay;
-        int made = 0;
+        ktBoard replay = startBoard();
+        int number = FullmoveNumber(startFen);
+        bool first = true;
         for (const MoveRef& m : moves) {
-            if (made % 2 == 0) text += std::to_string(made / 2 + 1) + ". ";
-            text += ktAlgebraicMove(replay, *m, m->queened ? 5 : 0) + " ";
+            const bool white = replay.whiteTurnToMove();
+            if (white || first) text += std::to_string(number) + (white ? ". " : "... ");
+            if (!white) ++number;
+            first = false;
+            // Making the record again writes a queen into it; the choice it named stays.
+            const int chosen = m->promotedTo;
+            text += ktAlgebraicMove(replay, *m, chosen) + " ";
             replay.move(m);
-            ++made;
+            replay.promote(chosen);
         }
     }
     return text;
+}
+
+ktBoard ktNotation::startBoard() const {
+    std::string error;
+    if (startFen.empty()) return ktBoard();
+    std::optional<ktBoard> board = ktBoard::fromFen(startFen, error);
+    return board ? *board : ktBoard();
 }
 
 std::string ktNotation::getLogFriendlyNotation() const {
@@ -100,6 +127,8 @@ void LoadGame(ktBoard& board, const ktNotation& notation) {
             ktDebugLog("couldn't find: " + ktGlobal::MoveToString(nm));
             match = nm;
         }
+        const int chosen = nm->promotedTo;
         board.move(match);
+        board.promote(chosen);
     }
 }

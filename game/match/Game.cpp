@@ -111,7 +111,8 @@ void Game::StartGame() {
     moveUnderWay_ = false;
     promotionPending_ = false;
     heldBackText_.reset();
-    startRoutine(SwitchPlayer(false, 0));
+    // A continued match goes on with the side to move.
+    startRoutine(SwitchPlayer(false, abstractBoard->whiteTurnToMove() ? 0 : 1));
 
     int difficulty = settings != nullptr ? settings->getInt(platform::settings_keys::kDifficulty,
                                                             kDefaultDifficulty)
@@ -276,6 +277,8 @@ void Game::BackButtonPressed() {
     if (menuScript != nullptr && menuScript->IsShowing()) {
         menuScript->BackButtonPressed();
     } else {
+        // Leaving through the back control ends the match; a pause keeps it stored.
+        if (!std::exchange(matchKept_, false)) ForgetKeptMatch();
         if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
         stopAllRoutines();
         for (platform::SceneObject* o :
@@ -327,6 +330,7 @@ void Game::LeaveGame(const std::string& message) {
 }
 
 void Game::onApplicationQuit() {
+    KeepMatch();
     if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
 }
 

@@ -10,6 +10,7 @@
 
 #include "chess/logic/ktBoard.h"
 #include "game/arm/ArmHost.h"
+#include "game/match/KeptMatch.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/MoveText.h"
 #include "game/match/TablePieces.h"
@@ -184,6 +185,13 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void WatchStepForward();
     void WatchStepBack();
     void WatchSpeed();
+    // Stores a running local match in the settings, to continue on the next start; the next
+    // BackButtonPressed leaves it stored (the application is going to the background).
+    void KeepMatch();
+    // Sets up the position of `moves` (coordinate text) at once, each model where the arms
+    // would have put it, and sets the mode, names and side of `match`; StartGame then goes on
+    // with the side to move. False, with the table reset, when a move does not fit.
+    bool SetUpKeptMatch(const KeptMatch& match);
     // The match so far as standard PGN: the players' names, today's date, the pieces chosen on
     // promotion, check and mate marks, the result.
     std::string MatchAsPgn() const;
@@ -228,6 +236,10 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // After a watched move or a step back: the next move after a pause, unless paused.
     void ContinueWatching();
     platform::Routine WatchAfterPause();
+    // The model a promotion to `kind` copies, of the side to move.
+    platform::SceneObject& PromotionModel(int kind) const;
+    // Removes the stored match: it has ended or was left through the back control.
+    void ForgetKeptMatch();
     // Brings the piece of `kind` (2 rook, 3 knight, 4 bishop, 5 queen) onto the promotion
     // square in place of the pawn beside the board.
     void BringPromotedPiece(int kind);
@@ -254,6 +266,7 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     bool armBusy_ = false;           // an arm plays a move or a take-back
     std::vector<int> watchKinds_;    // per watched move: the kind a pawn becomes, 0 for none
     int watchPromotion_ = 5;         // the kind of the watched promotion under way
+    bool matchKept_ = false;         // KeepMatch stored the match that the next back control leaves
     Request waitingRequest_ = Request::None;         // runs when the arm's move is down
     std::size_t movesToTakeBack_ = 0;                // moves of the running take-back still to undo
     platform::SceneObject* retiredPiece_ = nullptr;  // a promoted piece being carried off

@@ -50,6 +50,7 @@ Square* Game::GetKingSquare(const std::vector<platform::SceneObject*>& pieces) c
 
 platform::Routine Game::GameFinished(bool player1Wins) {
     gameFinished = true;
+    ForgetKeptMatch();
     co_await platform::waitSeconds(kPoseDelay);
     arm[player1Wins ? 0 : 1]->PlayWinAnim();
     arm[player1Wins ? 1 : 0]->StartTapping();
@@ -74,6 +75,7 @@ platform::Routine Game::GameFinished(bool player1Wins) {
 
 platform::Routine Game::GameIsADraw() {
     gameFinished = true;
+    ForgetKeptMatch();
     handShake->setActive(true);
     ShakeCam();
     co_await platform::waitSeconds(kApplauseDelay);

@@ -210,13 +210,16 @@ void Game::OptionChosen(int option) {
 void Game::BringPromotedPiece(int kind) {
     // The move is the last one made; the board keeps the choice with it (the PGN reads it there).
     if (kind != 5) abstractBoard->promote(kind);
-    // The models copied: the side's knight and queen, its rook and bishop for a watched game.
+    arm[currentPlayer]->OptionChosen(PromotionModel(kind), GetSquare(currentMove->to).Position());
+}
+
+platform::SceneObject& Game::PromotionModel(int kind) const {
+    // The side's knight and queen, its rook and bishop for a watched game.
     const std::size_t model = kind == 3   ? kKnightModel
                               : kind == 2 ? kRookModel
                               : kind == 4 ? kBishopModel
                                           : kQueenModel;
-    const auto& pieces = currentPlayer == 0 ? whitePieces : blackPieces;
-    arm[currentPlayer]->OptionChosen(*pieces.at(model), GetSquare(currentMove->to).Position());
+    return *(currentPlayer == 0 ? whitePieces : blackPieces).at(model);
 }
 
 std::string Game::MatchAsPgn() const {

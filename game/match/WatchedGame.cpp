@@ -65,8 +65,8 @@ WatchedGame ReadWatchedGame(std::string_view text, int number) {
     }
     const std::string_view game = games[static_cast<std::size_t>(number - 1)];
     ktNotation notation;
-    notation.anyPromotion = true;
-    notation.Read(game);
+    // The table starts every game from the start position.
+    notation.Read(game, {.setUp = false});
     watched.moves = notation.moves;
     watched.problem = notation.readProblem;
     const std::array<const char*, 2> sides{"White", "Black"};

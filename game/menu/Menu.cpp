@@ -66,6 +66,8 @@ void Menu::onStart() {
         if (auto* text = label->getComponent<platform::Text>()) text->setText(Text("difficulty"));
     }
     AudioButtonPressed(false);
+    // A match left by quitting or pausing can be continued.
+    SetActive(continueButton, StoredMatch().has_value());
 
     // The length is kept by the filter, after dropping what is not a code character.
     joinCodeInput->characterLimit = 0;
@@ -89,6 +91,7 @@ void Menu::OptionButtonPressed(int option) {
         case 1:
             SetActive(backButton, true);
             SetActive(watchButton, false);
+            SetActive(continueButton, false);
             for (std::size_t i = 0; i < optionButtons.size(); ++i)
                 SetActive(optionButtons[i], i >= 3);
             return;
@@ -191,6 +194,7 @@ void Menu::ShowFirstOptions(bool show) {
     for (std::size_t i = 0; i < optionButtons.size(); ++i)
         SetActive(optionButtons[i], show && i < 3);
     SetActive(watchButton, show);
+    SetActive(continueButton, show && StoredMatch().has_value());
     SetActive(playButton, !show);
     SetActive(&nameInput1->object(), !show);
     if (auto* rect = nameInput1->object().getComponent<platform::UiRect>()) {
@@ -282,6 +286,31 @@ void Menu::WatchButtonPressed() {
     SetActive(privacyButton, false);
     object().setActive(false);
     gameScript->StartWatching();
+}
+
+std::optional<KeptMatch> Menu::StoredMatch() {
+    if (settings == nullptr || !settings->has(keys::kKeptMatch)) return std::nullopt;
+    std::string problem;
+    auto kept = ReadKeptMatch(settings->getText(keys::kKeptMatch), problem);
+    if (!kept) {
+        scene().log().write("Dropped the kept match: " + problem);
+        settings->remove(keys::kKeptMatch);
+    }
+    return kept;
+}
+
+void Menu::ContinueButtonPressed() {
+    const auto kept = StoredMatch();
+    if (!kept) return;
+    if (!gameScript->SetUpKeptMatch(*kept)) {
+        settings->remove(keys::kKeptMatch);
+        ShowFirstOptions(true);
+        return;
+    }
+    settings->setInt(keys::kDifficulty, kept->difficulty);
+    networkManager->ShowInterstitial(false);
+    SetActive(privacyButton, false);
+    object().setActive(false);
 }
 
 void Menu::StartOnlineSetUp() {

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/match/KeptMatch.h"
 #include "game/match/MatchLinks.h"
 #include "game/menu/MenuLinks.h"
 #include "platform/core/component.hpp"
@@ -33,6 +35,7 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     std::vector<platform::SceneObject*> difficultyButtons;  // four steps, each with an Image
     std::vector<platform::SceneObject*> colourButtons;      // one player: white, black, random
     platform::SceneObject* colourChoice = nullptr;          // the row of the colour buttons
+    platform::SceneObject* continueButton = nullptr;        // "Continue", while a match is kept
     platform::SceneObject* watchButton = nullptr;           // "Watch a game", below the modes
     std::array<SpriteRef, 2> colourButtonSprites;  // [0] a colour button, [1] the chosen one
     platform::SceneObject* backButton = nullptr;
@@ -72,6 +75,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     void PlayButtonPressed();
     // Watches the game on the clipboard (PGN or moves): the arms play it on the table.
     void WatchButtonPressed();
+    // Sets the kept match up on the table as it was left and goes on with it.
+    void ContinueButtonPressed();
     // Back to the mode choice (also after a match, and when the application is paused).
     void BackButtonPressed() override;
     // The menu's back control: an online set-up under way ends, then back to the mode choice.
@@ -103,6 +108,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     void onUpdate() override;
 
   private:
+    // The match kept in the settings; one that no longer reads is dropped with a log line.
+    std::optional<KeptMatch> StoredMatch();
     void ShowFirstOptions(bool show);
     void SetPlayButtonSprite(int index);
     // The translation of `key`.

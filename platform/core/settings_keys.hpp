@@ -11,7 +11,9 @@ inline constexpr std::string_view kPlayer1Name = "Player1Name";  // text; absent
 inline constexpr std::string_view kPlayer2Name = "Player2Name";  // text; absent for no name
 inline constexpr std::string_view kDifficulty = "Difficulty";    // the computer's level, 0 to 3
 inline constexpr std::string_view kAudioOn = "AudioOn";          // 1 for sound, 0 for silence
-inline constexpr std::string_view kPlayerColour =
-    "PlayerColour";  // one player: 0 white, 1 black, 2 random
+// One player: the colour chosen, 0 white, 1 black, 2 random.
+inline constexpr std::string_view kPlayerColour = "PlayerColour";
+// A local match left by quitting or pausing, to continue on the next start (KeptMatch's form).
+inline constexpr std::string_view kKeptMatch = "KeptMatch";
 
 }  // namespace platform::settings_keys

@@ -101,6 +101,10 @@ class FlatBoard : public ::testing::Test {
                    ? toast->findDescendant("MessageText")->getComponent<platform::Text>()->text()
                    : std::string();
     }
+    std::string TextOfReason() const {
+        const platform::SceneObject* text = scene.find("ReasonText");
+        return text != nullptr ? text->getComponent<platform::Text>()->text() : std::string();
+    }
     std::string ResultText() const {
         const platform::SceneObject* text = scene.find("ResultText");
         return text != nullptr ? text->getComponent<platform::Text>()->text() : std::string();
@@ -152,13 +156,31 @@ TEST_F(FlatBoard, MenuTogglesModesAndDepths) {
 }
 
 TEST_F(FlatBoard, EachModeStartsWithTheRightSide) {
-    // The computer opens as White; after its move the human plays Black.
+    // The computer opens as White; after its move the human plays Black, on a board turned so
+    // that Black's pieces stand at the foot.
     Play(false, true);
     EXPECT_TRUE(engine()->searching());
     ASSERT_TRUE(ComputerDone());
     EXPECT_EQ(board()->board().moves().size(), 1u);
     EXPECT_FALSE(board()->whiteTurnToMove);
     EXPECT_TRUE(board()->playerCanMove());
+    EXPECT_GT(board()->_getSquare("e1")->transform().position().y, 0.0f);
+    EXPECT_EQ(board()->border->texture, board()->borderFlipped);
+    // Another kind of game on the same board has White at the foot again.
+    board()->StartGame(Mode::PlayerVsEngine);
+    EXPECT_LT(board()->_getSquare("e1")->transform().position().y, 0.0f);
+    board()->StartGame(Mode::EngineVsPlayer);
+    EXPECT_GT(board()->_getSquare("e1")->transform().position().y, 0.0f);
+
+    // The menu comes back set to the game left.
+    ASSERT_TRUE(runner.click("BackButton"));
+    runner.step();
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_FALSE(menu()->HumanAsWhite->isOn());
+    EXPECT_TRUE(menu()->HumanAsBlack->isOn());
+    EXPECT_EQ(menu()->currentBoardMode, Mode::EngineVsPlayer);
+    EXPECT_EQ(menu()->ModeDisplayText->text(), "Engine vs Player");
+    Play(true, false);
 
     // Player vs Player and Player vs Engine wait for White's drop; in Player vs Engine it makes
     // the move with its sound and starts the computer for Black.
@@ -190,6 +212,45 @@ TEST_F(FlatBoard, EachModeStartsWithTheRightSide) {
             return board()->board().moves().size() >= 6;
         },
         60000));
+    // Only the latest move stays marked, however fast the moves follow.
+    int marked = 0;
+    for (int i = 0; i < 64; ++i) {
+        const ktSquareScript* square =
+            board()->_getSquare(std::string(ktGlobal::SquareNames[static_cast<std::size_t>(i)]));
+        if (square != nullptr && square->color() == square->recentMoveColor) ++marked;
+    }
+    EXPECT_EQ(marked, 1);
+}
+
+// The computer against itself stops at the limits that need no claim, saying why; a game with a
+// human goes on from the same position.
+TEST_F(FlatBoard, EngineAgainstEngineEndsDrawnAtFivefoldRepetitionOrSeventyFiveMoves) {
+    const std::string fivefold =
+        "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 "
+        "6. Ng1 Ng8 7. Nf3 Nf6 8. Ng1 Ng8";
+    Play(true, false);
+    Paste(fivefold);
+    ASSERT_TRUE(ComputerDone());
+    EXPECT_EQ(ResultText(), "");
+
+    board()->StartGame(Mode::EngineVsEngine);
+    Paste(fivefold);
+    EXPECT_EQ(ResultText(), "It's a draw!");
+    EXPECT_EQ(TextOfReason(), "The same position for the fifth time");
+
+    board()->ResetBoard();
+    runner.step();
+    EXPECT_EQ(ResultText(), "");
+    board()->engineVsEnginePause = 0.05;
+    Paste("[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 149 120\"]");
+    ASSERT_TRUE(runner.runUntil(
+        [this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return !board()->board().moves().empty();
+        },
+        60000));
+    EXPECT_EQ(ResultText(), "It's a draw!");
+    EXPECT_EQ(TextOfReason(), "Seventy-five moves without a capture or a pawn move");
 }
 
 TEST_F(FlatBoard, DropsLandOnTheNearestSquareOnlyWhenLegal) {
@@ -267,7 +328,7 @@ TEST_F(FlatBoard, CheckmateAndStalemateEndTheGame) {
         "1. e3 a5 2. Qh5 Ra6 3. Qxa5 h5 4. h4 Rah6 5. Qxc7 f6 6. Qxd7+ Kf7 7. Qxb7 Qd3 "
         "8. Qxb8 Qh7 9. Qxc8 Kg6");
     Drag("c8", "e6");
-    EXPECT_EQ(ResultText(), "Its a draw!");
+    EXPECT_EQ(ResultText(), "It's a draw!");
     EXPECT_EQ(LastSound(), "lose");
     ASSERT_TRUE(runner.click("MenuButton"));
     runner.step();
@@ -349,6 +410,14 @@ TEST_F(FlatBoard, CopyThenPasteGivesTheSamePositionAndBadPastesKeepTheGame) {
     EXPECT_EQ(dead, (std::vector<T>{T::BlackBishop, T::BlackPawn, T::BlackPawn}));
     EXPECT_EQ(board()->livePieces().size(), 29u);
     EXPECT_EQ(board()->_getPieceOn("c8")->type, T::WhiteQueen);
+
+    // A game from a set-up position starts there, and is copied with that position.
+    Paste("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 30\"]\n\n30... Kd7 31. e4 *");
+    EXPECT_EQ(Placement(board()->board()), "8/3k4/8/8/4P3/8/8/4K3");
+    EXPECT_EQ(Message(), "Pasted 2 moves");
+    Chord(platform::Key::C);
+    EXPECT_EQ(scene.system().clipboardText(),
+              "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 30\"]\n30... Kd7 31. e4 ");
 }
 
 TEST_F(FlatBoard, TakeBackStopsTheSearchAndReturnsToTheHumansTurn) {
@@ -427,6 +496,9 @@ TEST_F(FlatBoardInGerman, MenuBoardMessagesAndResultSpeakTheLanguage) {
     EXPECT_EQ(CaptionOf(scene, "BackButton"), "Menü");
     Paste("1. e4 f6 2. d4 g5");
     EXPECT_EQ(Message(), "4 Züge eingefügt");
+    Paste("1. e4 e5 2. Nf9");
+    EXPECT_EQ(Message(), "2 Züge eingefügt. Angehalten bei \"Nf9\": hier kein Zug");
+    Paste("1. e4 f6 2. d4 g5");
     Drag("d1", "h5");
     EXPECT_EQ(ResultText(), "Weiß gewinnt!");
     EXPECT_EQ(CaptionOf(scene, "ResetButton"), "Nochmal spielen");

@@ -2,6 +2,9 @@
 // with golden images, in English and in languages with other scripts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/sdl/gl/picture.hpp"
@@ -38,6 +41,27 @@ TEST(MenuFlow, TwoPlayersNamesAreRememberedAtTheNextStart) {
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const ProgramRun again = runScript("two_player_again.script", settings, "--headless");
     EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
+// Quit in a match, start again, continue; then a kept match edited so that it no longer reads.
+TEST(MenuFlow, AMatchLeftByQuittingIsContinuedAtTheNextStart) {
+    const std::string settings = varnel::testing::freshSettingsFolder();
+    const ProgramRun first = runScript("continue_first.script", settings, "--headless");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const ProgramRun again = runScript("continue_again.script", settings, "--headless");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+
+    const std::filesystem::path file = std::filesystem::path(settings) / "varnel" / "settings.txt";
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const auto version = text.find("varnel kept match 1");
+    ASSERT_NE(version, std::string::npos) << text;
+    text.replace(version, 19, "varnel kept match 9");
+    std::ofstream(file, std::ios::binary) << text;
+    const ProgramRun dropped = runScript("continue_dropped.script", settings, "--headless");
+    EXPECT_EQ(dropped.exitCode, 0) << dropped.output;
+    EXPECT_NE(dropped.output.find("Dropped the kept match"), std::string::npos) << dropped.output;
 }
 
 TEST(MenuScreenshot, ModeChoiceSettingsKeypadWaitingPanelAndConsent) {

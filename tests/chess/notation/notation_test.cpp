@@ -137,6 +137,71 @@ TEST(NotationRead, Cases) {
     }
 }
 
+// The moves read as coordinate text from the game's start, promotions with the piece chosen.
+std::string PlayedFromStart(const ktNotation& notation) {
+    ktBoard board = notation.startBoard();
+    std::string text;
+    for (const auto& m : notation.moves) {
+        const ktPlainMove plain = ktToPlain(*m);
+        text += (text.empty() ? "" : " ") + ktCoordinateText(board, plain);
+        board.move(plain);
+        board.promote(plain.promotedTo);
+    }
+    return text;
+}
+
+// Game text as players paste it from files, sites, clipboards and our own writer.
+TEST(NotationRead, ReadsRealLookingPgn) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* moves;
+    };
+    const Case cases[] = {
+        {"escaped quote in a tag", "[White \"A \\\"name\"]\n[Black \"x\"]\n\n1. e4 e5 *",
+         "e2e4 e7e5"},
+        {"escaped backslash before the closing quote",
+         "[Event \"C:\\\\games\\\\\"]\n[Site \"] [\"]\n\n1. d4 d5 1/2-1/2", "d2d4 d7d5"},
+        {"comment with brackets inside a variation",
+         "1. e4 e5 (1... c5 ; the Sicilian :)\n2. Nf3) 2. Bc4 *", "e2e4 e7e5 f1c4"},
+        {"nested variations with both comments",
+         "1. e4 (1. d4 {main (rival)} d5 (1... Nf6 ; (not this\n 2. c4) 2. c4) 1... e5 $2 *",
+         "e2e4 e7e5"},
+        {"CR line ends", "[Event \"x\"]\r\r1. e4 ; a comment\re5\r2. Nf3 Nc6 *",
+         "e2e4 e7e5 g1f3 b8c6"},
+        {"CRLF line ends", "[Event \"x\"]\r\n\r\n1. e4 e5 {two\r\nlines} 2. Nf3 $1 Nc6 1-0\r\n",
+         "e2e4 e7e5 g1f3 b8c6"},
+        {"byte-order mark", "\xEF\xBB\xBF[Event \"x\"]\n\n1. d4 d5 *", "d2d4 d7d5"},
+        {"glyphs after a space", "1. e4 ! e5 ?! 2. Nf3 !! Nc6 ? *", "e2e4 e7e5 g1f3 b8c6"},
+        {"escape line", "% written by an old program\n1. e4 e5\n%another 2. d4\n2. Nf3 *",
+         "e2e4 e7e5 g1f3"},
+        {"result glued to the mate", "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7#1-0",
+         "e2e4 e7e5 f1c4 b8c6 d1h5 g8f6 h5f7"},
+        {"en-passant mark glued to the move", "1. e4 Nf6 2. e5 d5 3. exd6e.p. exd6 *",
+         "e2e4 g8f6 e4e5 d7d5 e5d6 e7d6"},
+        {"clock comments", "1. e4 {[%clk 0:03:00]} 1... c5 {[%clk 0:02:59]} 2. Nf3 *",
+         "e2e4 c7c5 g1f3"},
+        {"promotion pieces in brackets",
+         "[SetUp \"1\"]\n[FEN \"r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1\"]\n\n1. bxa8(N) Ke7 2. Nc7 *",
+         "b7a8n e8e7 a8c7"},
+        {"bracketed queen with check", "[FEN \"4k3/2P5/8/8/8/8/8/4K3 w - - 0 1\"]\n1. c8(Q)+ Ke7 *",
+         "c7c8q e8e7"},
+        {"every promotion piece",
+         "[FEN \"8/PPPP4/8/7k/8/8/4pppp/K7 w - - 0 1\"]\n1. a8=R f1=B 2. b8N g1=Q 3. c8(Q) h1N "
+         "4. d8=B *",
+         "a7a8r f2f1b b7b8n g2g1q c7c8q h2h1n d7d8b"},
+        {"set-up position, black to move",
+         "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 30\"]\n\n30... Kd7 31. e4 *",
+         "e8d7 e2e4"},
+    };
+    for (const Case& c : cases) {
+        ktNotation notation;
+        notation.Read(c.text);
+        EXPECT_EQ(PlayedFromStart(notation), c.moves) << c.name;
+        EXPECT_EQ(notation.readProblem, "") << c.name;
+    }
+}
+
 TEST(NotationRead, SaysWhyItStopped) {
     struct Case {
         const char* text;
@@ -150,9 +215,12 @@ TEST(NotationRead, SaysWhyItStopped) {
         {"Hello\x07\x08there", 0, "Stopped at \"Hello\\x07\\x08there\": not a move here"},
         {"1. e4 {open", 1, "Stopped at a \"{\" that is never closed"},
         {"1. e4 (1. d4", 1, "Stopped at a \"(\" that is never closed"},
-        // b7 to c8 with a capture after the pawn's march; the knight cannot be replayed.
-        {"1. b4 a5 2. bxa5 Nc6 3. a6 Rb8 4. axb7 Nf6 5. bxc8=N Rxc8", 8,
-         "Stopped at \"bxc8=N\": this board promotes to a queen only"},
+        // A promotion piece where no pawn promotes, or one a pawn cannot become.
+        {"1. e4=Q e5", 0, "Stopped at \"e4=Q\": not a move here"},
+        {"1. b4 a5 2. bxa5 Nc6 3. a6 Rb8 4. axb7 Nf6 5. bxc8=K", 8,
+         "Stopped at \"bxc8=K\": not a move here"},
+        {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4", 0,
+         "The game's starting position is not valid: white must have exactly one king"},
     };
     for (const Case& c : cases) {
         ktNotation notation;
@@ -160,6 +228,20 @@ TEST(NotationRead, SaysWhyItStopped) {
         EXPECT_EQ(notation.moves.size(), c.moves) << c.text;
         EXPECT_EQ(notation.readProblem, c.problem) << c.text;
     }
+    // A board that shows only queens, or cannot set a position up, stops where it must.
+    ktNotation queens;
+    queens.Read("1. b4 a5 2. bxa5 Nc6 3. a6 Rb8 4. axb7 Nf6 5. bxc8=N Rxc8",
+                {.underPromotion = false});
+    EXPECT_EQ(queens.moves.size(), 8u);
+    EXPECT_EQ(queens.readStop, ktNotation::Stop::QueenOnly);
+    EXPECT_EQ(queens.readStopAt, "\"bxc8=N\"");
+    EXPECT_EQ(queens.readProblem, "Stopped at \"bxc8=N\": this board promotes to a queen only");
+    ktNotation noSetUp;
+    noSetUp.Read("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n1. e4",
+                 {.setUp = false});
+    EXPECT_TRUE(noSetUp.moves.empty());
+    EXPECT_EQ(noSetUp.readProblem,
+              "This game starts from a set-up position, which this board cannot show");
     // A queen promotion, written any of the usual ways, is read.
     for (const char* promotion : {"bxc8=Q", "bxc8Q", "bxc8=Q+", "bxc8(Q)"}) {
         ktNotation notation;

@@ -292,12 +292,21 @@ const std::set<std::string> kKeys = {
     "white",
     "black",
     "random",
+    "read not a move",
+    "read ambiguous",
+    "read queen only",
+    "read never closed",
+    "read set-up not shown",
+    "read set-up unreadable",
+    "draw fivefold",
+    "draw seventy-five",
     "resign",
     "claim draw",
     "watch a game",
     "pause",
     "step back",
     "step forward",
+    "continue",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {
