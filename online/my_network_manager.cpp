@@ -18,6 +18,10 @@ bool MyNetworkManager::IsMenu() const {
     return menuScript != nullptr && menuScript->IsShowing();
 }
 
+bool MyNetworkManager::Consented() const {
+    return settings == nullptr || settings->has(platform::settings_keys::kHasConsent);
+}
+
 bool MyNetworkManager::IsServer() const {
     return network != nullptr && network->IsServer();
 }
@@ -172,17 +176,21 @@ void MyNetworkManager::OnRecieveEmoji(ClientId sender, const std::string& payloa
 
 void MyNetworkManager::OnClientDisconnect(ClientId) {
     const bool setUpUnderWay = AttemptLive() && namesAttempt_ != AttemptId();
+    const bool ownConnectionLost = OwnConnectionLost();
     OnLobbyLeft();
     if (IsMenu()) {
         // Lost while the panel still waits: say so rather than leave it over a dead session.
         if (setUpUnderWay) menuScript->ShowMultiPlayerError(kErrorMessage);
     } else if (!gameScript->gameFinished) {
-        LeaveGame();
+        LeaveGame(ownConnectionLost);
     }
 }
 
-void MyNetworkManager::LeaveGame() {
+void MyNetworkManager::LeaveGame(bool ownConnectionLost) {
     if (IsMenu() || gameScript->gameFinished) return;
+    // A device that was away too long (a closed laptop lid, a lost network) is the one dropped:
+    // its opponent did not leave.
+    if (ownConnectionLost) return gameScript->LeaveGame(Text("connection lost"));
     const std::string& opponent = hostedMatch_ ? player2NameString : player1NameString;
     gameScript->LeaveGame(opponent + " " + Text("left the game"));
 }

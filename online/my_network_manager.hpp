@@ -68,6 +68,9 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
 
     // Whether the menu is shown.
     bool IsMenu() const;
+    // Whether the player has accepted the privacy terms (always, without a settings store):
+    // before that the game signs in nowhere and loads no advert.
+    bool Consented() const;
 
     void StartProcess(bool isPrivate, const std::string& joinCode,
                       bool alreadyReauthenticated) override;
@@ -92,6 +95,8 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
 
   private:
     platform::Routine OpenTimeout(std::uint64_t use);
+    // Initialises the advert service once the player has consented.
+    platform::Routine StartAdvertsOnConsent();
     // Ends advert use `use` unless it has ended already.
     void EndUse(std::uint64_t use);
     void OnRecievePlayGame(ClientId sender, const std::string& payload);
@@ -104,7 +109,8 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     // This player's stored name, or the empty text.
     std::string OwnName() const;
     void BeginMatch();
-    void LeaveGame();
+    // Ends the match with the opponent's leaving, or with this device's own lost connection.
+    void LeaveGame(bool ownConnectionLost = false);
     void ShowErrorMessage(const std::string& s);
     std::string Text(const std::string& key) const;
 
@@ -112,10 +118,11 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
     std::uint64_t namesAttempt_ = 0;  // the attempt whose names have been exchanged
     bool hostedMatch_ = false;        // this device hosted the match that runs or ran
 
-    bool initialised_ = false;   // the advert service is ready for loads
-    std::uint64_t request_ = 0;  // the latest load asked for; older answers are dropped
-    std::uint64_t use_ = 0;      // the latest show; it ends once, while showingAd is set
-    bool onScreen_ = false;      // the advert of use_ has opened: only its close ends the use
+    bool initialised_ = false;        // the advert service is ready for loads
+    bool loadFailureLogged_ = false;  // since the last advert that loaded: one line, not one a try
+    std::uint64_t request_ = 0;       // the latest load asked for; older answers are dropped
+    std::uint64_t use_ = 0;           // the latest show; it ends once, while showingAd is set
+    bool onScreen_ = false;           // the advert of use_ has opened: only its close ends the use
     std::vector<platform::Signal<>::Id> subscriptions_;  // opened, closed on `interstitial`
     platform::Signal<const std::string&>::Id failedSubscription_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for late service callbacks

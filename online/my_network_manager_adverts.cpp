@@ -1,4 +1,6 @@
 // The interstitial adverts between the menu and the match.
+#include <utility>
+
 #include "game/match/Game.h"
 #include "game/menu/Menu.h"
 #include "online/my_network_manager.hpp"
@@ -7,12 +9,7 @@
 namespace varnel::online {
 
 void MyNetworkManager::onStart() {
-    scene().adverts().initialise([this, alive = alive_] {
-        if (!*alive) return;
-        initialised_ = true;
-        scene().adverts().setTestDevices(advertTestDevices);
-        RequestInterstitial();
-    });
+    startRoutine(StartAdvertsOnConsent());
     const auto handler = [this](void (MyNetworkManager::*receive)(ClientId, const std::string&)) {
         return [this, receive](ClientId sender, const std::string& payload) {
             (this->*receive)(sender, payload);
@@ -22,7 +19,20 @@ void MyNetworkManager::onStart() {
                        {playerNameMsgId, handler(&MyNetworkManager::OnRecieveClientName)},
                        {moveMsgId, handler(&MyNetworkManager::OnRecieveMove)},
                        {emojiMsgId, handler(&MyNetworkManager::OnRecieveEmoji)}};
+    // Consent given in an earlier run: sign in at once. Given in this run: at the first online
+    // attempt.
+    signInAtStart = Consented();
     Setup();
+}
+
+platform::Routine MyNetworkManager::StartAdvertsOnConsent() {
+    while (!Consented()) co_await platform::waitFrame();
+    scene().adverts().initialise([this, alive = alive_] {
+        if (!*alive) return;
+        initialised_ = true;
+        scene().adverts().setTestDevices(advertTestDevices);
+        RequestInterstitial();
+    });
 }
 
 void MyNetworkManager::RequestInterstitial() {
@@ -37,10 +47,13 @@ void MyNetworkManager::RequestInterstitial() {
             if (advert != nullptr && (!wanted || !error.empty())) advert->destroy();
             if (!wanted) return;
             if (advert == nullptr || !error.empty()) {
-                // Not tried again until the next advert use has ended.
-                Log("advert failed to load: " + error);
+                // Not tried again until the next advert use has ended; said once until an
+                // advert loads again.
+                if (!std::exchange(loadFailureLogged_, true))
+                    Log("advert failed to load: " + error);
                 return;
             }
+            loadFailureLogged_ = false;
             interstitial = std::move(advert);
             subscriptions_ = {interstitial->opened.add([this] { onScreen_ = true; }),
                               interstitial->closed.add([this] { HandleOnAdClosed(); })};
@@ -62,10 +75,14 @@ void MyNetworkManager::DestroyInterstitial() {
 }
 
 void MyNetworkManager::ShowInterstitial(bool toMenu) {
+    // A second hand-over while an advert is up is the back key during it: the advert closes
+    // and play goes on where the player was going (into the match, or to the menu).
+    if (showingAd) {
+        Log("the back key closed the advert");
+        EndUse(use_);
+        return;
+    }
     go2Menu = toMenu;
-    // A second hand-over while an advert is up (the back key during it) only changes where
-    // play goes on when it ends.
-    if (showingAd) return;
     if (interstitial != nullptr && interstitial->canShow()) {
         showingAd = true;
         onScreen_ = false;

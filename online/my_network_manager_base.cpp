@@ -50,10 +50,13 @@ void MyNetworkManagerBase::Setup() {
     thisVersionNumber = std::string(platform::applicationVersion());
     if (services == nullptr || network == nullptr) return;
     authentication_ = std::make_shared<Authentication>(*services);
-    startRoutine(Login());
+    if (signInAtStart) startRoutine(Login());
     network->onClientConnected = [this](ClientId id) { OnClientConnected(id); };
     network->onClientDisconnected = [this](ClientId id) { ClientDisconnected(id); };
     network->onServerStarted = [this] { OnServerStarted(); };
+    network->onConnectionLost = [this] {
+        if (AttemptLive()) attempt_->ownConnectionLost = true;
+    };
     subscribed_ = true;
 }
 
@@ -416,6 +419,7 @@ void MyNetworkManagerBase::ReleaseServices() {
         network->onClientConnected = nullptr;
         network->onClientDisconnected = nullptr;
         network->onServerStarted = nullptr;
+        network->onConnectionLost = nullptr;
         for (const auto& entry : messageHandlers)
             network->UnregisterNamedMessageHandler(entry.first);
     }

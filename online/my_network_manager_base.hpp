@@ -46,11 +46,16 @@ class MyNetworkManagerBase : public platform::Component {
     ClientId opponentId = 0;        // the peer messages go to; the host is 0
     std::vector<std::pair<std::string, MessageHandler>> messageHandlers;  // in registration order
 
+    // Whether Setup signs in at once; the game clears it while the player has not consented,
+    // so that nothing leaves the device before that (the first online attempt signs in then).
+    bool signInAtStart = true;
+
     // The services and the networking layer; set before Setup, outlive this component.
     OnlineServices* services = nullptr;
     NetworkLayer* network = nullptr;
 
-    // Reads the version, starts the first sign-in and subscribes to the networking layer. Without
+    // Reads the version, starts the first sign-in (see signInAtStart) and subscribes to the
+    // networking layer. Without
     // services (a program built or started without them) every attempt fails with Error.
     void Setup();
     // Begins an online attempt, ending the one before: a private match hosts (empty `code`) or
@@ -78,6 +83,9 @@ class MyNetworkManagerBase : public platform::Component {
     // Whether the opponent is connected in the attempt under way (on a client: the relay has
     // welcomed it into the host's room).
     bool OpponentConnected() const { return AttemptLive() && attempt_->connected; }
+    // Whether this device's own relay connection ended for good in the attempt under way
+    // (refused on its return, or the relay gone): then it was this device that was dropped.
+    bool OwnConnectionLost() const { return AttemptLive() && attempt_->ownConnectionLost; }
     const Authentication* Auth() const { return authentication_.get(); }
     // The lobby matchmaking of the current attempt, if any.
     const MatchmakingService* Matchmaking() const;
@@ -98,9 +106,10 @@ class MyNetworkManagerBase : public platform::Component {
         bool isLan = false;
         std::string code;
         std::shared_ptr<MatchmakingService> matchmaking;
-        int searches = 0;            // lobby searches made by this open match
-        bool connected = false;      // host: the opponent has connected; client: welcomed
-        bool heardFromHost = false;  // client: a message of the host has arrived
+        int searches = 0;                // lobby searches made by this open match
+        bool connected = false;          // host: the opponent has connected; client: welcomed
+        bool heardFromHost = false;      // client: a message of the host has arrived
+        bool ownConnectionLost = false;  // this device's relay connection ended for good
         int layerRun = 0;  // bumps whenever this attempt stops the layer to move to another lobby
         std::string joinedLobby;              // client: the lobby joined, once joined
         std::vector<std::string> passedOver;  // open match: lobbies not to try again

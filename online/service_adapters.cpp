@@ -18,12 +18,16 @@ RelayNetwork::RelayNetwork(platform::services::NetworkManager& manager,
     startedId_ = manager_.onServerStarted.add([this] {
         if (onServerStarted) onServerStarted();
     });
+    lostId_ = manager_.onConnectionLost.add([this](const std::string&) {
+        if (onConnectionLost) onConnectionLost();
+    });
 }
 
 RelayNetwork::~RelayNetwork() {
     manager_.onClientConnected.remove(connectionIds_[0]);
     manager_.onClientDisconnected.remove(connectionIds_[1]);
     manager_.onServerStarted.remove(startedId_);
+    manager_.onConnectionLost.remove(lostId_);
 }
 
 void RelayNetwork::SetRelayData(const RelayAllocation& place, bool asHost) {

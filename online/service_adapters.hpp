@@ -91,6 +91,7 @@ class RelayNetwork : public NetworkLayer {
     platform::services::RelayTransport& transport_;
     std::vector<platform::Signal<std::uint64_t>::Id> connectionIds_;
     platform::Signal<>::Id startedId_ = 0;
+    platform::Signal<const std::string&>::Id lostId_ = 0;
 };
 
 }  // namespace varnel::online

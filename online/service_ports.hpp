@@ -92,6 +92,8 @@ class NetworkLayer {
     std::function<void(ClientId)> onClientConnected;
     std::function<void(ClientId)> onClientDisconnected;  // also: the connection to the host ended
     std::function<void()> onServerStarted;
+    // This device's own relay connection ended for good; the disconnects follow.
+    std::function<void()> onConnectionLost;
 };
 
 }  // namespace varnel::online

@@ -7,6 +7,7 @@
 
 #include "app/board2d/board2d_sprites.hpp"
 #include "app/match/emoji_scene.hpp"
+#include "app/match/move_list.hpp"
 #include "app/models/arm_model.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "app/style/widgets.hpp"
@@ -245,6 +246,7 @@ MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
     for (SceneObject* arm : table.arms) followWithCarriage(*arm);
     wireScreen(scene, game);
     wireWatchControls(scene, *scene.find("MatchCanvas"), game);
+    wireMoveList(scene, *scene.find("MatchCanvas"), game);
     wireProps(scene, game);
     match.settings = std::move(settings);
     game.settings = match.settings.get();

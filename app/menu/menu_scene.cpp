@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/match/move_list.hpp"
 #include "app/menu/menu_sprites.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "app/style/fitted_panel.hpp"
@@ -415,10 +416,18 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         follow.menu = &menu;
         // The match is wired before the language is known; its controls speak it from here.
         const std::pair<const char*, const char*> captions[] = {
-            {"MatchBackButton", "back"},          {"TakeBackButton", "take back"},
-            {"ResignButton", "resign"},           {"ClaimDrawButton", "claim draw"},
-            {"PlayPauseButton", "pause"},         {"StepBackButton", "step back"},
-            {"StepForwardButton", "step forward"}};
+            {"MatchBackButton", "back"},
+            {"TakeBackButton", "take back"},
+            {"ResignButton", "resign"},
+            {"ClaimDrawButton", "claim draw"},
+            {"PlayPauseButton", "pause"},
+            {"StepBackButton", "step back"},
+            {"StepForwardButton", "step forward"},
+            {"MoveListButton", "moves"}};
+        if (auto* moveList = scene.findObjectOfType<MoveList>()) {
+            const std::string code = localization.GetLangCode();
+            moveList->SetRightToLeft(code == "ar" || code == "fa");
+        }
         game.playPauseTexts = {localization.GetTextValue("pause"),
                                localization.GetTextValue("play")};
         for (const auto& [name, key] : captions) {

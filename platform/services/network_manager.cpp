@@ -76,6 +76,7 @@ bool NetworkManager::start(bool asHost) {
     events.ended = [this, onMain](const std::string& reason) {
         onMain([this, reason] {
             if (log_ != nullptr) log_->write("relay: " + reason);
+            onConnectionLost.emit(reason);
             stopped();
         });
     };

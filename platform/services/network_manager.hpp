@@ -64,6 +64,9 @@ class NetworkManager {
     Signal<std::uint64_t> onClientConnected;
     Signal<std::uint64_t> onClientDisconnected;  // on a client: 0, the host is gone
     Signal<> onServerStarted;
+    // This device's own link to the relay has ended for good (the relay refused it or is gone,
+    // or it was not back within the grace); the disconnects of whoever was connected follow.
+    Signal<const std::string&> onConnectionLost;
 
     void registerNamedMessageHandler(const std::string& name, MessageHandler handler);
     void unregisterNamedMessageHandler(const std::string& name);

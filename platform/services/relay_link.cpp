@@ -65,6 +65,14 @@ struct RelayLink::State {
         socket->async_connect(tcp::endpoint(address, static_cast<unsigned short>(place.relayPort)),
                               [this, mine](std::error_code e) {
                                   if (mine != attempt || finished) return;
+                                  // Nothing listens: that relay is gone, and with it the
+                                  // room, so waiting out the grace would only make the
+                                  // player wait.
+                                  if (e == asio::error::connection_refused)
+                                      return end(
+                                          "the relay refused the connection: nothing "
+                                          "listens at " +
+                                          place.relayHost + ":" + std::to_string(place.relayPort));
                                   if (e) return drop();
                                   socket->set_option(tcp::no_delay(true));
                                   lastRead = lastSent = Steady::now();

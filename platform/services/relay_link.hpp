@@ -28,7 +28,8 @@ class RelayLink {
         std::function<void(std::uint32_t peer)> peerConnected;
         std::function<void(std::uint32_t peer)> peerDisconnected;
         std::function<void(std::uint32_t from, std::string payload)> received;
-        // The link is over for good (refused, or not back within the grace); not after close().
+        // The link is over for good (refused, nothing listens at the relay, or not back within
+        // the grace); not after close().
         std::function<void(const std::string& reason)> ended;
     };
 

@@ -283,6 +283,17 @@ void FakeNetwork::drop() {
     });
 }
 
+void FakeNetwork::loseConnection() {
+    queue_.post([this, alive = alive_] {
+        if (!*alive || !listening_) return;
+        if (onConnectionLost) onConnectionLost();
+        const std::vector<ClientId> gone = host_ ? clients_ : std::vector<ClientId>{0};
+        listening_ = false;
+        for (ClientId id : gone)
+            if (onClientDisconnected) onClientDisconnected(id);
+    });
+}
+
 std::vector<NetworkLayer::ClientId> FakeNetwork::ConnectedClientsIds() const {
     if (!IsServer()) return {};
     std::vector<ClientId> ids{0};

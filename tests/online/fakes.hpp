@@ -104,6 +104,9 @@ class FakeNetwork : public NetworkLayer {
     void deliver(ClientId from, const std::string& name, const std::string& payload);
     // The connection is lost, as when the other device's program ends.
     void drop();
+    // This device's own connection ends for good, as when the relay refuses its return after a
+    // long freeze: it hears so, then that the other side is gone.
+    void loseConnection();
 
     std::vector<std::pair<std::string, std::string>> sent;  // name and payload, in order
     std::string room;                                       // the allocation it connects to

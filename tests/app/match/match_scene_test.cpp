@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/match/move_list.hpp"
 #include "app/scene/contact_shadow.hpp"
 #include "app/scene/game_scene.hpp"
+#include "app/style/style.hpp"
 #include "game/arm/Arm.h"
 #include "game/arm/TableGeometry.h"
 #include "game/match/Square.h"
@@ -184,6 +186,38 @@ TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {
     for (const char* name :
          {"MessageBox", "ThinkingFrame", "ThinkingBar", "WinnerName", "PlayerName1"})
         EXPECT_TRUE(seen.contains(name)) << name;
+}
+
+// The move list: closed at the start, opened by its toggle, scrolled to the latest move, which
+// is lit; hidden on a tall screen.
+TEST(MatchScene, TheMoveListOpensShowsTheMovesAndHidesOnATallScreen) {
+    AppTable t;
+    quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
+    t.runner.step(3);
+    const auto* list = t.scene.findObjectOfType<MoveList>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->toggle->activeSelf());
+    EXPECT_FALSE(list->panel->activeSelf());
+    ASSERT_TRUE(t.runner.click("MoveListButton"));
+    t.runner.step(1);
+    EXPECT_TRUE(list->panel->activeSelf());
+    for (const auto& [from, to] :
+         {std::pair{"e2", "e4"}, std::pair{"e7", "e5"}, std::pair{"g1", "f3"}}) {
+        ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 600));
+        t.runner.click(from);
+        t.runner.click(to);
+        t.runner.step(1);
+    }
+    t.runner.step(2);
+    EXPECT_EQ(list->lines[0]->text(), "1. e4 e5");
+    EXPECT_EQ(list->lines[1]->text(), "2. Nf3");
+    EXPECT_EQ(list->lines[1]->color, style::colour::kAccent);
+    EXPECT_EQ(list->lines[0]->color, style::colour::kText);
+
+    t.scene.setScreenSize({360, 640});
+    t.runner.step(1);
+    EXPECT_FALSE(list->toggle->activeSelf());
+    EXPECT_FALSE(list->panel->activeSelf());
 }
 
 }  // namespace

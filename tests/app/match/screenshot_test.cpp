@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/sdl/gl/picture.hpp"
 #include "tests/support/golden_image.hpp"
@@ -42,6 +43,22 @@ TEST(MatchScreenshot, PromotionButtons) {
     ASSERT_EQ(RunMatchScript("promotion.script", output), 0) << output;
     ExpectLikeGolden("promotion.png");
     ExpectLikeGolden("promoted.png");
+}
+
+// The move list opened in a wide window; in a tall one it stays hidden.
+TEST(MatchScreenshot, TheMoveListInAWideAndATallWindow) {
+    const std::string data = VARNEL_MATCH_DATA;
+    for (const auto& [size, script, golden] :
+         {std::tuple{"640x360", "move_list.script", "move_list_wide.png"},
+          std::tuple{"360x640", "move_list_tall.script", "move_list_tall.png"}}) {
+        SCOPED_TRACE(size);
+        const varnel::testing::ProgramRun run = varnel::testing::runProgram(
+            VARNEL_BINARY,
+            std::string("--quick-start two-player --names Ada Bo --fixed-step 0.08 ") + "--size " +
+                size + " --script " + data + "/" + script);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectLikeGolden("move_list.png", golden);
+    }
 }
 
 // A recorded game watched to its end in a wide and a tall window: the watch controls in the

@@ -82,19 +82,32 @@ TEST(Adverts, BackFromAMatchShowsTheReadyAdvertBeforeTheMenu) {
     EXPECT_TRUE(t.shown("OptionButton0"));
 }
 
-TEST(Adverts, TheBackKeyDuringAnAdvertOnlySendsPlayBackToTheMenu) {
-    AdvertTable t;
-    std::shared_ptr<ScriptedInterstitial> advert = t.adverts.finishLoad(true);
-    t.playTwoPlayers();
-    advert->open();
-    t.runner.pressKey(platform::Key::Escape);  // the match has not started: back to the menu
-    EXPECT_TRUE(t.network().showingAd);
-    EXPECT_FALSE(t.shown("Menu"));
-    const std::size_t loads = t.adverts.unitIds.size();
-    advert->close();
-    EXPECT_EQ(t.adverts.unitIds.size(), loads + 1);  // one hand-over, one new load
-    EXPECT_FALSE(t.matchRunning());
-    EXPECT_TRUE(t.shown("OptionButton0"));
+TEST(Adverts, TheBackKeyDuringAnAdvertClosesItAndPlayGoesOnWhereItWasGoing) {
+    {
+        AdvertTable t;  // before a local match: into the match
+        std::shared_ptr<ScriptedInterstitial> advert = t.adverts.finishLoad(true);
+        t.playTwoPlayers();
+        advert->open();
+        const std::size_t loads = t.adverts.unitIds.size();
+        t.runner.pressKey(platform::Key::Escape);
+        EXPECT_FALSE(t.network().showingAd);
+        EXPECT_TRUE(advert->destroyed());
+        EXPECT_TRUE(t.matchRunning());
+        EXPECT_FALSE(t.shown("Menu"));
+        EXPECT_EQ(t.adverts.unitIds.size(), loads + 1);  // one hand-over, one new load
+    }
+    {
+        AdvertTable t;  // after a match: to the menu
+        t.playTwoPlayers();
+        t.adverts.finishLoad(true);
+        std::shared_ptr<ScriptedInterstitial> advert = t.adverts.finishLoad(true);
+        t.click("MatchBackButton");
+        advert->open();
+        t.runner.pressKey(platform::Key::Escape);
+        EXPECT_FALSE(t.network().showingAd);
+        EXPECT_TRUE(t.shown("OptionButton0"));
+        EXPECT_FALSE(t.matchRunning());
+    }
 }
 
 TEST(Adverts, ALoadedAdvertThatCannotBeShownIsSkipped) {

@@ -70,6 +70,17 @@ TEST_F(OnlineMessages, NamesAreExchangedOnceAndLoseControlAndDirectionCharacters
     EXPECT_EQ(a->game().playerNameStrings[1], "Bo");
 }
 
+// After a long freeze the relay refuses this device's return: it was the one dropped, and it
+// says so rather than that the opponent left.
+TEST_F(OnlineMessages, TheDeviceWhoseConnectionWasLostSaysSoInItsOwnWords) {
+    StartMatch("Bo");
+    online.network[1]->loseConnection();
+    ASSERT_TRUE(runUntil([&] { return b->game().gameFinished; }));
+    EXPECT_EQ(b->game().messageBox->findChild("Label")->getComponent<platform::Text>()->text(),
+              "Your connection to the match was lost");
+    EXPECT_FALSE(b->log.contains("left the game"));
+}
+
 TEST_F(OnlineMessages, OnlyAnEmojiNumberWithAPictureIsShown) {
     StartMatch("Bo");
     for (const char* text : {"x", "", "99", "-1", "2147483648", "+2", "2 "}) {

@@ -292,6 +292,7 @@ const std::set<std::string> kKeys = {
     "white",
     "black",
     "random",
+    "connection lost",
     "read not a move",
     "read ambiguous",
     "read queen only",
@@ -307,6 +308,7 @@ const std::set<std::string> kKeys = {
     "step back",
     "step forward",
     "continue",
+    "moves",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {

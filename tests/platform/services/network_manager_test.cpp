@@ -135,6 +135,22 @@ TEST_P(NetworkManagerTest, APeerThatStaysAwayPastTheGraceIsReportedGone) {
     EXPECT_FALSE(client.manager.isRunning());
 }
 
+// A relay that has gone (nothing listens where it was) cannot resume anybody: both sides hear
+// at once that their own connection is lost, instead of after the grace.
+TEST_P(NetworkManagerTest, ARelayThatIsGoneEndsTheSessionAtOnce) {
+    timing.resumeGrace = 20s;
+    startService();
+    Peer host(scene.workQueue(), timing), client(scene.workQueue(), timing);
+    connect(host, client);
+    std::vector<std::string> lost;
+    for (Peer* p : {&host, &client})
+        p->manager.onConnectionLost.add([&lost](const std::string& why) { lost.push_back(why); });
+    service->stop();
+    ASSERT_TRUE(runUntil([&] { return lost.size() == 2; }, 5s));
+    EXPECT_EQ(host.disconnected.size(), 1u);
+    EXPECT_EQ(client.disconnected.size(), 1u);
+}
+
 // A relay that takes the connection and never says a word: without a limit on the handshake the
 // client waited for its welcome for ever.
 TEST_P(NetworkManagerTest, ARelayThatNeverAnswersTheConnectionIsGivenUp) {
