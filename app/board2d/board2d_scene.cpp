@@ -286,6 +286,11 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
     frame.transform().setLocalPosition({0, 0, 0.1f});
     AddSquares(scene, picture);
     AddPieces(scene, picture);
+    SceneObject& backing =
+        meshObject(scene, "BlackCapturedBacking", &picture,
+                   std::make_shared<platform::Mesh>(platform::meshes::sprite({1.0f, 1.0f})),
+                   Unlit(kLight), false);
+    backing.setActive(false);
     auto& engine = board.addComponent<ktEngine>();
     auto& view = board.addComponent<BoardView>();
     view.camera = scene.findObjectOfType<platform::Camera>();
@@ -300,6 +305,7 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
         b.borderUnflipped = frame.getComponent<platform::MeshRenderer>()->texture;
         b.borderFlipped = borderSprite(true);
         b.flipTarget = &picture;
+        b.blackCapturedBacking = &backing;
         b.border = frame.getComponent<platform::MeshRenderer>();
         b.messageText = message;
         b.messageBox = message->object().parent();
@@ -323,6 +329,7 @@ platform::SceneObject& buildBoard(platform::Scene& scene) {
 platform::SceneObject& buildGameOverPanel(platform::Scene& scene) {
     platform::Canvas& canvas = CanvasOn(scene, "GameOverPanel", nullptr, 10);
     SceneObject& panel = Panel(scene, "Panel", canvas.object(), kGameOverSize);
+    canvas.object().addComponent<OverBoard>().panel = panel.getComponent<platform::UiRect>();
     SceneObject& result = scene.createObject("Result", &panel);
     anchoredRect(result, {0.5f, 1.0f}, {0, -62}, {400, 60});
     auto& script = canvas.object().addComponent<ktGameOverScript>();

@@ -63,4 +63,20 @@ void BoardView::fit() {
     }
 }
 
+platform::Vec2 BoardView::boardMiddleOnCanvas(float canvasScale) const {
+    if (camera == nullptr) return {0.0f, 0.0f};
+    const platform::Vec2 screen = scene().screenSize();
+    const float pixelsPerUnit = screen.y / (2.0f * camera->orthographicSize);
+    const platform::Vec3 eye = camera->transform().position();
+    // The board's middle is the world's origin; the camera looks at its own position.
+    return platform::Vec2{-eye.x, -eye.y} * (pixelsPerUnit / canvasScale);
+}
+
+void OverBoard::fit() {
+    const auto* view = scene().findObjectOfType<BoardView>();
+    const auto* canvas = object().getComponent<platform::Canvas>();
+    if (panel == nullptr || view == nullptr || canvas == nullptr) return;
+    panel->anchoredPosition = view->boardMiddleOnCanvas(canvas->scaleFactor(scene().screenSize()));
+}
+
 }  // namespace varnel::app::board2d

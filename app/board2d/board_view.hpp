@@ -24,6 +24,21 @@ class BoardView : public platform::ComponentOf<BoardView> {
 
     // Fits the camera and the panel to the window now (also done every frame).
     void fit();
+    // Where the board's middle is on a canvas of that scale, from the window's middle.
+    platform::Vec2 boardMiddleOnCanvas(float canvasScale) const;
+
+  protected:
+    void onStart() override { fit(); }
+    void onUpdate() override { fit(); }
+};
+
+// Keeps a panel (the game-over panel) over the middle of the board rather than of the window,
+// which differ in a tall window.
+class OverBoard : public platform::ComponentOf<OverBoard> {
+  public:
+    platform::UiRect* panel = nullptr;  // on this object's canvas
+
+    void fit();
 
   protected:
     void onStart() override { fit(); }

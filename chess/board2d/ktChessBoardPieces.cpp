@@ -19,6 +19,8 @@ constexpr float kBlackDeadX = 3.0f;
 constexpr float kDeadBottom = -2.0f;
 constexpr float kDeadStep = 0.4f;
 constexpr float kDeadScale = 0.6f;
+constexpr float kBackingWidth = 0.36f;   // a captured piece's width and a margin
+constexpr float kBackingMargin = 0.04f;  // above and below the column
 // A dragged piece lies a little nearer the viewer than the others, so it is drawn over them.
 constexpr float kDragLift = -0.1f;
 
@@ -121,6 +123,14 @@ void ktChessBoardScript::_setDeadPiece(ktChessPieceScript* cp) {
     cp->transform().setLocalScale(platform::Vec3(kDeadScale));
     _deadPieces.push_back(cp);
     ++count;
+    if (!cp->white && blackCapturedBacking != nullptr) {
+        const float height = kDeadStep * static_cast<float>(count);
+        blackCapturedBacking->transform().setLocalPosition(
+            {kBlackDeadX, kDeadBottom + 0.5f * (height - kDeadStep), 0.05f});
+        blackCapturedBacking->transform().setLocalScale(
+            {kBackingWidth, height + kBackingMargin, 1.0f});
+        blackCapturedBacking->setActive(true);
+    }
 }
 
 void ktChessBoardScript::_pieceDown(ktChessPieceScript* piece) {

@@ -67,6 +67,7 @@ void ktChessBoardScript::_setBoardTo(ktBoard board) {
     _deadPieces.clear();
     _deadWhitePieces = 0;
     _deadBlackPieces = 0;
+    if (blackCapturedBacking != nullptr) blackCapturedBacking->setActive(false);
     _downPiece = nullptr;
     whiteTurnToMove = _abstractBoard.whiteTurnToMove();
     _placePieces();

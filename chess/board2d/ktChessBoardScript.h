@@ -48,6 +48,9 @@ class ktChessBoardScript : public platform::ComponentOf<ktChessBoardScript> {
     Clip moveSound, checkSound, winSound, loseSound;
     SpriteRef borderUnflipped, borderFlipped;
     platform::SceneObject* flipTarget = nullptr;  ///< the board picture, turned by FlipBoard
+    /// A light unit square in the picture, stretched behind Black's captured pieces while
+    /// there are any, so that they show on the dark background.
+    platform::SceneObject* blackCapturedBacking = nullptr;
     Template gameOverScreen;                      ///< makes the game-over panel
     Template mainMenu;                            ///< makes the menu
     platform::MeshRenderer* border = nullptr;     ///< shows the border sprite

@@ -58,6 +58,7 @@ std::optional<std::string> TagValue(std::string_view game, std::string_view name
 WatchedGame ReadWatchedGame(std::string_view text, int number) {
     WatchedGame watched;
     const auto games = SplitGames(text);
+    if (games.empty()) return watched;
     if (number < 1 || number > static_cast<int>(games.size())) {
         watched.problem = "The text holds " + std::to_string(games.size()) + " games, not game " +
                           std::to_string(number);

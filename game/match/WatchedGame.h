@@ -21,7 +21,7 @@ struct WatchedGame {
 };
 
 // Game `number` (1 is the first) of PGN text that may hold several games. A number past the
-// last game gives no moves and a problem saying so.
+// last game gives no moves and a problem saying so; text without any game gives neither.
 WatchedGame ReadWatchedGame(std::string_view text, int number);
 
 }  // namespace varnel::game

@@ -283,6 +283,9 @@ void Menu::PlayButtonPressed() {
 
 void Menu::WatchButtonPressed() {
     gameScript->watched = ReadWatchedGame(scene().system().clipboardText(), 1);
+    // Nothing to watch says so in the interface language, as the flat board's paste does.
+    if (gameScript->watched.moves.empty() && gameScript->watched.problem.empty())
+        gameScript->watched.problem = Text("nothing pasted");
     SetActive(privacyButton, false);
     object().setActive(false);
     gameScript->StartWatching();

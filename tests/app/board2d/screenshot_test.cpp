@@ -1,6 +1,6 @@
 // Pictures of the flat board, rendered by the program itself under the offscreen driver: the
-// menu, the start position, a capture seen from Black after a flip, the game-over panel, and
-// a phone-shaped window.
+// menu, the start position, a capture seen from Black after a flip, the game-over panel in a
+// wide and a phone-shaped window, and the board in a phone-shaped window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -51,6 +51,12 @@ TEST(Board2dScreenshot, GameOverPanel) {
     std::string output;
     ASSERT_EQ(RunBoardScript("game_over.script", "640x360", output), 0) << output;
     ExpectLikeGolden("board2d_game_over.png");
+}
+
+TEST(Board2dScreenshot, GameOverPanelOverTheBoardInATallWindow) {
+    std::string output;
+    ASSERT_EQ(RunBoardScript("game_over_tall.script", "360x640", output), 0) << output;
+    ExpectLikeGolden("board2d_game_over_tall.png");
 }
 
 TEST(Board2dScreenshot, TallWindow) {

@@ -64,6 +64,11 @@ TEST(MenuFlow, AMatchLeftByQuittingIsContinuedAtTheNextStart) {
     EXPECT_NE(dropped.output.find("Dropped the kept match"), std::string::npos) << dropped.output;
 }
 
+TEST(MenuFlow, WatchingAnEmptyClipboardSaysSoAndBackReturnsToTheMenu) {
+    const ProgramRun run = runScript("watch_nothing.script", {}, "--headless");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(MenuScreenshot, ModeChoiceSettingsKeypadWaitingPanelAndConsent) {
     // Services at a port where nothing listens, so the waiting panel shows the lost connection
     // whether or not a varnel-services runs on this machine.

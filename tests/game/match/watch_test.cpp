@@ -116,7 +116,7 @@ TEST(WatchedGame, ReadsTheChosenGameAndSaysWhereAReadingStopped) {
         {two, 2, 4, "Cy", "1-0", false},
         {two, 3, 0, "?", "*", true},
         {"1. e4 e5 2. Ke3 Nc6", 1, 2, "?", "*", true},  // a king move the position forbids
-        {"", 1, 0, "?", "*", true},
+        {"", 1, 0, "?", "*", false},  // nothing to say: the caller says there is no game
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40) + " #" + std::to_string(c.number));
