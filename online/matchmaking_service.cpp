@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "online/protocol.hpp"
+
 namespace varnel::online {
 
 namespace {
@@ -44,6 +46,7 @@ platform::Routine MatchmakingService::CreateLobbyWithAllocation(std::string vers
     lobby.isPrivate = isLan;
     lobby.data["j"] = {joinCode, false, false};
     lobby.data["v"] = {version, true, true};
+    lobby.data["p"] = {std::to_string(kProtocolNumber), true, false};
     Lobby created = co_await services_.CreateLobby(lobby);
     if (closed_) {
         log_("Leaving lobby " + created.id + " of an attempt that has ended");
@@ -58,8 +61,14 @@ platform::Routine MatchmakingService::CreateLobbyWithAllocation(std::string vers
     lobbyCode = _currentLobby->lobbyCode;
 }
 
+bool MatchmakingService::SameProtocol(const Lobby& lobby, const std::string& version) {
+    return lobby.dataValue("v") == version &&
+           lobby.dataValue("p") == std::to_string(kProtocolNumber);
+}
+
 platform::Routine MatchmakingService::JoinLobbyWithAllocation(bool isLan, std::string lobbyId,
-                                                              std::string lobbyCode) {
+                                                              std::string lobbyCode,
+                                                              std::string version) {
     platform::Async<Lobby> joining =
         isLan ? services_.JoinLobbyByCode(lobbyCode) : services_.JoinLobbyById(lobbyId);
     Lobby joined = co_await joining;
@@ -69,6 +78,9 @@ platform::Routine MatchmakingService::JoinLobbyWithAllocation(bool isLan, std::s
         co_return;
     }
     _currentLobby = joined;
+    if (!SameProtocol(joined, version))
+        throw OtherVersion("the lobby is of version " + joined.dataValue("v").value_or("?") +
+                           ", protocol " + joined.dataValue("p").value_or("?"));
     const std::optional<std::string> joinCode = joined.dataValue("j");
     if (!joinCode) throw std::runtime_error("the lobby has no relay join code");
     const RelayAllocation place = co_await services_.JoinAllocation(*joinCode);

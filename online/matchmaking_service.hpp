@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@
 #include "platform/core/signal.hpp"
 
 namespace varnel::online {
+
+// A lobby of a build that cannot play this one (another version text or protocol number).
+class OtherVersion : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class MatchmakingService : public std::enable_shared_from_this<MatchmakingService> {
   public:
@@ -39,8 +46,12 @@ class MatchmakingService : public std::enable_shared_from_this<MatchmakingServic
     platform::Routine CreateLobbyWithAllocation(std::string version, bool isLan,
                                                 std::string& lobbyCode);
     // Joins by `lobbyCode` (isLan) or by `lobbyId`, then the relay allocation of the lobby.
+    // Fails with OtherVersion, the lobby joined, when it is not of `version` and this
+    // protocol.
     platform::Routine JoinLobbyWithAllocation(bool isLan, std::string lobbyId,
-                                              std::string lobbyCode);
+                                              std::string lobbyCode, std::string version);
+    // Whether a lobby was opened by a build that can play this one (its public data says so).
+    static bool SameProtocol(const Lobby& lobby, const std::string& version);
     // Locks the lobby; a failure is logged as "Failed closing lobby: ...".
     platform::Routine LockLobby();
     // Stops the loops and leaves the lobby: the host deletes it, a client removes himself. A

@@ -86,6 +86,9 @@ void MyNetworkManager::NetworkEvent(NetworkEvents n) {
         case NetworkEvents::Error:
             ShowErrorMessage(kErrorMessage);
             break;
+        case NetworkEvents::OtherVersion:
+            ShowErrorMessage(Text("other version"));
+            break;
     }
 }
 

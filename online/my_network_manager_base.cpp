@@ -41,8 +41,10 @@ constexpr int kMaxSearches = 2;
 // How long an open match's client waits, once the relay let it in, for the host to speak: a
 // live host speaks within a moment, a dead host's room stays open through the relay's grace.
 constexpr double kHostAnswerSeconds = 3;
-// The most lobbies a search asks for.
+// The most lobbies a search asks for, and how many it asks for beyond the passed-over ones
+// (for lobbies of builds with another protocol, which it skips too).
 constexpr int kMaxSearchCount = 50;
+constexpr int kSpareLobbies = 4;
 
 }  // namespace
 
@@ -190,15 +192,22 @@ platform::Routine MyNetworkManagerBase::CreateLobby(AttemptRef a, bool lan, bool
 platform::Routine MyNetworkManagerBase::JoinLobby(AttemptRef a, bool lan, std::string lobbyId,
                                                   std::string lobbyCode, bool reauthenticated) {
     std::optional<Failure> failure;
+    bool otherVersion = false;
     try {
-        co_await a->matchmaking->JoinLobbyWithAllocation(lan, lobbyId, lobbyCode);
+        co_await a->matchmaking->JoinLobbyWithAllocation(lan, lobbyId, lobbyCode,
+                                                         thisVersionNumber);
+    } catch (const OtherVersion& e) {
+        failure = Caught(e);
+        otherVersion = true;
     } catch (const std::exception& e) {
         failure = Caught(e);
     }
     if (!Live(a)) co_return;
     if (failure) {
         Log("Joining a lobby failed: " + failure->message);
-        if (Says(failure->message, kUnauthorized) && !reauthenticated) {
+        if (otherVersion) {
+            Raise(a, NetworkEvents::OtherVersion);
+        } else if (Says(failure->message, kUnauthorized) && !reauthenticated) {
             co_await Reauthenticate(a);
         } else if (failure->NoConnection()) {
             Raise(a, NetworkEvents::NoConnection);
@@ -263,13 +272,14 @@ platform::Routine MyNetworkManagerBase::WatchForOlderLobby(AttemptRef a) {
 const Lobby* MyNetworkManagerBase::FirstJoinable(const Attempt& a,
                                                  const std::vector<Lobby>& lobbies) const {
     for (const Lobby& l : lobbies)
-        if (std::find(a.passedOver.begin(), a.passedOver.end(), l.id) == a.passedOver.end())
+        if (std::find(a.passedOver.begin(), a.passedOver.end(), l.id) == a.passedOver.end() &&
+            MatchmakingService::SameProtocol(l, thisVersionNumber))
             return &l;
     return nullptr;
 }
 
 int MyNetworkManagerBase::SearchCount(const Attempt& a) {
-    return std::min(kMaxSearchCount, 1 + static_cast<int>(a.passedOver.size()));
+    return std::min(kMaxSearchCount, 1 + kSpareLobbies + static_cast<int>(a.passedOver.size()));
 }
 
 void MyNetworkManagerBase::LeaveForAnother(const AttemptRef& a) {

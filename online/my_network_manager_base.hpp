@@ -35,6 +35,7 @@ class MyNetworkManagerBase : public platform::Component {
         Searching = 5,        // open match: the lobby search has begun
         NoConnection = 6,     // the services cannot be reached
         Error = 7,            // the set-up failed otherwise
+        OtherVersion = 8,     // the lobby joined by code is of a build that cannot play this one
     };
     using ClientId = NetworkLayer::ClientId;
     // A named-message handler: the sender and the raw payload.
@@ -142,7 +143,8 @@ class MyNetworkManagerBase : public platform::Component {
     platform::Routine AwaitHost(AttemptRef a);
     // The first lobby of `lobbies` this open match may join; none when there is none.
     const Lobby* FirstJoinable(const Attempt& a, const std::vector<Lobby>& lobbies) const;
-    // How many lobbies a search asks for, so that the passed-over ones cannot hide the rest.
+    // How many lobbies a search asks for, so that the passed-over ones and those of another
+    // protocol cannot hide the rest.
     static int SearchCount(const Attempt& a);
     // Stops the layer and leaves the lobby of `a`, which goes on under a fresh matchmaking.
     void LeaveForAnother(const AttemptRef& a);

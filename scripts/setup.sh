@@ -15,6 +15,8 @@ packages=(
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   # online play
   libcpp-httplib-dev nlohmann-json3-dev libasio-dev libssl-dev
+  # the services: Boost.Asio and Boost.Beast for the relay and the HTTP front on one event loop
+  libboost-dev
   # the services scaled out over several instances
   libhiredis-dev redis-server
   # an X server without a screen, for the idle CPU benchmark under a real windowing system

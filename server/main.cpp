@@ -32,9 +32,16 @@ int main(int argc, char** argv) {
             options.config.secret = loadOrCreateSecret(options.secretFile);
         SystemClock clock;
         std::unique_ptr<Store> store;
-        if (options.redis)
-            store = std::make_unique<RedisStore>(options.redis->host, options.redis->port);
-        else
+        if (options.redis) {
+            auto redis = std::make_unique<RedisStore>(options.redis->host, options.redis->port);
+            // Not fatal: the service answers 503 until Redis is there, as it does when Redis
+            // goes away later.
+            if (!redis->reachable())
+                std::cerr << "varnel-services: Redis at " << options.redis->host << ":"
+                          << options.redis->port
+                          << " does not answer yet; calls answer 503 until it does\n";
+            store = std::move(redis);
+        } else
             store = std::make_unique<MemoryStore>(clock);
         // Blocked before any thread starts, so that only the wait below receives them.
         sigset_t stopSignals;
@@ -43,10 +50,19 @@ int main(int argc, char** argv) {
         sigaddset(&stopSignals, SIGINT);
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
         Service service(options.config, *store, clock);
-        std::cout << "varnel-services " << VARNEL_VERSION << ": HTTP on "
-                  << options.config.listen.host << ":" << service.httpPort() << ", relay on "
-                  << options.config.relayListen.host << ":" << service.relayPort() << ", "
+        const bool tls = !options.config.tlsCertificate.empty();
+        // An IPv6 address in brackets, as --listen takes it: [::1]:8470.
+        auto host = [](const std::string& h) {
+            return h.find(':') != std::string::npos ? "[" + h + "]" : h;
+        };
+        std::cout << "varnel-services " << VARNEL_VERSION << (tls ? ": HTTPS on " : ": HTTP on ")
+                  << host(options.config.listen.host) << ":" << service.httpPort()
+                  << (tls ? ", TLS relay on " : ", relay on ")
+                  << host(options.config.relayListen.host) << ":" << service.relayPort() << ", "
                   << (options.redis ? "store in Redis" : "store in memory") << std::endl;
+        if (!options.config.advertFolder.empty() && service.adverts().empty())
+            std::cerr << "varnel-services: the advert folder " << options.config.advertFolder
+                      << " holds no creatives (NAME.json with NAME.ppm): no adverts are shown\n";
         int received = 0;
         sigwait(&stopSignals, &received);
         std::cout << "varnel-services: stopping" << std::endl;

@@ -23,8 +23,11 @@ HostPort hostPort(const std::string& flag, const std::string& text) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0)
         throw std::invalid_argument(flag + " needs HOST:PORT, such as 127.0.0.1:8470");
-    return {text.substr(0, colon),
-            static_cast<int>(number(flag, text.substr(colon + 1), 0, 65535))};
+    std::string host = text.substr(0, colon);
+    // An IPv6 address is written in brackets, [::1]:8470.
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    return {host, static_cast<int>(number(flag, text.substr(colon + 1), 0, 65535))};
 }
 
 }  // namespace
@@ -42,6 +45,9 @@ Usage: varnel-services [options]
   --secret-file FILE                signing secret; created with 32 random bytes (mode 0600)
                                     if absent; instances sharing one Redis need the same one
                                     (default: a random secret kept in memory only)
+  --tls-cert FILE, --tls-key FILE   HTTPS on --listen and TLS on the relay, with this PEM
+                                    certificate chain and its key (default: plain, for the
+                                    loopback; give both for anything reachable from outside)
   --advert-folder DIR               house adverts: NAME.json ({"title", "url"}) with NAME.ppm
                                     (default: the built-in set showing Varnel's features)
   --token-lifetime SECONDS          access token lifetime (default 86400)
@@ -50,14 +56,21 @@ Usage: varnel-services [options]
   --requests-per-minute-address N   requests per address (default 300)
   --requests-per-minute-player N    requests per player (default 120)
   --max-clients N                   clients per relay allocation besides the host (default 8)
-  --idle-timeout SECONDS            idle HTTP connections are closed (default 10)
-  --http-threads N                  HTTP worker threads (default 8)
+  --idle-timeout SECONDS            time for an HTTP request's header to arrive, counted from
+                                    the connection's start or its last answer (default 10)
+  --body-timeout SECONDS            time for a request's body to arrive after its header
+                                    (default 10)
+  --http-threads N                  threads answering HTTP requests (default 8)
+  --max-connections N               open HTTP connections in total (default 4096)
+  --max-connections-per-address N   open HTTP connections from one address (default 64)
   --relay-max-frame BYTES           largest relayed payload (default 65536)
   --relay-max-queue BYTES           unacknowledged bytes per relay peer (default 1048576)
   --relay-ping-ms MS                relay liveness ping (default 2000)
   --relay-silence-ms MS             silence that drops a relay connection (default 6000)
   --relay-grace-ms MS               how long a dropped peer may resume (default 20000)
   --relay-host-wait-ms MS           an allocation whose host never connects is freed (default 60000)
+  --relay-handshake-ms MS           time from connecting to a finished handshake (default 5000)
+  --relay-max-per-address N         open relay connections from one address (default 32)
   --max-body-bytes BYTES            largest request body (default 16384)
   --max-lobby-name BYTES            longest lobby name (default 64)
   --max-data-entries N              data entries of a lobby (default 8)
@@ -112,6 +125,8 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
         {"--redis", [&](auto& f, auto& v) { o.redis = hostPort(f, v); }},
         {"--secret-file", [&](auto&, auto& v) { o.secretFile = v; }},
         {"--advert-folder", [&](auto&, auto& v) { c.advertFolder = v; }},
+        {"--tls-cert", [&](auto&, auto& v) { c.tlsCertificate = v; }},
+        {"--tls-key", [&](auto&, auto& v) { c.tlsKey = v; }},
         {"--token-lifetime",
          [&](auto& f, auto& v) {
              c.tokenLifetime = std::chrono::seconds(number(f, v, 1, 30 * 86400));
@@ -130,7 +145,13 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
         {"--max-clients", integer(c.allocations.maxClients, 1, 64)},
         {"--idle-timeout",
          [&](auto& f, auto& v) { c.idleTimeout = std::chrono::seconds(number(f, v, 1, 3600)); }},
+        {"--body-timeout",
+         [&](auto& f, auto& v) {
+             c.httpServer.bodyTimeout = std::chrono::seconds(number(f, v, 1, 3600));
+         }},
         {"--http-threads", integer(c.httpThreads, 1, 256)},
+        {"--max-connections", integer(c.httpServer.maxConnections, 1, 10'000'000)},
+        {"--max-connections-per-address", integer(c.httpServer.maxPerAddress, 1, 10'000'000)},
         {"--relay-max-frame",
          [&](auto& f, auto& v) { c.relay.maxPayload = number(f, v, 16, 16 << 20); }},
         {"--relay-max-queue",
@@ -139,6 +160,8 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
         {"--relay-silence-ms", ms(c.relay.silenceLimit)},
         {"--relay-grace-ms", ms(c.relay.resumeGrace)},
         {"--relay-host-wait-ms", ms(c.relay.hostWait)},
+        {"--relay-handshake-ms", ms(c.relay.handshakeLimit)},
+        {"--relay-max-per-address", integer(c.relay.maxPerAddress, 1, 1'000'000)},
         // The lower bounds leave room for the game's own lobby ("Match", entries "j" and "v").
         {"--max-body-bytes", size(requests.body, 1024, 16 << 20)},
         {"--max-lobby-name", size(requests.lobbyName, 5, 1024)},
@@ -163,6 +186,8 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
             throw std::invalid_argument("unknown option " + flag + " (see --help)");
         }
     }
+    if (c.tlsCertificate.empty() != c.tlsKey.empty())
+        throw std::invalid_argument("--tls-cert and --tls-key go together: give both or neither");
     return o;
 }
 

@@ -1,80 +1,181 @@
 #include "server/service.hpp"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "server/core/codes.hpp"
 #include "server/core/crypto.hpp"
 #include "server/core/secret.hpp"
+#include "server/core/tokens.hpp"
+#include "server/http/server.hpp"
+#include "server/net/accept_loop.hpp"
+#include "server/net/tls.hpp"
+#include "server/relay/relay.hpp"
 
 namespace services {
 namespace {
 constexpr auto SweepEvery = std::chrono::seconds(2);
+// A stop lets the requests under way finish for at most this long; the relay's peers get their
+// Refused frame at least this long before the connections close.
+constexpr auto FinishWithin = std::chrono::milliseconds(1500);
+constexpr auto RefusedReadWithin = std::chrono::milliseconds(100);
+constexpr const char* ShuttingDownText = "the service is shutting down";
 
 AllocationOptions withRelayAddress(AllocationOptions options, const ServiceConfig& config,
                                    int relayPort) {
     options.relayHost =
         config.publicRelay.host.empty() ? config.relayListen.host : config.publicRelay.host;
     options.relayPort = config.publicRelay.host.empty() ? relayPort : config.publicRelay.port;
+    options.relayTls = !config.tlsCertificate.empty();
+    options.instanceId = randomId();
     return options;
+}
+
+HttpServerOptions serverOptions(const ServiceConfig& config) {
+    HttpServerOptions o = config.httpServer;
+    o.headerTimeout = config.idleTimeout;
+    o.maxBodyBytes = config.http.requests.body;
+    return o;
 }
 }  // namespace
 
-Service::Service(ServiceConfig config, Store& store, const Clock& clock)
-    : config_(std::move(config)),
-      secret_(config_.secret.empty() ? randomBytes(SecretSize) : config_.secret),
-      limiter_(store, clock),
-      tokens_(secret_, clock, config_.tokenLifetime),
-      lobbies_(store, clock, limiter_, config_.lobbies),
-      relay_(std::make_unique<Relay>(
-          io_,
-          asio::ip::tcp::endpoint(asio::ip::make_address(config_.relayListen.host),
-                                  static_cast<unsigned short>(config_.relayListen.port)),
-          secret_, config_.relay, [this](const std::string& room) { allocations_.release(room); })),
-      allocations_(store, limiter_, *relay_, secret_,
-                   withRelayAddress(config_.allocations, config_, relay_->port())),
-      adverts_(config_.advertFolder.empty() ? Adverts::builtIn()
-                                            : Adverts::fromFolder(config_.advertFolder)),
-      parts_{limiter_, tokens_, lobbies_, allocations_, adverts_, config_.http} {
-    http_.new_task_queue = [n = config_.httpThreads] { return new httplib::ThreadPool(n); };
-    http_.set_keep_alive_timeout(config_.idleTimeout.count());
-    http_.set_read_timeout(config_.idleTimeout.count());
-    installRoutes(http_, parts_);
-    httpPort_ =
-        config_.listen.port == 0
-            ? http_.bind_to_any_port(config_.listen.host)
-            : (http_.bind_to_port(config_.listen.host, config_.listen.port) ? config_.listen.port
-                                                                            : -1);
-    if (httpPort_ < 0)
-        throw std::runtime_error("cannot listen on " + config_.listen.host + ":" +
-                                 std::to_string(config_.listen.port));
-    httpThread_ = std::thread([this] { http_.listen_after_bind(); });
-    // The HTTP server ignores stop() until its loop runs: a stop() right after construction
-    // would otherwise leave it serving and stop() waiting for it for ever.
-    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    relayThread_ = std::thread([this] { io_.run(); });
-    sweepThread_ = std::thread([this] {
-        std::unique_lock lock(stopMutex_);
-        while (!stopSignal_.wait_for(lock, SweepEvery, [this] { return stopping_; })) {
+struct Service::Running {
+    Running(ServiceConfig c, Store& store, const Clock& clock);
+    void stop();
+
+    ServiceConfig config;
+    std::string secret;
+    RateLimiter limiter;
+    Tokens tokens;
+    LobbyService lobbies;
+    std::unique_ptr<net::ssl::context> tls;  // null: plain
+    net::io_context io;
+    net::thread_pool workers;     // the routes, which may wait for the store
+    net::thread_pool background;  // store calls the relay must not wait for
+    std::unique_ptr<Relay> relay;
+    AllocationService allocations;
+    Adverts adverts;
+    ServiceParts parts;  // what the routes use, for as long as the server runs
+    Router router{noRoute};
+    std::unique_ptr<HttpServer> http;
+    std::thread ioThread, sweepThread;
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopping = false;
+};
+
+Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
+    : config(std::move(c)),
+      secret(config.secret.empty() ? randomBytes(SecretSize) : config.secret),
+      limiter(store, clock),
+      tokens(secret, clock, config.tokenLifetime),
+      lobbies(store, clock, limiter, config.lobbies),
+      tls(config.tlsCertificate.empty() ? nullptr
+                                        : serverTlsContext(config.tlsCertificate, config.tlsKey)),
+      workers(static_cast<std::size_t>(config.httpThreads)),
+      background(1),
+      relay(std::make_unique<Relay>(
+          io, endpointOf(config.relayListen.host, config.relayListen.port), secret, config.relay,
+          [this](const std::string& room) {
+              // Off the event loop: a slow or absent Redis must not hold the games up.
+              net::post(background, [this, room] {
+                  try {
+                      allocations.release(room);
+                  } catch (const std::exception&) {
+                      // Redis is away: the records expire on their own.
+                  }
+              });
+          },
+          tls.get())),
+      allocations(store, limiter, *relay, secret,
+                  withRelayAddress(config.allocations, config, relay->port())),
+      adverts(config.advertFolder.empty() ? Adverts::builtIn()
+                                          : Adverts::fromFolder(config.advertFolder)),
+      parts{limiter, tokens, lobbies, allocations, adverts, config.http} {
+    try {
+        allocations.heartbeat();  // registered before the first allocation
+    } catch (const std::exception&) {
+        // Redis is away: the sweep thread registers it later.
+    }
+    installRoutes(router, parts);
+    http = std::make_unique<HttpServer>(io, endpointOf(config.listen.host, config.listen.port),
+                                        serverOptions(config), router, workers, errorResponse,
+                                        tls.get());
+    ioThread = std::thread([this] { io.run(); });
+    sweepThread = std::thread([this] {
+        std::unique_lock lock(stopMutex);
+        while (!stopSignal.wait_for(lock, SweepEvery, [this] { return stopping; })) {
             lock.unlock();
-            lobbies_.sweep();
+            // When Redis is away each tries again next time.
+            try {
+                allocations.heartbeat();
+            } catch (const std::exception&) {
+            }
+            try {
+                lobbies.sweep();
+            } catch (const std::exception&) {
+            }
             lock.lock();
         }
     });
 }
 
+void Service::Running::stop() {
+    {
+        std::lock_guard lock(stopMutex);
+        if (stopping) return;
+        stopping = true;
+    }
+    stopSignal.notify_all();
+    sweepThread.join();
+    try {
+        allocations.deregister();  // its rooms are refused at once, not only when it lapses
+    } catch (const std::exception&) {
+    }
+    net::post(io, [this] {
+        http->drain();
+        relay->shutDown(ShuttingDownText);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto waited = [&start] { return std::chrono::steady_clock::now() - start; };
+    while (waited() < RefusedReadWithin || (http->busy() > 0 && waited() < FinishWithin))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    net::post(io, [this] {
+        http->close();
+        relay->close();
+    });
+    // With nothing left to wait for, the event loop runs out of work and ends.
+    ioThread.join();
+    workers.join();
+    background.join();
+    // What the workers posted after the loop had ended is run here, so that nothing is left
+    // for the io_context's destruction.
+    io.restart();
+    io.run();
+}
+
+Service::Service(ServiceConfig config, Store& store, const Clock& clock)
+    : running_(std::make_unique<Running>(std::move(config), store, clock)) {}
+
 Service::~Service() {
     stop();
 }
 
+int Service::httpPort() const {
+    return running_->http->port();
+}
+int Service::relayPort() const {
+    return running_->relay->port();
+}
+LobbyService& Service::lobbies() {
+    return running_->lobbies;
+}
+const Adverts& Service::adverts() const {
+    return running_->adverts;
+}
 void Service::stop() {
-    {
-        std::lock_guard lock(stopMutex_);
-        if (stopping_) return;
-        stopping_ = true;
-    }
-    stopSignal_.notify_all();
-    http_.stop();
-    relay_->stop();
-    httpThread_.join();
-    sweepThread_.join();
-    relayThread_.join();
+    running_->stop();
 }
 
 }  // namespace services

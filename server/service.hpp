@@ -1,22 +1,18 @@
-// One running instance of varnel-services: the HTTP front, the relay and the lobby sweep, each on
-// its own thread, over a store and a clock that the caller owns (tests pass a MemoryStore or a
-// Redis store and a ManualClock).
+// One running instance of varnel-services: the HTTP front, the relay and the lobby sweep over a
+// store and a clock that the caller owns (tests pass a MemoryStore or a Redis store and a
+// ManualClock). Its networking stays inside: this header can be included beside any other.
 #pragma once
 
-#include <httplib.h>
-
-#include <asio.hpp>
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "server/core/adverts.hpp"
 #include "server/core/allocations.hpp"
 #include "server/core/lobbies.hpp"
-#include "server/core/tokens.hpp"
 #include "server/http/api.hpp"
-#include "server/relay/relay.hpp"
+#include "server/http/server_options.hpp"
+#include "server/relay/relay_options.hpp"
 
 namespace services {
 
@@ -31,9 +27,12 @@ struct ServiceConfig {
     HostPort publicRelay;      // empty host: the relay's own address
     std::string secret;        // empty: a random one for this run
     std::string advertFolder;  // empty: the built-in creatives
+    // Both set: HTTPS on `listen` and TLS on the relay, with this certificate chain and key.
+    std::string tlsCertificate, tlsKey;
     std::chrono::seconds tokenLifetime{24 * 3600};
-    std::chrono::seconds idleTimeout{10};
-    int httpThreads = 8;
+    std::chrono::seconds idleTimeout{10};  // the HTTP header deadline, keep-alive wait included
+    int httpThreads = 8;                   // workers answering requests
+    HttpServerOptions httpServer;          // its header deadline and body limit come from above
     LobbyOptions lobbies;
     AllocationOptions allocations;
     HttpLimits http;
@@ -46,29 +45,16 @@ class Service {
     Service(ServiceConfig config, Store& store, const Clock& clock);
     ~Service();
 
-    int httpPort() const { return httpPort_; }
-    int relayPort() const { return relay_->port(); }
-    LobbyService& lobbies() { return lobbies_; }
+    int httpPort() const;
+    int relayPort() const;
+    LobbyService& lobbies();
+    const Adverts& adverts() const;
     // Stops accepting, finishes the requests under way and closes the relay (idempotent).
     void stop();
 
   private:
-    ServiceConfig config_;
-    std::string secret_;
-    RateLimiter limiter_;
-    Tokens tokens_;
-    LobbyService lobbies_;
-    asio::io_context io_;
-    std::unique_ptr<Relay> relay_;
-    AllocationService allocations_;
-    Adverts adverts_;
-    ServiceParts parts_;  // what the routes use, for as long as the server runs
-    httplib::Server http_;
-    int httpPort_ = 0;
-    std::thread httpThread_, relayThread_, sweepThread_;
-    std::mutex stopMutex_;
-    std::condition_variable stopSignal_;
-    bool stopping_ = false;
+    struct Running;
+    std::unique_ptr<Running> running_;
 };
 
 }  // namespace services

@@ -132,7 +132,9 @@ DecodeStatus decode(std::string_view buffer, std::size_t maxPayload, Frame& f,
         case FrameType::Welcome:
             f.peer = static_cast<std::uint32_t>(getLe(body, 0, 4));
             f.seq = getLe(body, 4, 8);
-            f.resumed = body[12] != 0;
+            // Only 0 and 1, so that every accepted frame encodes back to its own bytes.
+            if (body[12] != 0 && body[12] != 1) return DecodeStatus::Invalid;
+            f.resumed = body[12] == 1;
             break;
         case FrameType::Data:
         case FrameType::PeerConnected:

@@ -15,10 +15,11 @@ inline constexpr const char* AllocationNotFound = "allocation_not_found";  // 40
 inline constexpr const char* JoinCodeNotFound = "join_code_not_found";     // 404
 inline constexpr const char* LobbyFull = "lobby_full";                     // 409
 inline constexpr const char* LobbyLocked = "lobby_locked";                 // 409
-inline constexpr const char* TooLarge = "too_large";                       // 413: the body
-inline constexpr const char* RateLimited = "rate_limited";                 // 429
-inline constexpr const char* Unavailable = "unavailable";  // 503: the store did not answer
-inline constexpr const char* Busy = "busy";                // 503: too many changes at once
+inline constexpr const char* RelayGone = "relay_gone";  // 410: the allocation's relay has stopped
+inline constexpr const char* TooLarge = "too_large";    // 413: the body
+inline constexpr const char* RateLimited = "rate_limited";  // 429
+inline constexpr const char* Unavailable = "unavailable";   // 503: the store did not answer
+inline constexpr const char* Busy = "busy";                 // 503: too many changes at once
 
 // The code of a status when nothing more precise is said.
 constexpr const char* forStatus(int status) {

@@ -1,14 +1,18 @@
-// Load on varnel-services over loopback: live lobbies kept alive every 15 seconds and relayed
-// games sending one move a second each way (the client answers each of the host's moves). The
-// service runs as its own process, on cores 0 and 1 when the machine has at least 4 cores, the
-// generator on the others. Prints relay round-trip percentiles, the service's CPU and memory,
-// and frames lost (must be 0; the program exits with 1 otherwise).
+// Load on varnel-services over loopback: live lobbies kept alive every 15 seconds, relayed games
+// sending one move a second each way (the client answers each of the host's moves), lobby
+// queries, and idle HTTP connections held open beside them. The service runs as its own
+// process, on the cores --service-cores names (through taskset) or where the generator runs;
+// the generator stays on its caller's cores. Prints relay round-trip and keep-alive latency
+// percentiles, the service's CPU and memory, and frames lost: frames missing, repeated or out of
+// order, checked by their content (must be 0; the program exits with 1 otherwise).
 //
-//   varnel-services-load-bench [--lobbies 5000] [--games 2000] [--seconds 30] [--smoke]
+//   varnel-services-load-bench [--lobbies 5000] [--games 2000] [--seconds 30]
+//       [--queries-per-second 0] [--idle-connections 0] [--service-cores 0,1]
+//       [--services PATH] [--smoke]
 #include <httplib.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,9 +48,28 @@ struct Options {
     int lobbies = 5000;
     int games = 2000;
     int seconds = 30;
+    int queriesPerSecond = 0;
+    int idleConnections = 0;
+    std::string serviceCores;  // empty: the generator's
     bool smoke = false;
     std::string services = "build/release/bin/varnel-services";
 };
+
+constexpr const char* Usage =
+    "usage: varnel-services-load-bench [--lobbies N] [--games N] [--seconds N]\n"
+    "    [--queries-per-second N] [--idle-connections N] [--service-cores LIST]\n"
+    "    [--services PATH] [--smoke]\n";
+
+// Whether `program --help` mentions `flag` (older builds lack the connection caps).
+bool knowsFlag(const std::string& program, const std::string& flag) {
+    FILE* help = popen(("'" + program + "' --help").c_str(), "r");
+    if (help == nullptr) return false;
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, help)) > 0;) text.append(chunk, n);
+    pclose(help);
+    return text.find(flag) != std::string::npos;
+}
 
 std::string fromHex(const std::string& hex) {
     std::string out;
@@ -66,16 +89,22 @@ struct ServiceProcess {
     int httpPort = 0;
     FILE* output = nullptr;
 
-    ServiceProcess(const std::string& program, bool pinned) {
+    ServiceProcess(const std::string& program, const std::string& cores) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
         std::vector<std::string> args;
-        if (pinned) args = {"/usr/bin/taskset", "-c", "0,1"};
+        if (!cores.empty()) args = {"/usr/bin/taskset", "-c", cores};
+        args.push_back(program);
         for (const char* a : {"--listen", "127.0.0.1:0", "--relay-listen", "127.0.0.1:0",
                               "--requests-per-minute-address", "100000000",
                               "--requests-per-minute-player", "100000", "--http-threads", "8"})
             args.emplace_back(a);
-        args.insert(args.begin() + (pinned ? 3 : 0), program);
+        // All the load comes from one address, and idle connections are meant to stay.
+        if (knowsFlag(program, "--max-connections-per-address"))
+            for (const char* a :
+                 {"--max-connections", "1000000", "--max-connections-per-address", "1000000",
+                  "--relay-max-per-address", "1000000", "--idle-timeout", "3600"})
+                args.emplace_back(a);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -178,6 +207,16 @@ struct Peer : std::enable_shared_from_this<Peer> {
     std::deque<std::string> output;
     bool writing = false, welcomed = false;
     std::uint64_t sent = 0, received = 0;
+    // Moves are numbered 1, 2, ... in their payload: the next number expected, and how many
+    // arrived other than in turn (a gap, a repeat, a frame out of order).
+    std::uint64_t expected = 1;
+    long outOfTurn = 0;
+    // Checks the move number that starts `payload`.
+    void checkTurn(const std::string& payload) {
+        const std::uint64_t move = std::stoull(payload);
+        if (move != expected) ++outOfTurn;
+        expected = std::max(expected, move + 1);
+    }
     std::function<void(Peer&, const Frame&)> onData;
 
     void start() {
@@ -276,30 +315,39 @@ int main(int argc, char** argv) {
             o.games = std::stoi(value());
         else if (a == "--seconds")
             o.seconds = std::stoi(value());
+        else if (a == "--queries-per-second")
+            o.queriesPerSecond = std::stoi(value());
+        else if (a == "--idle-connections")
+            o.idleConnections = std::stoi(value());
+        else if (a == "--service-cores")
+            o.serviceCores = value();
         else if (a == "--services")
             o.services = value();
         else if (a == "--smoke")
-            o.lobbies = 20, o.games = 5, o.seconds = 2, o.smoke = true;
-        else {
-            std::cerr
-                << "usage: varnel-services-load-bench [--lobbies N] [--games N] [--seconds N] "
-                   "[--services PATH] [--smoke]\n";
+            o.lobbies = 20, o.games = 5, o.seconds = 2, o.queriesPerSecond = 5,
+            o.idleConnections = 20, o.smoke = true;
+        else if (a == "--help") {
+            std::cout << Usage;
+            return 0;
+        } else {
+            std::cerr << Usage;
             return 2;
         }
     }
     o.games = std::min(o.games, o.lobbies);  // every game's host also keeps a lobby
-    const unsigned cores = std::thread::hardware_concurrency();
-    // A smoke run measures nothing: it stays where its caller put it, off the cores kept quiet
-    // for frame-time benchmarks, where it would disturb them and be starved by them.
-    const bool pinned = !o.smoke && cores >= 4 && access("/usr/bin/taskset", X_OK) == 0;
-    if (pinned) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (unsigned c = 2; c < cores; ++c) CPU_SET(c, &set);
-        sched_setaffinity(0, sizeof set, &set);
-    }
-    ServiceProcess service(o.services, pinned);
+    ServiceProcess service(o.services, o.serviceCores);
     const int port = service.httpPort;
+
+    // Idle connections, from 127.0.0.x addresses in turn so that no one address holds many.
+    asio::io_context idleIo;
+    std::vector<asio::ip::tcp::socket> idle;
+    for (int i = 0; i < o.idleConnections; ++i) {
+        asio::ip::tcp::socket s(idleIo);
+        s.open(asio::ip::tcp::v4());
+        s.bind({asio::ip::make_address_v4(0x7f000001u + static_cast<unsigned>(i % 200)), 0});
+        s.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+        idle.push_back(std::move(s));
+    }
 
     // Hosts with lobbies, kept alive by a thread every 15 s as the game does.
     std::vector<Host> hosts(o.lobbies);
@@ -314,18 +362,54 @@ int main(int argc, char** argv) {
     });
     std::atomic<bool> running = true;
     std::atomic<long> keepAlives = 0;
-    std::thread keeper([&] {
-        Api api(port);
-        while (running) {
-            const auto round = Steady::now();
-            for (int i = 0; i < o.lobbies && running; ++i) {
-                api.post("/v1/lobbies/" + hosts[i].lobbyId + "/keepalive", hosts[i].token,
-                         json::object());
-                ++keepAlives;
-                // Spread over the 15 s, as 5,000 devices would.
-                std::this_thread::sleep_until(
-                    round + std::chrono::milliseconds(15000L * (i + 1) / o.lobbies));
+    std::mutex latencyMutex;
+    std::vector<double> keepAliveMs, queryMs;
+    auto timed = [&](std::vector<double>& samples, auto call) {
+        const auto before = Steady::now();
+        call();
+        const double ms = std::chrono::duration<double, std::milli>(Steady::now() - before).count();
+        std::lock_guard lock(latencyMutex);
+        samples.push_back(ms);
+    };
+    // Each keeper thread keeps its share of the lobbies alive, spread over the 15 s as many
+    // devices would.
+    const int keeperCount = 1 + o.lobbies / 5000;
+    std::vector<std::thread> keepers;
+    for (int k = 0; k < keeperCount; ++k)
+        keepers.emplace_back([&, k] {
+            Api api(port);
+            std::vector<int> mine;
+            for (int i = k; i < o.lobbies; i += keeperCount) mine.push_back(i);
+            while (running) {
+                const auto round = Steady::now();
+                for (std::size_t n = 0; n < mine.size() && running; ++n) {
+                    const Host& h = hosts[mine[n]];
+                    timed(keepAliveMs, [&] {
+                        api.post("/v1/lobbies/" + h.lobbyId + "/keepalive", h.token,
+                                 json::object());
+                    });
+                    ++keepAlives;
+                    std::this_thread::sleep_until(
+                        round + std::chrono::milliseconds(15000L * static_cast<long>(n + 1) /
+                                                          static_cast<long>(mine.size())));
+                }
             }
+        });
+    // Queries as the game searches: open lobbies of its version.
+    std::thread querier([&] {
+        if (o.queriesPerSecond <= 0) return;
+        Api api(port);
+        const std::string token = api.post("/v1/auth/anonymous", "", json::object())["token"];
+        const json search = {{"count", 1},
+                             {"filters",
+                              {{{"field", "availableSlots"}, {"op", "eq"}, {"value", "1"}},
+                               {{"field", "isLocked"}, {"op", "eq"}, {"value", "0"}},
+                               {{"field", "index1"}, {"op", "eq"}, {"value", "0.1.0"}}}}};
+        const auto start = Steady::now();
+        for (long n = 1; running; ++n) {
+            timed(queryMs, [&] { api.post("/v1/lobbies/query", token, search); });
+            std::this_thread::sleep_until(
+                start + std::chrono::microseconds(1'000'000L * n / o.queriesPerSecond));
         }
     });
 
@@ -354,10 +438,15 @@ int main(int argc, char** argv) {
                                           j["relayPort"]);
         };
         auto h = make(g.host), c = make(g.client);
-        // The client answers every move at once; the host times the round trip.
-        c->onData = [](Peer& self, const Frame& f) { self.send(0, f.bytes); };
-        h->onData = [&](Peer&, const Frame& f) {
-            const auto sentAt = std::stoll(f.bytes);
+        // The client answers every move at once; the host times the round trip. A payload is
+        // the move's number and the time it was sent.
+        c->onData = [](Peer& self, const Frame& f) {
+            self.checkTurn(f.bytes);
+            self.send(0, f.bytes);
+        };
+        h->onData = [&](Peer& self, const Frame& f) {
+            self.checkTurn(f.bytes);
+            const auto sentAt = std::stoll(f.bytes.substr(f.bytes.find(' ') + 1));
             const double ms =
                 std::chrono::duration<double, std::milli>(Steady::now().time_since_epoch() -
                                                           std::chrono::nanoseconds(sentAt))
@@ -383,7 +472,8 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < hostPeers.size(); ++i) {
             // Each game moves at its own moment within the second.
             asio::post(io, [h = hostPeers[i], &movesSent] {
-                h->send(1, std::to_string(Steady::now().time_since_epoch().count()));
+                h->send(1, std::to_string(h->sent + 1) + " " +
+                               std::to_string(Steady::now().time_since_epoch().count()));
                 ++movesSent;
             });
             std::this_thread::sleep_until(
@@ -400,19 +490,36 @@ int main(int argc, char** argv) {
     running = false;
     io.stop();
     network.join();
-    keeper.join();
+    for (std::thread& k : keepers) k.join();
+    querier.join();
 
-    const long lost = movesSent - repliesReceived;
-    std::printf("services load: %d live lobbies (%ld keep-alives), %d relayed games, %d s, %s\n",
-                o.lobbies, keepAlives.load(), o.games, o.seconds,
-                pinned    ? "service on cores 0-1, generator on the others"
-                : o.smoke ? "smoke run: service and generator share the caller's cores"
-                          : "fewer than 4 cores: the figures include the generator");
+    // Every move a host sent must have come back, each once and in turn, both ways.
+    long lost = 0;
+    for (std::size_t i = 0; i < hostPeers.size(); ++i) {
+        const Peer& h = *hostPeers[i];
+        const Peer& c = *clientPeers[i];
+        lost += h.outOfTurn + c.outOfTurn + static_cast<long>(h.sent - (h.expected - 1)) +
+                static_cast<long>(h.sent - (c.expected - 1));
+    }
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    std::printf(
+        "services load: %d live lobbies (%ld keep-alives), %d relayed games, %d queries/s, "
+        "%d idle HTTP connections, %d s; service on %s; ulimit -n %llu\n",
+        o.lobbies, keepAlives.load(), o.games, o.queriesPerSecond, o.idleConnections, o.seconds,
+        o.serviceCores.empty() ? "the generator's cores" : ("cores " + o.serviceCores).c_str(),
+        static_cast<unsigned long long>(files.rlim_cur));
     std::printf("relay round trip: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu moves\n",
                 percentile(roundTrips, 0.5), percentile(roundTrips, 0.99),
                 percentile(roundTrips, 1.0), roundTrips.size());
+    std::printf(
+        "keep-alive: p50 %.3f ms, p99 %.3f ms over %zu; query: p50 %.3f ms, p99 %.3f ms "
+        "over %zu\n",
+        percentile(keepAliveMs, 0.5), percentile(keepAliveMs, 0.99), keepAliveMs.size(),
+        percentile(queryMs, 0.5), percentile(queryMs, 0.99), queryMs.size());
     std::printf("service: CPU %.1f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
                 100.0 * cpu / elapsed, rss, peak);
-    std::printf("frames lost: %ld of %ld moves each way\n", lost, movesSent.load());
+    std::printf("frames lost (missing, repeated or out of order): %ld of %ld moves each way\n",
+                lost, movesSent.load());
     return lost == 0 ? 0 : 1;
 }

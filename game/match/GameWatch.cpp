@@ -16,6 +16,7 @@ constexpr double kWatchPause = 0.75;  // between one move's end and the next, at
 
 void Game::StartWatching() {
     gameMode = GameMode::Watch;
+    playerNameStrings = watched.names;  // the winner's plate and Ctrl+C's PGN name them too
     watchKinds_.clear();
     for (const auto& move : watched.moves)
         watchKinds_.push_back(move->queened ? move->promotedTo : 0);

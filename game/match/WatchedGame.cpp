@@ -38,7 +38,8 @@ std::vector<std::string_view> SplitGames(std::string_view text) {
 
 // The value of tag `name` ("White") in a game's tag lines, its escapes undone; none when absent.
 std::optional<std::string> TagValue(std::string_view game, std::string_view name) {
-    const std::string opening = "[" + std::string(name) + " \"";
+    std::string opening = "[";
+    opening.append(name).append(" \"");
     for (std::size_t at = game.find(opening); at != std::string_view::npos;
          at = game.find(opening, at + 1)) {
         if (at != 0 && game[at - 1] != '\n') continue;

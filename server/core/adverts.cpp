@@ -1,11 +1,12 @@
 #include "server/core/adverts.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "server/core/files.hpp"
 
 namespace services {
 namespace {
@@ -38,10 +39,25 @@ std::string drawPicture(Rgb accent, int seed) {
     return ppm;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+constexpr std::size_t MaxDescription = 64 * 1024;
+constexpr std::size_t MaxPicture = 16 * 1024 * 1024;
+
+bool isCreativeName(const std::string& name) {
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+// A file of the folder, refused when a link leads out of it.
+std::string readInFolder(const std::filesystem::path& folder, const std::filesystem::path& path,
+                         std::size_t maxBytes, const std::string& what) {
+    std::error_code ec;
+    const auto real = std::filesystem::weakly_canonical(path, ec);
+    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+    if (!ec && end != folder.end())
+        throw std::runtime_error("cannot read " + what + " " + path.string() +
+                                 ": it is a link to a file outside the advert folder");
+    return readRegularFile(path.string(), maxBytes, what);
 }
 
 }  // namespace
@@ -61,19 +77,31 @@ Adverts Adverts::builtIn() {
 Adverts Adverts::fromFolder(const std::string& folder) {
     std::vector<Creative> creatives;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::error_code ec;
+    const auto root = std::filesystem::canonical(folder, ec);
+    std::filesystem::directory_iterator entries(root, ec);
+    if (ec)
+        throw std::runtime_error("cannot read the advert folder " + folder + ": " + ec.message());
+    for (const auto& entry : entries)
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
-        const auto j = nlohmann::json::parse(readFile(path), nullptr, false);
+        const std::string name = path.stem().string();
+        if (!isCreativeName(name))
+            throw std::runtime_error("the advert " + path.string() +
+                                     " needs a name of 1 to 64 letters, digits, - or _");
+        const auto j = nlohmann::json::parse(readInFolder(root, path, MaxDescription, "the advert"),
+                                             nullptr, false);
         if (!j.is_object() || !j.contains("title") || !j["title"].is_string())
             throw std::runtime_error(path.string() + " needs a \"title\" text");
+        if (j.contains("url") && !j["url"].is_string())
+            throw std::runtime_error(path.string() + ": \"url\" must be a text");
         std::filesystem::path picture = path;
         picture.replace_extension(".ppm");
-        const std::string image = readFile(picture);
+        const std::string image = readInFolder(root, picture, MaxPicture, "the advert picture");
         if (image.rfind("P6", 0) != 0)
             throw std::runtime_error(picture.string() + " is not a binary PPM");
-        creatives.push_back({path.stem().string(), j["title"], j.value("url", ""), image});
+        creatives.push_back({name, j["title"], j.value("url", ""), image});
     }
     return Adverts(std::move(creatives));
 }

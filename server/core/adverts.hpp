@@ -35,6 +35,7 @@ class Adverts {
     // The next creative in turn (null when there are none).
     Served serve(const std::string& device, const std::vector<std::string>& testDevices) const;
     const Creative* find(const std::string& id) const;
+    bool empty() const { return creatives_.empty(); }
 
   private:
     std::vector<Creative> creatives_;

@@ -18,15 +18,19 @@ std::string roomKey(const std::string& roomHex) {
 std::string joinCodeKey(const std::string& code) {
     return "joincode:" + code;
 }
+std::string instanceKey(const std::string& id) {
+    return "instance:" + id;
+}
 
 Allocation place(const std::string& secret, const std::string& room, const std::string& own,
-                 const std::string& host, int port) {
+                 const std::string& host, int port, bool tls) {
     Allocation a;
     a.allocationId = own;
     a.connectionData = room + own;
     a.key = relayKey(secret, a.connectionData);
     a.relayHost = host;
     a.relayPort = port;
+    a.relayTls = tls;
     return a;
 }
 
@@ -45,20 +49,19 @@ Allocation AllocationService::create(const Caller& caller, int clients) {
     do {
         code = randomCode();
     } while (!store_.put(joinCodeKey(code), roomHex, 0, options_.recordLife));
-    const json record = {{"owner", caller.player},
-                         {"code", code},
-                         {"host", options_.relayHost},
-                         {"port", options_.relayPort},
+    const json record = {{"owner", caller.player},     {"code", code},
+                         {"host", options_.relayHost}, {"port", options_.relayPort},
+                         {"tls", options_.relayTls},   {"instance", options_.instanceId},
                          {"clients", clients}};
     store_.put(roomKey(roomHex), record.dump(), 0, options_.recordLife);
     relay_.open(room, clients);
-    return place(secret_, room, room, options_.relayHost, options_.relayPort);
+    return place(secret_, room, room, options_.relayHost, options_.relayPort, options_.relayTls);
 }
 
 std::string AllocationService::joinCode(const Caller& caller, const std::string& allocationId) {
     const auto entry = store_.get(roomKey(toHex(allocationId)));
     if (!entry) fail(404, wire::errors::AllocationNotFound, AllocationNotFoundText);
-    const json record = json::parse(entry->value);
+    const json record = liveRecord(entry->value);
     if (record.at("owner") != caller.player)
         fail(404, wire::errors::AllocationNotFound, AllocationNotFoundText);
     return record.at("code");
@@ -72,12 +75,28 @@ Allocation AllocationService::join(const Caller& caller, const std::string& join
         limiter_.countWrongCode(caller);
         fail(404, wire::errors::JoinCodeNotFound, JoinCodeNotFoundText);
     }
-    const json record = json::parse(entry->value);
+    const json record = liveRecord(entry->value);
     const std::string room = fromHex(roomHex->value);
-    Allocation a =
-        place(secret_, room, randomBytes(wire::IdSize), record.at("host"), record.at("port"));
+    Allocation a = place(secret_, room, randomBytes(wire::IdSize), record.at("host"),
+                         record.at("port"), record.value("tls", false));
     a.hostConnectionData = room + room;
     return a;
+}
+
+json AllocationService::liveRecord(const std::string& value) {
+    json record = json::parse(value);
+    const std::string instance = record.value("instance", "");
+    if (!instance.empty() && !store_.get(instanceKey(instance)))
+        fail(410, wire::errors::RelayGone, RelayGoneText);
+    return record;
+}
+
+void AllocationService::heartbeat() {
+    store_.put(instanceKey(options_.instanceId), "1", Store::AnyVersion, options_.instanceLife);
+}
+
+void AllocationService::deregister() {
+    store_.remove(instanceKey(options_.instanceId));
 }
 
 void AllocationService::release(const std::string& roomId) {

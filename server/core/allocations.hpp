@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "server/core/clock.hpp"
@@ -28,17 +29,23 @@ struct Allocation {
     std::string key;                 // 32 bytes
     std::string connectionData;      // 32 bytes: room id, own id
     std::string hostConnectionData;  // joined allocations only
-    std::string relayHost;           // IPv4 address
+    std::string relayHost;           // IPv4 address, or a name
     int relayPort = 0;
+    bool relayTls = false;  // the relay speaks TLS
 };
 
 struct AllocationOptions {
     std::string relayHost = "127.0.0.1";
     int relayPort = 0;
+    bool relayTls = false;
     int maxClients = 8;
     int wrongCodesPerMinute = 10;  // per player and per address
     // How long the records of a room outlive an instance that died without freeing them.
     std::chrono::milliseconds recordLife{std::chrono::hours(6)};
+    // This instance, registered in the store while it runs: the rooms of an instance whose
+    // registration lapsed are refused.
+    std::string instanceId;
+    std::chrono::milliseconds instanceLife{10'000};
 };
 
 class AllocationService {
@@ -59,8 +66,14 @@ class AllocationService {
     Allocation join(const Caller& caller, const std::string& joinCode);
     // Frees the room's records (the relay calls it when the room ends).
     void release(const std::string& roomId);
+    // Renews this instance's registration (call it well within `instanceLife`), or ends it.
+    void heartbeat();
+    void deregister();
 
   private:
+    // The record of the room `roomHex` holds, refused with 410 when its instance is gone.
+    nlohmann::json liveRecord(const std::string& value);
+
     Store& store_;
     RateLimiter& limiter_;
     RelayRooms& relay_;
@@ -73,5 +86,7 @@ std::string relayKey(const std::string& secret, const std::string& connectionDat
 
 inline constexpr const char* JoinCodeNotFoundText = "no relay allocation has this join code";
 inline constexpr const char* AllocationNotFoundText = "relay allocation not found";
+inline constexpr const char* RelayGoneText =
+    "the relay of this allocation is gone: search or host again";
 
 }  // namespace services

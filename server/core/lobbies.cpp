@@ -1,6 +1,7 @@
 #include "server/core/lobbies.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "server/core/codes.hpp"
@@ -11,7 +12,21 @@ namespace {
 
 using nlohmann::json;
 
-const std::string AllLobbies = "lobbies";
+// Indexes of lobby identifiers: every lobby by its last keep-alive (for the sweep); public ones,
+// open ones (public, unlocked, with a free place) and open ones by their index-1 value, each by
+// age, so that a query reads about as many lobbies as it answers with.
+const std::string Alive = "lobbies:alive";
+const std::string Public = "lobbies:public";
+const std::string Open = "lobbies:open";
+std::string openWith(const std::string& index1) {
+    return "lobbies:open:" + index1;
+}
+// A query reads at most this many lobbies, in pages of this many identifiers.
+constexpr std::size_t MaxExamined = 1000;
+constexpr std::size_t Page = 64;
+constexpr std::size_t SweepBatch = 1000;
+constexpr std::int64_t Newest = std::numeric_limits<std::int64_t>::max();
+
 std::string lobbyKey(const std::string& id) {
     return "lobby:" + id;
 }
@@ -25,6 +40,7 @@ std::string hostKey(const std::string& player) {
 // keep-alive was merely late sees 404 rather than a different lobby under the same code.
 constexpr std::int64_t SweepAfterMs = 10'000;
 constexpr int MaxRetries = 32;
+constexpr const char* BusyText = "lobby is busy: try again";
 
 json toJson(const Lobby& l) {
     json data = json::object();
@@ -76,6 +92,39 @@ bool passes(const Lobby& l, const Filter& f) {
     return false;
 }
 
+const DataEntry* indexedEntry(const Lobby& l) {
+    for (const auto& [key, e] : l.data)
+        if (e.indexed) return &e;
+    return nullptr;
+}
+
+// The indexes by age that may hold `l`, and whether it belongs in each now.
+std::vector<std::pair<std::string, bool>> ageIndexes(const Lobby& l) {
+    const bool open = !l.isPrivate && !l.isLocked && l.availableSlots() > 0;
+    std::vector<std::pair<std::string, bool>> out = {{Public, !l.isPrivate}, {Open, open}};
+    if (const DataEntry* e = indexedEntry(l)) out.emplace_back(openWith(e->value), open);
+    return out;
+}
+
+// A decimal count of at least one.
+bool isPositiveCount(const std::string& v) {
+    return !v.empty() && v[0] >= '1' && v[0] <= '9' &&
+           std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The smallest index that holds every lobby that can pass `filters`.
+std::string indexFor(const std::vector<Filter>& filters) {
+    bool unlocked = false, freePlace = false;
+    const std::string* index1 = nullptr;
+    for (const Filter& f : filters) {
+        if (f.field == Filter::Field::IsLocked) unlocked = f.value == "0" || f.value == "false";
+        if (f.field == Filter::Field::AvailableSlots) freePlace = isPositiveCount(f.value);
+        if (f.field == Filter::Field::Index1) index1 = &f.value;
+    }
+    if (!unlocked || !freePlace) return Public;
+    return index1 != nullptr ? openWith(*index1) : Open;
+}
+
 }  // namespace
 
 bool Lobby::hasMember(const std::string& player) const {
@@ -111,17 +160,40 @@ Lobby LobbyService::modify(const std::string& id, Change change) {
     for (int attempt = 0; attempt < MaxRetries; ++attempt) {
         Stored s = loadLive(id);
         change(s.lobby);
-        if (store_.put(lobbyKey(id), toJson(s.lobby).dump(), s.version, Store::NoExpiry))
+        if (store_.put(lobbyKey(id), toJson(s.lobby).dump(), s.version, Store::NoExpiry)) {
+            reindex(id);
             return s.lobby;
+        }
     }
-    fail(503, wire::errors::Busy, "lobby is busy: try again");
+    fail(503, wire::errors::Busy, BusyText);
+}
+
+void LobbyService::reindex(const std::string& id) {
+    // Index updates of racing changes may land in any order: the indexes are set from the
+    // stored lobby until it did not change meanwhile, so the last change's state stays.
+    for (int attempt = 0; attempt < MaxRetries; ++attempt) {
+        const auto s = load(id);
+        if (!s) return;  // erased: erase() took it out of the indexes
+        const Lobby& l = s->lobby;
+        store_.addToIndex(Alive, id, l.lastKeepAliveMs);
+        for (const auto& [index, belongs] : ageIndexes(l)) {
+            if (belongs)
+                store_.addToIndex(index, id, l.createdMs);
+            else
+                store_.removeFromIndex(index, id);
+        }
+        const auto now = store_.get(lobbyKey(id));
+        if (!now) return unindex(l);  // erased while this ran
+        if (now->version == s->version) return;
+    }
+}
+
+void LobbyService::unindex(const Lobby& l) {
+    store_.removeFromIndex(Alive, l.id);
+    for (const auto& [index, belongs] : ageIndexes(l)) store_.removeFromIndex(index, l.id);
 }
 
 Lobby LobbyService::create(const Caller& caller, const NewLobby& request) {
-    if (const auto previous = store_.get(hostKey(caller.player))) {
-        if (auto old = load(previous->value); old && old->lobby.hostId == caller.player)
-            erase(old->lobby);
-    }
     Lobby l;
     l.id = randomId();
     l.name = request.name;
@@ -131,32 +203,55 @@ Lobby LobbyService::create(const Caller& caller, const NewLobby& request) {
     l.players = {caller.player};
     l.data = request.data;
     l.createdMs = l.lastKeepAliveMs = clock_.nowMs();
+    // The one-lobby rule, kept by compare-and-set on the host's record so that creates racing
+    // on several threads or instances leave one lobby: each create takes the record over and
+    // deletes the lobby it named; a create whose lobby was named no longer by the time it is
+    // written deletes it again, as a newer create has taken over meanwhile.
+    std::optional<Store::Entry> previous;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == MaxRetries) fail(503, wire::errors::Busy, BusyText);
+        previous = store_.get(hostKey(caller.player));
+        if (store_.put(hostKey(caller.player), l.id, previous ? previous->version : 0,
+                       Store::NoExpiry))
+            break;
+    }
+    if (previous) {
+        if (auto old = load(previous->value); old && old->lobby.hostId == caller.player)
+            erase(old->lobby);
+    }
     // A code is taken by writing its key only if absent, so two instances never hand out one
     // code twice; a collision just draws again.
     do {
         l.code = randomCode();
     } while (!store_.put(codeKey(l.code), l.id, 0, Store::NoExpiry));
     store_.put(lobbyKey(l.id), toJson(l).dump(), 0, Store::NoExpiry);
-    store_.put(hostKey(caller.player), l.id, Store::AnyVersion, Store::NoExpiry);
-    store_.addToSet(AllLobbies, l.id);
+    reindex(l.id);
+    if (const auto now = store_.get(hostKey(caller.player)); !now || now->value != l.id) {
+        erase(l);
+        fail(503, wire::errors::Busy, BusyText);
+    }
     return l;
 }
 
 std::vector<Lobby> LobbyService::query(const Caller& caller, int count,
                                        const std::vector<Filter>& filters) {
+    const std::string index = indexFor(filters);
     std::vector<Lobby> found;
-    for (const std::string& id : store_.setMembers(AllLobbies)) {
-        auto s = load(id);
-        if (!s || s->lobby.isPrivate || !isLive(s->lobby)) continue;
-        if (!std::all_of(filters.begin(), filters.end(),
-                         [&](const Filter& f) { return passes(s->lobby, f); }))
-            continue;
-        found.push_back(visibleTo(s->lobby, caller.player));
+    std::size_t examined = 0;
+    while (found.size() < static_cast<std::size_t>(count) && examined < MaxExamined) {
+        const auto ids = store_.indexRange(index, Newest, examined, Page);
+        if (ids.empty()) break;
+        for (const std::string& id : ids) {
+            ++examined;
+            auto s = load(id);
+            if (!s || s->lobby.isPrivate || !isLive(s->lobby)) continue;
+            if (!std::all_of(filters.begin(), filters.end(),
+                             [&](const Filter& f) { return passes(s->lobby, f); }))
+                continue;
+            found.push_back(visibleTo(s->lobby, caller.player));
+            if (found.size() == static_cast<std::size_t>(count)) break;
+        }
     }
-    std::sort(found.begin(), found.end(), [](const Lobby& a, const Lobby& b) {
-        return a.createdMs != b.createdMs ? a.createdMs < b.createdMs : a.id < b.id;
-    });
-    if (found.size() > static_cast<std::size_t>(count)) found.resize(count);
     return found;
 }
 
@@ -211,7 +306,8 @@ void LobbyService::remove(const Caller& caller, const std::string& id) {
 void LobbyService::removePlayer(const Caller& caller, const std::string& id,
                                 const std::string& player) {
     const Stored s = loadLive(id);
-    if (caller.player != s.lobby.hostId && caller.player != player) fail(403, NotMemberText);
+    const bool host = caller.player == s.lobby.hostId;
+    if (!host && (caller.player != player || !s.lobby.hasMember(player))) fail(403, NotMemberText);
     if (!s.lobby.hasMember(player)) fail(404, wire::errors::PlayerNotInLobby, PlayerNotInLobbyText);
     if (player == s.lobby.hostId) return erase(s.lobby);
     modify(id, [&](Lobby& l) { std::erase(l.players, player); });
@@ -223,18 +319,21 @@ void LobbyService::erase(const Lobby& lobby) {
     if (const auto hosting = store_.get(hostKey(lobby.hostId));
         hosting && hosting->value == lobby.id)
         store_.remove(hostKey(lobby.hostId), hosting->version);
-    store_.removeFromSet(AllLobbies, lobby.id);
+    unindex(lobby);
 }
 
 void LobbyService::sweep() {
     const std::int64_t now = clock_.nowMs();
-    for (const std::string& id : store_.setMembers(AllLobbies)) {
+    const std::int64_t before = now - options_.timeout.count() - SweepAfterMs;
+    for (const std::string& id : store_.indexRange(Alive, before, 0, SweepBatch)) {
         const auto s = load(id);
         if (!s) {
-            store_.removeFromSet(AllLobbies, id);
-        } else if (now - s->lobby.lastKeepAliveMs > options_.timeout.count() + SweepAfterMs) {
+            store_.removeFromIndex(Alive, id);
+        } else if (s->lobby.lastKeepAliveMs < before) {
             // Only if nobody kept it alive meanwhile: the version must be the one we read.
             if (store_.remove(lobbyKey(id), s->version)) erase(s->lobby);
+        } else {
+            store_.addToIndex(Alive, id, s->lobby.lastKeepAliveMs);
         }
     }
 }

@@ -98,6 +98,9 @@ class LobbyService {
     Lobby modify(const std::string& id, Change change);
     Lobby join(const Caller& caller, const std::string& id);
     void erase(const Lobby& lobby);
+    // Sets the lobby's index entries from what is stored; unindex() removes them.
+    void reindex(const std::string& id);
+    void unindex(const Lobby& lobby);
 
     Store& store_;
     const Clock& clock_;

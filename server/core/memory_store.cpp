@@ -22,6 +22,9 @@ void MemoryStore::collect() {
     std::erase_if(values_, [now](const auto& kv) {
         return kv.second.expiresAtMs != 0 && kv.second.expiresAtMs <= now;
     });
+    std::erase_if(events_, [now](const auto& kv) {
+        return kv.second.times.back() <= now - kv.second.windowMs;
+    });
 }
 
 std::optional<Store::Entry> MemoryStore::get(const std::string& key) {
@@ -52,43 +55,57 @@ bool MemoryStore::remove(const std::string& key, std::uint64_t expected) {
     return true;
 }
 
-void MemoryStore::addToSet(const std::string& set, const std::string& member) {
+void MemoryStore::addToIndex(const std::string& index, const std::string& member,
+                             std::int64_t score) {
     std::lock_guard lock(mutex_);
-    sets_[set].insert(member);
+    Index& i = indexes_[index];
+    const auto [at, added] = i.scores.try_emplace(member, score);
+    if (!added) {
+        i.order.erase({at->second, member});
+        at->second = score;
+    }
+    i.order.emplace(score, member);
 }
 
-void MemoryStore::removeFromSet(const std::string& set, const std::string& member) {
+void MemoryStore::removeFromIndex(const std::string& index, const std::string& member) {
     std::lock_guard lock(mutex_);
-    auto it = sets_.find(set);
-    if (it == sets_.end()) return;
-    it->second.erase(member);
-    if (it->second.empty()) sets_.erase(it);
+    auto it = indexes_.find(index);
+    if (it == indexes_.end()) return;
+    Index& i = it->second;
+    if (auto at = i.scores.find(member); at != i.scores.end()) {
+        i.order.erase({at->second, member});
+        i.scores.erase(at);
+    }
+    if (i.scores.empty()) indexes_.erase(it);
 }
 
-std::vector<std::string> MemoryStore::setMembers(const std::string& set) {
+std::vector<std::string> MemoryStore::indexRange(const std::string& index, std::int64_t maxScore,
+                                                 std::size_t offset, std::size_t count) {
     std::lock_guard lock(mutex_);
-    auto it = sets_.find(set);
-    if (it == sets_.end()) return {};
-    return {it->second.begin(), it->second.end()};
+    std::vector<std::string> out;
+    auto it = indexes_.find(index);
+    if (it == indexes_.end()) return out;
+    for (const auto& [score, member] : it->second.order) {
+        if (score > maxScore || out.size() == count) break;
+        if (offset > 0)
+            --offset;
+        else
+            out.push_back(member);
+    }
+    return out;
 }
 
-std::int64_t MemoryStore::increment(const std::string& key, std::chrono::milliseconds ttl) {
+int MemoryStore::recentEvents(const std::string& key, std::int64_t nowMs,
+                              std::chrono::milliseconds window, int limit, bool record) {
     std::lock_guard lock(mutex_);
     collect();
-    Value* v = live(key);
-    if (v == nullptr) {
-        values_[key] = {{"1", 1}, clock_.nowMs() + ttl.count()};
-        return 1;
-    }
-    const std::int64_t n = std::stoll(v->entry.value) + 1;
-    v->entry = {std::to_string(n), v->entry.version + 1};
+    Events& e = events_[key];
+    e.windowMs = window.count();
+    while (!e.times.empty() && e.times.front() <= nowMs - e.windowMs) e.times.pop_front();
+    const int n = static_cast<int>(e.times.size());
+    if (record && n < limit) e.times.push_back(nowMs);
+    if (e.times.empty()) events_.erase(key);
     return n;
-}
-
-std::int64_t MemoryStore::counter(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    const Value* v = live(key);
-    return v != nullptr ? std::stoll(v->entry.value) : 0;
 }
 
 }  // namespace services

@@ -1,6 +1,7 @@
 // The embedded store: everything in this process, lost when it ends.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,11 +21,13 @@ class MemoryStore : public Store {
     bool put(const std::string& key, const std::string& value, std::uint64_t expected,
              std::chrono::milliseconds ttl) override;
     bool remove(const std::string& key, std::uint64_t expected) override;
-    void addToSet(const std::string& set, const std::string& member) override;
-    void removeFromSet(const std::string& set, const std::string& member) override;
-    std::vector<std::string> setMembers(const std::string& set) override;
-    std::int64_t increment(const std::string& key, std::chrono::milliseconds ttl) override;
-    std::int64_t counter(const std::string& key) override;
+    void addToIndex(const std::string& index, const std::string& member,
+                    std::int64_t score) override;
+    void removeFromIndex(const std::string& index, const std::string& member) override;
+    std::vector<std::string> indexRange(const std::string& index, std::int64_t maxScore,
+                                        std::size_t offset, std::size_t count) override;
+    int recentEvents(const std::string& key, std::int64_t nowMs, std::chrono::milliseconds window,
+                     int limit, bool record) override;
 
   private:
     struct Value {
@@ -39,7 +42,16 @@ class MemoryStore : public Store {
     const Clock& clock_;
     std::mutex mutex_;
     std::unordered_map<std::string, Value> values_;
-    std::unordered_map<std::string, std::set<std::string>> sets_;
+    struct Index {
+        std::unordered_map<std::string, std::int64_t> scores;
+        std::set<std::pair<std::int64_t, std::string>> order;
+    };
+    std::unordered_map<std::string, Index> indexes_;
+    struct Events {
+        std::deque<std::int64_t> times;  // oldest first
+        std::int64_t windowMs = 0;
+    };
+    std::unordered_map<std::string, Events> events_;
     std::int64_t nextCollectMs_ = 0;
 };
 

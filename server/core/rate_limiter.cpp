@@ -4,25 +4,23 @@
 
 namespace services {
 namespace {
-constexpr std::int64_t WindowMs = 60'000;
-// Counters outlive their window a little so that a slow request still finds its own.
-constexpr std::chrono::milliseconds CounterLife{2 * WindowMs};
+constexpr std::chrono::milliseconds Window{60'000};
+constexpr int Unlimited = 1 << 30;
 }  // namespace
 
-std::string RateLimiter::windowKey(const std::string& key) const {
-    return "rate:" + key + ":" + std::to_string(clock_.nowMs() / WindowMs);
-}
-
 void RateLimiter::hit(const std::string& key, int perMinute) {
-    if (store_.increment(windowKey(key), CounterLife) > perMinute) fail(429, TooManyRequestsText);
+    if (store_.recentEvents("rate:" + key, clock_.nowMs(), Window, perMinute, true) >= perMinute)
+        fail(429, TooManyRequestsText);
 }
 
 void RateLimiter::check(const std::string& key, int perMinute) {
-    if (store_.counter(windowKey(key)) >= perMinute) fail(429, TooManyRequestsText);
+    if (store_.recentEvents("rate:" + key, clock_.nowMs(), Window, perMinute, false) >= perMinute)
+        fail(429, TooManyRequestsText);
 }
 
+// Wrong codes are counted only past check(), so their number stays near its limit.
 void RateLimiter::count(const std::string& key) {
-    store_.increment(windowKey(key), CounterLife);
+    store_.recentEvents("rate:" + key, clock_.nowMs(), Window, Unlimited, true);
 }
 
 void RateLimiter::checkWrongCodes(const Caller& caller, int perMinute) {

@@ -1,5 +1,6 @@
-// Counts events per key in one-minute windows of the service's clock, in the shared store, so
-// that every instance sees the same counts.
+// Counts events per key over the last minute of the service's clock (a sliding window: no
+// boundary lets a burst through twice), in the shared store, so that every instance sees the
+// same counts.
 #pragma once
 
 #include <string>
@@ -23,21 +24,20 @@ class RateLimiter {
   public:
     RateLimiter(Store& store, const Clock& clock) : store_(store), clock_(clock) {}
 
-    // Counts one event for `key`; throws the 429 ServiceError once more than `perMinute` fell
-    // into this minute.
+    // Counts one event for `key`; throws the 429 ServiceError, counting nothing, when
+    // `perMinute` events fell into the last minute.
     void hit(const std::string& key, int perMinute);
-    // Throws the 429 ServiceError when `key` already counted `perMinute` events this minute.
+    // Throws the 429 ServiceError when `key` counted `perMinute` events in the last minute.
     void check(const std::string& key, int perMinute);
     // Counts one event without checking.
     void count(const std::string& key);
 
     // Wrong lobby codes and join codes, counted per player and per address: the guard throws
-    // the 429 ServiceError once either has `perMinute` wrong codes this minute.
+    // the 429 ServiceError once either has `perMinute` wrong codes in the last minute.
     void checkWrongCodes(const Caller& caller, int perMinute);
     void countWrongCode(const Caller& caller);
 
   private:
-    std::string windowKey(const std::string& key) const;
     Store& store_;
     const Clock& clock_;
 };

@@ -2,8 +2,9 @@
 
 #include <hiredis/hiredis.h>
 
-#include <stdexcept>
+#include <algorithm>
 
+#include "server/core/crypto.hpp"
 #include "server/core/error.hpp"
 
 namespace services {
@@ -20,11 +21,17 @@ return 1)";
 constexpr const char* RemoveScript = R"(
 if ARGV[1] ~= 'any' and redis.call('HGET', KEYS[1], 'n') ~= ARGV[1] then return 0 end
 return redis.call('DEL', KEYS[1]))";
-// KEYS[1] counter; ARGV time to live in ms, set when the counter is created.
-constexpr const char* IncrementScript = R"(
-local v = redis.call('INCR', KEYS[1])
-if v == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
-return v)";
+// KEYS[1] the events, a sorted set scored by time; ARGV now, window and limit in ms, whether to
+// record, and the new entry's unique name.
+constexpr const char* EventsScript = R"(
+local now, window = tonumber(ARGV[1]), tonumber(ARGV[2])
+redis.call('ZREMRANGEBYSCORE', KEYS[1], '-inf', now - window)
+local n = redis.call('ZCARD', KEYS[1])
+if ARGV[4] == '1' and n < tonumber(ARGV[3]) then
+  redis.call('ZADD', KEYS[1], now, ARGV[5])
+  redis.call('PEXPIRE', KEYS[1], window)
+end
+return n)";
 
 std::string version(std::uint64_t expected) {
     return expected == Store::AnyVersion ? "any" : std::to_string(expected);
@@ -34,67 +41,82 @@ constexpr const char* UnavailableText = "the service's store is unavailable: try
 
 }  // namespace
 
+constexpr auto FirstBackOff = std::chrono::milliseconds(100);
+constexpr auto LastBackOff = std::chrono::milliseconds(5000);
+// Short: a call waits this long at worst when Redis hangs rather than refuses.
+constexpr timeval Timeout{1, 0};
+
 void RedisStore::ReplyDeleter::operator()(redisReply* r) const {
     freeReplyObject(r);
 }
 
 RedisStore::RedisStore(const std::string& host, int port, int connections, std::string prefix)
-    : host_(host), port_(port), prefix_(std::move(prefix)) {
-    for (int i = 0; i < connections; ++i) {
-        redisContext* c = connect();
-        if (c == nullptr) {
-            for (redisContext* open : idle_) redisFree(open);
-            throw std::runtime_error("cannot connect to Redis at " + host + ":" +
-                                     std::to_string(port));
-        }
-        idle_.push_back(c);
-    }
-}
+    : host_(host),
+      port_(port),
+      prefix_(std::move(prefix)),
+      free_(connections),
+      eventTag_(toHex(randomBytes(8))) {}
 
 RedisStore::~RedisStore() {
     for (redisContext* c : idle_) redisFree(c);
 }
 
-redisContext* RedisStore::connect() {
-    const timeval timeout{2, 0};
-    redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, timeout);
-    if (c == nullptr || c->err != 0) {
-        if (c != nullptr) redisFree(c);
-        return nullptr;
+bool RedisStore::reachable() {
+    try {
+        command({"PING"});
+        return true;
+    } catch (const ServiceError&) {
+        return false;
     }
-    redisSetTimeout(c, timeout);
-    return c;
+}
+
+redisContext* RedisStore::take() {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [this] { return !idle_.empty() || free_ > 0; });
+    if (!idle_.empty()) {
+        redisContext* c = idle_.back();
+        idle_.pop_back();
+        return c;
+    }
+    if (std::chrono::steady_clock::now() < retryAt_) return nullptr;  // still backing off
+    --free_;
+    lock.unlock();
+    redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, Timeout);
+    if (c != nullptr && c->err == 0 && redisSetTimeout(c, Timeout) == REDIS_OK) return c;
+    if (c != nullptr) redisFree(c);
+    give(nullptr, false);
+    return nullptr;
+}
+
+void RedisStore::give(redisContext* c, bool answered) {
+    {
+        std::lock_guard lock(mutex_);
+        if (answered) {
+            idle_.push_back(c);
+            backOff_ = std::chrono::milliseconds(0);
+        } else {
+            if (c != nullptr) redisFree(c);
+            ++free_;
+            backOff_ = std::clamp(backOff_ * 2, FirstBackOff, LastBackOff);
+            retryAt_ = std::chrono::steady_clock::now() + backOff_;
+        }
+    }
+    available_.notify_one();
 }
 
 RedisStore::Reply RedisStore::command(const std::vector<std::string>& args) {
-    redisContext* c = nullptr;
-    {
-        std::unique_lock lock(mutex_);
-        available_.wait(lock, [this] { return !idle_.empty(); });
-        c = idle_.back();
-        idle_.pop_back();
-    }
+    redisContext* c = take();
+    if (c == nullptr) fail(503, UnavailableText);
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
     for (const std::string& a : args) {
         argv.push_back(a.data());
         lengths.push_back(a.size());
     }
-    auto run = [&] {
-        return Reply(static_cast<redisReply*>(
-            redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data())));
-    };
-    Reply reply = c != nullptr ? run() : nullptr;
-    if (reply == nullptr) {  // the connection broke: one fresh try
-        if (c != nullptr) redisFree(c);
-        c = connect();
-        if (c != nullptr) reply = run();
-    }
-    {
-        std::lock_guard lock(mutex_);
-        idle_.push_back(c);  // possibly null: the next user reconnects
-    }
-    available_.notify_one();
+    Reply reply(static_cast<redisReply*>(
+        redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data())));
+    // A null reply means the connection broke or timed out: it cannot be used again.
+    give(c, reply != nullptr);
     if (reply == nullptr || reply->type == REDIS_REPLY_ERROR) fail(503, UnavailableText);
     return reply;
 }
@@ -119,30 +141,33 @@ bool RedisStore::remove(const std::string& key, std::uint64_t expected) {
     return command({"EVAL", RemoveScript, "1", prefix_ + key, version(expected)})->integer == 1;
 }
 
-void RedisStore::addToSet(const std::string& set, const std::string& member) {
-    command({"SADD", prefix_ + set, member});
+void RedisStore::addToIndex(const std::string& index, const std::string& member,
+                            std::int64_t score) {
+    command({"ZADD", prefix_ + index, std::to_string(score), member});
 }
 
-void RedisStore::removeFromSet(const std::string& set, const std::string& member) {
-    command({"SREM", prefix_ + set, member});
+void RedisStore::removeFromIndex(const std::string& index, const std::string& member) {
+    command({"ZREM", prefix_ + index, member});
 }
 
-std::vector<std::string> RedisStore::setMembers(const std::string& set) {
-    const Reply r = command({"SMEMBERS", prefix_ + set});
+std::vector<std::string> RedisStore::indexRange(const std::string& index, std::int64_t maxScore,
+                                                std::size_t offset, std::size_t count) {
+    const Reply r = command({"ZRANGEBYSCORE", prefix_ + index, "-inf", std::to_string(maxScore),
+                             "LIMIT", std::to_string(offset), std::to_string(count)});
     std::vector<std::string> out;
     for (std::size_t i = 0; i < r->elements; ++i)
         out.emplace_back(r->element[i]->str, r->element[i]->len);
     return out;
 }
 
-std::int64_t RedisStore::increment(const std::string& key, std::chrono::milliseconds ttl) {
-    return command({"EVAL", IncrementScript, "1", prefix_ + key, std::to_string(ttl.count())})
-        ->integer;
-}
-
-std::int64_t RedisStore::counter(const std::string& key) {
-    const Reply r = command({"GET", prefix_ + key});
-    return r->type == REDIS_REPLY_STRING ? std::stoll(std::string(r->str, r->len)) : 0;
+int RedisStore::recentEvents(const std::string& key, std::int64_t nowMs,
+                             std::chrono::milliseconds window, int limit, bool record) {
+    const std::string entry =
+        std::to_string(nowMs) + ":" + eventTag_ + ":" + std::to_string(events_.fetch_add(1));
+    return static_cast<int>(
+        command({"EVAL", EventsScript, "1", prefix_ + key, std::to_string(nowMs),
+                 std::to_string(window.count()), std::to_string(limit), record ? "1" : "0", entry})
+            ->integer);
 }
 
 }  // namespace services

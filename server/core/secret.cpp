@@ -5,17 +5,19 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "server/core/crypto.hpp"
+#include "server/core/files.hpp"
 
 namespace services {
+namespace {
+constexpr std::size_t MaxSecretFile = 4096;
+}
 
 std::string loadOrCreateSecret(const std::string& path) {
     // O_EXCL: two instances started at once agree on one secret instead of overwriting.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         const std::string secret = randomBytes(SecretSize);
         const bool ok =
@@ -27,9 +29,17 @@ std::string loadOrCreateSecret(const std::string& path) {
     if (errno != EEXIST)
         throw std::runtime_error("cannot create the secret file " + path + ": " +
                                  std::strerror(errno));
-    std::ifstream in(path, std::ios::binary);
-    std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) throw std::runtime_error("cannot read the secret file " + path);
+    struct stat status {};
+    const std::string secret = readRegularFile(path, MaxSecretFile, "the secret file", status);
+    // As a private key: whoever can read it can forge every token and relay key.
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        throw std::runtime_error("the secret file " + path +
+                                 " can be read or changed by other "
+                                 "users (mode " +
+                                 mode + "): make it private with chmod 600 " + path);
+    }
     if (secret.size() < SecretSize)
         throw std::runtime_error("the secret file " + path + " holds fewer than 32 bytes");
     return secret;

@@ -32,14 +32,21 @@ class Store {
     // Removes the key when its version is `expected` (AnyVersion: whatever it holds).
     virtual bool remove(const std::string& key, std::uint64_t expected = AnyVersion) = 0;
 
-    virtual void addToSet(const std::string& set, const std::string& member) = 0;
-    virtual void removeFromSet(const std::string& set, const std::string& member) = 0;
-    virtual std::vector<std::string> setMembers(const std::string& set) = 0;
+    // Indexes: sets of members ordered by a score, then by member. Adding a member again moves
+    // it to its new score.
+    virtual void addToIndex(const std::string& index, const std::string& member,
+                            std::int64_t score) = 0;
+    virtual void removeFromIndex(const std::string& index, const std::string& member) = 0;
+    // Up to `count` members with a score of at most `maxScore`, lowest first, skipping the
+    // first `offset` of them.
+    virtual std::vector<std::string> indexRange(const std::string& index, std::int64_t maxScore,
+                                                std::size_t offset, std::size_t count) = 0;
 
-    // Adds one to a counter that disappears `ttl` after it was created; returns the new count.
-    virtual std::int64_t increment(const std::string& key, std::chrono::milliseconds ttl) = 0;
-    // The counter's value, 0 when absent.
-    virtual std::int64_t counter(const std::string& key) = 0;
+    // The events of `key` in the window of `window` that ends at `nowMs` (older ones are
+    // forgotten), counted before this call; with `record`, one more is recorded at `nowMs` if
+    // fewer than `limit` were in the window.
+    virtual int recentEvents(const std::string& key, std::int64_t nowMs,
+                             std::chrono::milliseconds window, int limit, bool record) = 0;
 };
 
 }  // namespace services

@@ -20,61 +20,44 @@ using nlohmann::json;
 // What a route receives: the request, its parsed body (null when it has none) and the caller
 // (player empty on routes without a token).
 struct Call {
-    const httplib::Request& request;
+    const Request& request;
     const json& body;
     Caller caller;
-    std::string match(int i) const { return request.matches[i].str(); }
+    const std::string& match(int i) const { return request.matches.at(i - 1); }
 };
 using Route = std::function<json(const Call&)>;
 
-const std::string Id = "([0-9a-f]{32})";
+const std::string Id = ":id";
 
-void sendJson(httplib::Response& res, int status, const json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
-}
-
-void sendError(httplib::Response& res, const ServiceError& e) {
-    sendJson(res, e.status(), {{"error", e.what()}, {"code", e.code()}});
-}
-
-std::string bearer(const httplib::Request& req) {
-    const std::string header = req.get_header_value("Authorization");
+std::string bearer(const Request& req) {
     constexpr std::string_view Prefix = "Bearer ";
-    if (header.compare(0, Prefix.size(), Prefix) != 0) return {};
-    return header.substr(Prefix.size());
+    if (req.authorization.compare(0, Prefix.size(), Prefix) != 0) return {};
+    return req.authorization.substr(Prefix.size());
 }
 
-class Router {
+class Routes {
   public:
-    Router(httplib::Server& server, const ServiceParts& parts) : server_(server), parts_(parts) {}
+    Routes(Router& router, const ServiceParts& parts) : router_(router), parts_(parts) {}
 
     void add(const std::string& method, const std::string& pattern, bool needsToken, Route route) {
-        auto handler = [parts = &parts_, needsToken, route](const httplib::Request& req,
-                                                            httplib::Response& res) {
+        router_.add(method, pattern, [parts = &parts_, needsToken, route](Request& req) {
             try {
-                sendJson(res, 200, run(*parts, req, needsToken, route));
+                return jsonResponse(200, run(*parts, req, needsToken, route));
             } catch (const ServiceError& e) {
-                sendError(res, e);
+                return errorResponse(e);
             } catch (const json::exception&) {
-                sendError(res, ServiceError(400, "the body must be valid JSON"));
+                return errorResponse(ServiceError(400, "the body must be valid JSON"));
             }
-        };
-        if (method == "GET")
-            server_.Get(pattern, handler);
-        else if (method == "POST")
-            server_.Post(pattern, handler);
-        else if (method == "PATCH")
-            server_.Patch(pattern, handler);
-        else
-            server_.Delete(pattern, handler);
+        });
     }
 
   private:
-    static json run(const ServiceParts& parts, const httplib::Request& req, bool needsToken,
+    static json run(const ServiceParts& parts, const Request& req, bool needsToken,
                     const Route& route) {
-        Caller caller{{}, req.remote_addr};
+        Caller caller{{}, req.remoteAddress};
         parts.limiter.hit("address:" + caller.address, parts.limits.perAddressPerMinute);
+        if ((req.method == "POST" || req.method == "PATCH") && !req.hasBody)
+            fail(400, "bad request (a POST needs a body: send {} for none)");
         if (needsToken) {
             caller.player = parts.tokens.verify(bearer(req));
             parts.limiter.hit("player:" + caller.player, parts.limits.perPlayerPerMinute);
@@ -83,7 +66,7 @@ class Router {
         return route(Call{req, body, caller});
     }
 
-    httplib::Server& server_;
+    Router& router_;
     const ServiceParts& parts_;
 };
 
@@ -105,7 +88,8 @@ json allocationJson(const Allocation& a) {
               {"key", toHex(a.key)},
               {"connectionData", toHex(a.connectionData)},
               {"relayHost", a.relayHost},
-              {"relayPort", a.relayPort}};
+              {"relayPort", a.relayPort},
+              {"relayTls", a.relayTls}};
     if (!a.hostConnectionData.empty()) j["hostConnectionData"] = toHex(a.hostConnectionData);
     return j;
 }
@@ -123,31 +107,23 @@ bool isAdvertUnit(const std::string& unit) {
     });
 }
 
-// "16 KiB" for whole kibibytes, else "1000 bytes".
-std::string sizeText(std::size_t bytes) {
-    return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB"
-                             : std::to_string(bytes) + " bytes";
-}
-
 }  // namespace
 
-void installRoutes(httplib::Server& server, const ServiceParts& parts) {
-    const RequestLimits& limits = parts.limits.requests;
-    server.set_payload_max_length(limits.body);
-    // Failures that httplib answers itself get a JSON error like every other.
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [tooLarge = "request body larger than " + sizeText(limits.body)](const httplib::Request&,
-                                                                         httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            const std::string text = res.status == 413 ? tooLarge
-                                     : res.status == 404
-                                         ? "no such endpoint"
-                                         : "bad request (a POST needs a body: send {} for none)";
-            sendError(res, ServiceError(res.status, text));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
+Response jsonResponse(int status, const json& body) {
+    return {status, "application/json", body.dump()};
+}
 
-    Router r(server, parts);
+Response errorResponse(const ServiceError& e) {
+    return jsonResponse(e.status(), {{"error", e.what()}, {"code", e.code()}});
+}
+
+Response noRoute(Request&) {
+    return errorResponse(ServiceError(404, "no such endpoint"));
+}
+
+void installRoutes(Router& router, const ServiceParts& parts) {
+    const RequestLimits& limits = parts.limits.requests;
+    Routes r(router, parts);
     auto& lobbies = parts.lobbies;
     auto& allocations = parts.allocations;
 
@@ -181,12 +157,14 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
                          call.caller.player);
     });
     r.add("POST", "/v1/lobbies/" + Id + "/join", true, [&lobbies](const Call& call) {
+        Fields(bodyObject(call), {});
         return lobbyJson(lobbies.joinById(call.caller, call.match(1)), call.caller.player);
     });
     r.add("GET", "/v1/lobbies/" + Id, true, [&lobbies](const Call& call) {
         return lobbyJson(lobbies.get(call.caller, call.match(1)), call.caller.player);
     });
     r.add("POST", "/v1/lobbies/" + Id + "/keepalive", true, [&lobbies](const Call& call) {
+        Fields(bodyObject(call), {});
         lobbies.keepAlive(call.caller, call.match(1));
         return json::object();
     });
@@ -205,14 +183,14 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
 
     r.add("GET", "/v1/adverts", false, [&parts](const Call& call) {
         const auto& req = call.request;
-        const std::string unit = req.get_param_value("unit");
+        const std::string unit = req.param("unit");
         // Device identifiers are hex in either case; compared in lower case.
         auto lower = [](std::string t) {
             for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             return t;
         };
-        const std::string device = lower(req.get_param_value("device"));
-        const std::string tests = lower(req.get_param_value("testDevices"));
+        const std::string device = lower(req.param("device"));
+        const std::string tests = lower(req.param("testDevices"));
         if (!isAdvertUnit(unit))
             fail(400, "parameter 'unit' must be 1 to 64 of A-Z a-z 0-9 / _ . -");
         if (!isDeviceId(device)) fail(400, "parameter 'device' must be 32 hex digits");
@@ -236,16 +214,15 @@ void installRoutes(httplib::Server& server, const ServiceParts& parts) {
         if (!served.creative->url.empty()) j["url"] = served.creative->url;
         return j;
     });
-    // The picture itself is binary, so it bypasses the JSON router (with the same limit).
-    server.Get("/v1/adverts/images/([A-Za-z0-9_-]{1,64})", [&parts](const httplib::Request& req,
-                                                                    httplib::Response& res) {
+    // The picture itself is binary, so it bypasses the JSON routes (with the same limit).
+    router.add("GET", "/v1/adverts/images/:name", [&parts](Request& req) {
         try {
-            parts.limiter.hit("address:" + req.remote_addr, parts.limits.perAddressPerMinute);
-            const Creative* c = parts.adverts.find(req.matches[1].str());
+            parts.limiter.hit("address:" + req.remoteAddress, parts.limits.perAddressPerMinute);
+            const Creative* c = parts.adverts.find(req.matches.at(0));
             if (c == nullptr) fail(404, "no such advert image");
-            res.set_content(c->image, "image/x-portable-pixmap");
+            return Response{200, "image/x-portable-pixmap", c->image};
         } catch (const ServiceError& e) {
-            sendError(res, e);
+            return errorResponse(e);
         }
     });
 

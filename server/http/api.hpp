@@ -3,13 +3,13 @@
 // address, and per player once the token is known.
 #pragma once
 
-#include <httplib.h>
-
 #include "server/core/adverts.hpp"
 #include "server/core/allocations.hpp"
+#include "server/core/error.hpp"
 #include "server/core/lobbies.hpp"
 #include "server/core/tokens.hpp"
 #include "server/http/lobby_json.hpp"
+#include "server/http/router.hpp"
 
 namespace services {
 
@@ -28,7 +28,12 @@ struct ServiceParts {
     HttpLimits limits;
 };
 
-// Registers every route on `server`; `parts` must outlive it.
-void installRoutes(httplib::Server& server, const ServiceParts& parts);
+// Registers every route on `router`; `parts` must outlive it.
+void installRoutes(Router& router, const ServiceParts& parts);
+// The answer to a path no route has.
+Response noRoute(Request& request);
+// A JSON answer, and the JSON answer of a refusal: {"error": TEXT, "code": CODE}.
+Response jsonResponse(int status, const nlohmann::json& body);
+Response errorResponse(const ServiceError& e);
 
 }  // namespace services

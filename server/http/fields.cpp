@@ -34,6 +34,29 @@ std::string Fields::text(const std::string& name, std::size_t maxLength, bool ma
     return s;
 }
 
+std::string Fields::shownText(const std::string& name, std::size_t maxLength,
+                              bool mayBeEmpty) const {
+    std::string shown = withoutControls(text(name, maxLength, mayBeEmpty));
+    if (shown.empty() && !mayBeEmpty) bad(name, "a text with a printable character");
+    return shown;
+}
+
+std::string withoutControls(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) continue;
+        // U+0080..U+009F: 0xC2 followed by 0x80..0x9F.
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+            ++i;
+            continue;
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 int Fields::integer(const std::string& name, int min, int max) const {
     const auto& v = field(name);
     if (!v.is_number_integer() || v.get<long long>() < min || v.get<long long>() > max)

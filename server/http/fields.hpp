@@ -18,6 +18,11 @@ class Fields {
     bool has(const std::string& name) const { return body_.contains(name); }
     // A text of 1..maxLength bytes (0..maxLength when `mayBeEmpty`).
     std::string text(const std::string& name, std::size_t maxLength, bool mayBeEmpty = false) const;
+    // The same, for a text other players are shown: control characters (C0, DEL, C1) are
+    // removed, so that no terminal escape or NUL reaches them; what is left must not be empty
+    // unless `mayBeEmpty`.
+    std::string shownText(const std::string& name, std::size_t maxLength,
+                          bool mayBeEmpty = false) const;
     int integer(const std::string& name, int min, int max) const;
     bool boolean(const std::string& name) const;
     const nlohmann::json& object(const std::string& name) const;
@@ -29,5 +34,8 @@ class Fields {
     const nlohmann::json& body_;
     std::string where_;
 };
+
+// `text` without its control characters: C0 (including NUL and ESC), DEL and, in UTF-8, C1.
+std::string withoutControls(std::string_view text);
 
 }  // namespace services

@@ -34,7 +34,7 @@ json lobbyJson(const Lobby& lobby, const std::string& player) {
 NewLobby readNewLobby(const json& body, const RequestLimits& limits) {
     const Fields f(body, {field::Name, field::MaxPlayers, field::IsPrivate, field::Data});
     NewLobby l;
-    l.name = f.text(field::Name, limits.lobbyName);
+    l.name = f.shownText(field::Name, limits.lobbyName);
     l.maxPlayers = f.integer(field::MaxPlayers, 1, 2);
     l.isPrivate = f.has(field::IsPrivate) && f.boolean(field::IsPrivate);
     if (!f.has(field::Data)) return l;
@@ -44,13 +44,14 @@ NewLobby readNewLobby(const json& body, const RequestLimits& limits) {
              "field 'data' must hold at most " + std::to_string(limits.dataEntries) + " entries");
     bool indexUsed = false;
     for (const auto& [key, value] : data.items()) {
-        if (key.empty() || key.size() > limits.dataKey)
+        const std::string shownKey = withoutControls(key);
+        if (shownKey.empty() || key.size() > limits.dataKey)
             fail(400,
                  "data keys must be texts of 1 to " + std::to_string(limits.dataKey) + " bytes");
         const Fields e(value, {field::Value, field::Visibility, field::Index},
                        "data entry '" + key + "'");
         DataEntry entry;
-        entry.value = e.text(field::Value, limits.dataValue, true);
+        entry.value = e.shownText(field::Value, limits.dataValue, true);
         const std::string visibility = e.text(field::Visibility, 16);
         if (visibility != field::Public && visibility != field::Member)
             fail(400, "field 'visibility' of data entry '" + key + "' must be public or member");
@@ -60,7 +61,7 @@ NewLobby readNewLobby(const json& body, const RequestLimits& limits) {
             if (indexUsed) fail(400, "only one data entry can use index 1");
             entry.indexed = indexUsed = true;
         }
-        l.data[key] = entry;
+        l.data[shownKey] = entry;
     }
     return l;
 }

@@ -8,21 +8,38 @@
 namespace services {
 
 using Steady = std::chrono::steady_clock;
-using asio::ip::tcp;
+using boost::system::error_code;
+using net::ip::tcp;
 using wire::Frame;
 using wire::FrameType;
 
 struct Relay::Connection {
-    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
-    tcp::socket socket;
+    Connection(tcp::socket s, std::string from, net::ssl::context* tlsContext)
+        : socket(std::move(s)), address(std::move(from)) {
+        if (tlsContext != nullptr) tls.emplace(std::move(socket), *tlsContext);
+    }
+    // The byte stream, TLS or plain, for an operation that takes either.
+    template <class Operation>
+    void withStream(Operation operation) {
+        if (tls)
+            operation(*tls);
+        else
+            operation(socket);
+    }
+    // The TCP socket under the stream.
+    tcp::socket& plain() { return tls ? tls->next_layer() : socket; }
+    tcp::socket socket;  // moved into `tls` when there is one
+    std::optional<net::ssl::stream<tcp::socket>> tls;
+    bool ready = false;  // the TLS handshake, if any, is done
+    std::string address;
     std::string nonce;
-    std::string input;
-    std::array<char, 16 * 1024> chunk{};
+    std::string input;  // read so far and not yet decoded
     std::deque<std::shared_ptr<const std::string>> output;
     std::size_t outputBytes = 0;
     std::size_t writing = 0;  // buffers of `output` in the write under way
     bool closeWhenWritten = false;
     bool closed = false;
+    Steady::time_point openedAt = Steady::now();
     Steady::time_point lastRead = Steady::now();
     Steady::time_point lastSent = Steady::now();
     Peer* peer = nullptr;
@@ -56,18 +73,33 @@ namespace {
 constexpr std::size_t MaxBuffersPerWrite = 64;
 constexpr auto TickAtMost = std::chrono::milliseconds(500);  // finer only for short timings
 constexpr auto HangUpWait = std::chrono::seconds(1);         // for a refused peer to close its end
+// Reads ask for at least this much: a game's frames are small, so an idle connection holds no
+// more than this, and a larger frame is read in one go once its header says how large it is.
+constexpr std::size_t ReadAtLeast = 1024;
+constexpr std::size_t KeepCapacity = 4 * 1024;  // input capacity kept after a large frame
+
+// How many bytes the next read should ask for: the rest of the frame under way if its header
+// is in, else a small amount.
+std::size_t readSize(const std::string& input, std::size_t maxPayload) {
+    if (input.size() < wire::HeaderSize) return ReadAtLeast;
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= std::size_t{static_cast<unsigned char>(input[1 + i])} << (8 * i);
+    const std::size_t frame = wire::HeaderSize + std::min(length, maxPayload + 64);
+    return std::max(ReadAtLeast, frame > input.size() ? frame - input.size() : 0);
+}
 }  // namespace
 
-Relay::Relay(asio::io_context& io, const tcp::endpoint& endpoint, std::string secret,
-             RelayOptions options, RoomClosed onRoomClosed)
+Relay::Relay(net::io_context& io, const tcp::endpoint& endpoint, std::string secret,
+             RelayOptions options, RoomClosed onRoomClosed, net::ssl::context* tls)
     : io_(io),
-      acceptor_(io, endpoint),
+      tls_(tls),
+      accepting_(io, endpoint, [this](tcp::socket socket) { admit(std::move(socket)); }),
       timer_(io),
       secret_(std::move(secret)),
       options_(options),
-      onRoomClosed_(std::move(onRoomClosed)),
-      port_(acceptor_.local_endpoint().port()) {
-    accept();
+      onRoomClosed_(std::move(onRoomClosed)) {
+    accepting_.start();
     tick();
 }
 
@@ -97,38 +129,58 @@ void Relay::takeOpenedRooms() {
     }
 }
 
-void Relay::stop() {
-    asio::post(io_, [this] {
-        stopped_ = true;
-        acceptor_.close();
-        timer_.cancel();
-        for (const auto& c : std::vector(connections_.begin(), connections_.end())) lose(c);
-        // Whatever is still pending (a connect racing the close) is dropped, not waited for.
-        io_.stop();
+void Relay::shutDown(const std::string& reason) {
+    stopped_ = true;
+    accepting_.stop();
+    for (const auto& c : std::vector(connections_.begin(), connections_.end()))
+        if (!c->closeWhenWritten) refuse(c, reason);
+}
+
+void Relay::close() {
+    stopped_ = closed_ = true;
+    accepting_.stop();
+    timer_.cancel();
+    for (const auto& c : std::vector(connections_.begin(), connections_.end())) lose(c);
+}
+
+void Relay::admit(tcp::socket socket) {
+    if (stopped_) return;
+    std::string address = remoteAddress(socket);
+    // Over the cap the connection is closed at once: a reason would cost what the cap saves.
+    if (address.empty() || !addresses_.enter(address, options_.maxPerAddress)) return;
+    error_code ec;
+    socket.set_option(tcp::no_delay(true), ec);
+    auto c = std::make_shared<Connection>(std::move(socket), std::move(address), tls_);
+    connections_.insert(c);
+    if (!c->tls) return challenge(c);
+    // Bounded by the handshake deadline like the rest of the handshake.
+    c->tls->async_handshake(net::ssl::stream_base::server, [this, c](error_code failed) {
+        if (c->closed) return;
+        if (failed) return lose(c);
+        challenge(c);
     });
 }
 
-void Relay::accept() {
-    acceptor_.async_accept([this](std::error_code ec, tcp::socket socket) {
-        if (ec || stopped_) return;  // closed by stop(), or accepted just before it
-        socket.set_option(tcp::no_delay(true));
-        auto c = std::make_shared<Connection>(std::move(socket));
-        connections_.insert(c);
-        c->nonce = randomBytes(wire::NonceSize);
-        write(c, std::make_shared<std::string>(
-                     wire::encode({FrameType::Challenge, 0, 0, false, c->nonce})));
-        read(c);
-        accept();
-    });
+void Relay::challenge(const std::shared_ptr<Connection>& c) {
+    c->ready = true;
+    c->nonce = randomBytes(wire::NonceSize);
+    write(c, std::make_shared<std::string>(
+                 wire::encode({FrameType::Challenge, 0, 0, false, c->nonce})));
+    read(c);
 }
 
 void Relay::read(const std::shared_ptr<Connection>& c) {
-    c->socket.async_read_some(asio::buffer(c->chunk), [this, c](std::error_code ec, std::size_t n) {
+    const std::size_t before = c->input.size();
+    c->input.resize(before + readSize(c->input, options_.maxPayload));
+    auto onRead = [this, c, before](error_code ec, std::size_t n) {
+        c->input.resize(before + n);
         if (c->closed) return;
         if (ec) return lose(c);
-        if (c->closeWhenWritten) return read(c);  // refused: only waiting for the hang-up
+        if (c->closeWhenWritten) {  // refused: only waiting for the hang-up
+            c->input.clear();
+            return read(c);
+        }
         c->lastRead = Steady::now();
-        c->input.append(c->chunk.data(), n);
         const std::uint64_t receivedBefore = c->peer != nullptr ? c->peer->lastReceived : 0;
         std::size_t offset = 0;
         while (!c->closed && !c->closeWhenWritten) {
@@ -149,14 +201,18 @@ void Relay::read(const std::shared_ptr<Connection>& c) {
             onFrame(c, f);
         }
         if (c->closed) return;
-        if (c->closeWhenWritten) return read(c);  // refused meanwhile: wait for the hang-up
         c->input.erase(0, offset);
+        if (c->input.capacity() > KeepCapacity && c->input.size() < KeepCapacity)
+            c->input.shrink_to_fit();
+        if (c->closeWhenWritten) return read(c);  // refused meanwhile: wait for the hang-up
         // One acknowledgement per read rather than per frame.
         if (c->peer != nullptr && c->peer->lastReceived != receivedBefore)
             write(c, std::make_shared<std::string>(
                          wire::encode({FrameType::Ack, c->peer->lastReceived, 0, false, {}})));
         read(c);
-    });
+    };
+    const auto buffer = net::buffer(c->input.data() + before, c->input.size() - before);
+    c->withStream([&](auto& stream) { stream.async_read_some(buffer, std::move(onRead)); });
 }
 
 void Relay::onFrame(const std::shared_ptr<Connection>& c, Frame& f) {
@@ -302,10 +358,11 @@ void Relay::lose(const std::shared_ptr<Connection>& c) {
         detach(*c);
         peer->droppedAt = Steady::now();  // the grace starts: it may come back
     }
-    std::error_code ignored;
-    c->socket.shutdown(tcp::socket::shutdown_both, ignored);
-    c->socket.close(ignored);
+    error_code ignored;
+    c->plain().shutdown(tcp::socket::shutdown_both, ignored);
+    c->plain().close(ignored);
     connections_.erase(c);
+    addresses_.leave(c->address);
 }
 
 void Relay::write(const std::shared_ptr<Connection>& c, std::shared_ptr<const std::string> bytes) {
@@ -321,16 +378,17 @@ void Relay::write(const std::shared_ptr<Connection>& c, std::shared_ptr<const st
 void Relay::flush(const std::shared_ptr<Connection>& c) {
     if (c->output.empty()) {
         // Half-close after the last frame and let the peer hang up: closing outright with its
-        // frames unread would reset the connection and could lose the reason on the way.
-        std::error_code ignored;
-        if (c->closeWhenWritten) c->socket.shutdown(tcp::socket::shutdown_send, ignored);
+        // frames unread would reset the connection and could lose the reason on the way. (TLS
+        // has no half-close: the peer hangs up on the reason, or the tick drops it.)
+        error_code ignored;
+        if (c->closeWhenWritten && !c->tls) c->socket.shutdown(tcp::socket::shutdown_send, ignored);
         return;
     }
-    std::vector<asio::const_buffer> buffers;
+    std::vector<net::const_buffer> buffers;
     for (std::size_t i = 0; i < c->output.size() && i < MaxBuffersPerWrite; ++i)
-        buffers.push_back(asio::buffer(*c->output[i]));
+        buffers.push_back(net::buffer(*c->output[i]));
     c->writing = buffers.size();
-    asio::async_write(c->socket, buffers, [this, c](std::error_code ec, std::size_t) {
+    auto onWritten = [this, c](error_code ec, std::size_t) {
         if (c->closed) return;
         if (ec) return lose(c);
         for (std::size_t i = 0; i < c->writing; ++i) {
@@ -339,19 +397,23 @@ void Relay::flush(const std::shared_ptr<Connection>& c) {
         }
         c->writing = 0;
         flush(c);
-    });
+    };
+    c->withStream([&](auto& stream) { net::async_write(stream, buffers, std::move(onWritten)); });
 }
 
 void Relay::tick() {
+    if (closed_) return;
     const auto now = Steady::now();
     takeOpenedRooms();
     // Sorted first, acted on after: losing a connection changes the set.
     std::vector<std::shared_ptr<Connection>> silent, quiet;
     for (const auto& c : connections_) {
         const bool hungUp = c->closeWhenWritten && now - c->lastSent >= HangUpWait;
-        if (hungUp || now - c->lastRead >= options_.silenceLimit)
+        const bool handshakeOver = c->peer == nullptr && !c->closeWhenWritten &&
+                                   now - c->openedAt >= options_.handshakeLimit;
+        if (hungUp || handshakeOver || now - c->lastRead >= options_.silenceLimit)
             silent.push_back(c);
-        else if (!c->closeWhenWritten && now - c->lastSent >= options_.pingInterval)
+        else if (c->ready && !c->closeWhenWritten && now - c->lastSent >= options_.pingInterval)
             quiet.push_back(c);
     }
     for (const auto& c : silent) lose(c);
@@ -380,9 +442,10 @@ void Relay::tick() {
         if (peer != room->second->peers.end())
             endPeer(*peer->second, "no reconnection within the grace period");
     }
-    timer_.expires_after(std::min<Steady::duration>(
-        {TickAtMost, options_.pingInterval / 4, options_.resumeGrace / 4}));
-    timer_.async_wait([this](std::error_code ec) {
+    timer_.expires_after(
+        std::min<Steady::duration>({TickAtMost, options_.pingInterval / 4, options_.resumeGrace / 4,
+                                    options_.handshakeLimit / 4}));
+    timer_.async_wait([this](error_code ec) {
         if (!ec) tick();
     });
 }

@@ -3,10 +3,9 @@
 // order (never between rooms). A connection that drops may come back within the grace period and
 // goes on where it stopped; only after the grace is its peer reported gone.
 //
-// Everything runs on one io_context thread; only open() is called from other threads.
+// Everything runs on the io_context's thread; only open() and stop() are called from others.
 #pragma once
 
-#include <asio.hpp>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,40 +16,40 @@
 #include <vector>
 
 #include "server/core/allocations.hpp"
+#include "server/net/accept_loop.hpp"
+#include "server/net/tls.hpp"
+#include "server/relay/relay_options.hpp"
 #include "wire/relay_frames.hpp"
 
 namespace services {
-
-struct RelayOptions {
-    std::size_t maxPayload = wire::DefaultMaxPayload;  // bytes of one frame's payload
-    std::size_t maxQueuedBytes = 1024 * 1024;          // not yet acknowledged, per peer
-    std::chrono::milliseconds pingInterval{2000};
-    std::chrono::milliseconds silenceLimit{6000};   // nothing read for this long is a drop
-    std::chrono::milliseconds resumeGrace{20'000};  // a dropped peer may come back this long
-    std::chrono::milliseconds hostWait{60'000};     // a room whose host never came is freed
-};
 
 class Relay : public RelayRooms {
   public:
     using RoomClosed = std::function<void(const std::string& roomId)>;
 
-    Relay(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, std::string secret,
-          RelayOptions options, RoomClosed onRoomClosed);
+    // With `tls`, peers speak TLS (the context outlives the relay).
+    Relay(net::io_context& io, const net::ip::tcp::endpoint& endpoint, std::string secret,
+          RelayOptions options, RoomClosed onRoomClosed, net::ssl::context* tls = nullptr);
     ~Relay() override;
 
     // Any thread.
     void open(const std::string& roomId, int maxClients) override;
     // The port it listens on (useful with port 0).
-    unsigned short port() const { return port_; }
-    // Stops accepting, closes every connection and stops the io_context (any thread).
-    void stop();
+    unsigned short port() const { return accepting_.port(); }
+    // Stops accepting and ends every connection with a Refused frame giving `reason` (event
+    // loop).
+    void shutDown(const std::string& reason);
+    // Closes every connection and stops its timers (event loop).
+    void close();
 
     struct Connection;
     struct Peer;
     struct Room;
 
   private:
-    void accept();
+    void admit(net::ip::tcp::socket socket);
+    // Sends the Challenge and starts reading, once a TLS handshake is done.
+    void challenge(const std::shared_ptr<Connection>& c);
     void tick();
     void takeOpenedRooms();
     void onFrame(const std::shared_ptr<Connection>& c, wire::Frame& f);
@@ -68,20 +67,22 @@ class Relay : public RelayRooms {
     void flush(const std::shared_ptr<Connection>& c);
     void detach(Connection& c);
 
-    asio::io_context& io_;
-    asio::ip::tcp::acceptor acceptor_;
-    asio::steady_timer timer_;
+    net::io_context& io_;
+    net::ssl::context* tls_;
+    AcceptLoop accepting_;
+    net::steady_timer timer_;
     std::string secret_;
     RelayOptions options_;
     RoomClosed onRoomClosed_;
-    unsigned short port_ = 0;
-    bool stopped_ = false;  // io thread only
+    bool stopped_ = false;  // no more connections are taken (event loop only)
+    bool closed_ = false;   // nor kept
 
     std::mutex openedMutex_;
     std::vector<std::pair<std::string, int>> opened_;  // rooms opened by other threads
 
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::unordered_set<std::shared_ptr<Connection>> connections_;
+    AddressCounts addresses_;
 };
 
 }  // namespace services

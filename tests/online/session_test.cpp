@@ -431,6 +431,32 @@ TEST(Session, ADeadHostsLobbyIsPassedOverAndTheSearchGoesOn) {
     }
 }
 
+// A build whose moves or messages mean something else must not pair with this one: a join by
+// code says so, and an open search passes such a lobby by.
+TEST(Session, ALobbyOfAnotherProtocolIsNeverPlayed) {
+    TwoDevices t;
+    t.a.session->StartProcess(true, "", false);
+    t.step(5);
+    Lobby& lobby = t.backend.lobbies.begin()->second;
+    EXPECT_EQ(lobby.data.at("p").value, "1");
+    EXPECT_TRUE(lobby.data.at("p").isPublic);
+    lobby.data["p"].value = "0";  // as an older build would have written it
+    t.b.session->StartProcess(true, t.a.session->joinCodes.at(0), false);
+    t.step(8);
+    EXPECT_EQ(t.b.lastEvent(), Event::OtherVersion);
+    EXPECT_EQ(t.calls("B:JoinAllocation"), 0);
+    EXPECT_FALSE(t.b.network.IsListening());
+
+    TwoDevices u;
+    u.a.session->StartProcess(false, "", false);
+    u.step(5);
+    u.backend.lobbies.begin()->second.data["p"].value = "2";
+    u.b.session->StartProcess(false, "", false);
+    u.step(8);
+    EXPECT_EQ(u.b.session->events, (std::vector<Event>{Event::Searching, Event::Waiting}));
+    EXPECT_EQ(u.calls("B:JoinLobbyById"), 0);
+}
+
 TEST(Session, MessagesTravelAsLengthPrefixedTextAndNeedALiveSession) {
     TwoDevices t;
     EXPECT_FALSE(t.a.session->SendNetworkMessage("3", "0,1"));

@@ -49,6 +49,19 @@ TEST_P(LimitsTest, WrongCodesAreLimitedPerPlayerAndPerAddress) {
     EXPECT_EQ(call("POST", "/v1/lobbies/join", guesser, {{"lobbyCode", code}}).status, 200);
 }
 
+// The limits count the last minute, not the clock's minute: a burst just before a minute ends
+// does not get through again just after it.
+TEST_P(LimitsTest, LimitsCountTheLastMinuteAcrossTheClocksMinutes) {
+    const Player guesser = signIn();
+    clock.advance(std::chrono::milliseconds(60'000 - clock.nowMs() % 60'000 - 1000));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(call("POST", "/v1/lobbies/join", guesser, {{"lobbyCode", "ZZZZZZ"}}).status, 404);
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_EQ(call("POST", "/v1/lobbies/join", guesser, {{"lobbyCode", "ZZZZZZ"}}).status, 429);
+    clock.advance(std::chrono::seconds(58));
+    EXPECT_EQ(call("POST", "/v1/lobbies/join", guesser, {{"lobbyCode", "ZZZZZZ"}}).status, 404);
+}
+
 TEST_P(LimitsTest, RequestsAreLimitedPerPlayerThenPerAddress) {
     const Player p = signIn();
     int accepted = 0;

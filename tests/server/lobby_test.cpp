@@ -1,7 +1,10 @@
 // Lobby rules through the HTTP API: roles, filters, expiry, codes, limits.
 #include <set>
+#include <thread>
 
 #include "common/codes.hpp"
+#include "server/core/codes.hpp"
+#include "server/core/memory_store.hpp"
 #include "tests/server/service_fixture.hpp"
 
 namespace services::testing {
@@ -59,10 +62,14 @@ TEST_P(LobbyTest, EveryOperationChecksTheCallersRole) {
         {"removeHost", Role::Member, 403},
         {"removeHost", Role::Stranger, 403},
         {"removeHost", Role::NoToken, 401},
+        {"removeSelf", Role::Stranger, 403},
         {"join", Role::Host, 200},
         {"join", Role::Member, 200},
         {"join", Role::Stranger, 409},
         {"join", Role::NoToken, 401},
+        // Bodies with a field these routes do not know.
+        {"keepaliveWithField", Role::Host, 400},
+        {"joinWithField", Role::Stranger, 400},
     };
     for (const RoleCase& c : cases) {
         // Each case on a fresh lobby, as the earlier one may have been deleted.
@@ -88,6 +95,12 @@ TEST_P(LobbyTest, EveryOperationChecksTheCallersRole) {
             r = call("DELETE", path + "/players/" + member.id, caller);
         else if (op == "removeHost")
             r = call("DELETE", path + "/players/" + host.id, caller);
+        else if (op == "removeSelf")
+            r = call("DELETE", path + "/players/" + caller.id, caller);
+        else if (op == "keepaliveWithField")
+            r = call("POST", path + "/keepalive", caller, {{"x", 1}});
+        else if (op == "joinWithField")
+            r = call("POST", path + "/join", caller, {{"x", 1}});
         else
             r = call("POST", path + "/join", caller);
         EXPECT_EQ(r.status, c.status)
@@ -212,7 +225,98 @@ TEST_P(LobbyTest, APlayerHostsOneLiveLobbyAtATime) {
     EXPECT_EQ(call("GET", "/v1/lobbies/" + second["id"].get<std::string>(), host).status, 200);
 }
 
+TEST_P(LobbyTest, CreatesRacingForOneHostLeaveOneLiveLobby) {
+    std::vector<std::thread> creators;
+    for (int i = 0; i < 32; ++i)
+        creators.emplace_back([this] {
+            httplib::Client own("127.0.0.1", service->httpPort());
+            own.Post("/v1/lobbies", {{"Authorization", "Bearer " + host.token}},
+                     R"({"name":"Match","maxPlayers":2})", "application/json");
+        });
+    for (std::thread& t : creators) t.join();
+    const Reply found = call("POST", "/v1/lobbies/query", stranger, {{"count", 50}});
+    ASSERT_EQ(found.status, 200);
+    int hosted = 0;
+    for (const json& l : found.body["results"]) hosted += l["hostId"] == host.id ? 1 : 0;
+    EXPECT_EQ(hosted, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, LobbyTest, AllStores, storeName);
+
+TEST_P(LobbyTest, NamesAndDataLoseTheirControlCharacters) {
+    const std::string name(
+        "A\0B\x1b[31mC\xc2\x85"
+        "D\x7f",
+        13);
+    const json request = {{"name", name},
+                          {"maxPlayers", 2},
+                          {"data", {{"v", {{"value", "1\x07.0"}, {"visibility", "public"}}}}}};
+    const Reply created = call("POST", "/v1/lobbies", signIn(), request);
+    ASSERT_EQ(created.status, 200) << created.body.dump();
+    const Reply seen =
+        call("GET", "/v1/lobbies/" + created.body["id"].get<std::string>(), stranger);
+    EXPECT_EQ(seen.body["name"], "AB[31mCD");
+    EXPECT_EQ(seen.body["data"]["v"]["value"], "1.0");
+    const Reply onlyControls =
+        call("POST", "/v1/lobbies", signIn(), {{"name", "\x1b\x07"}, {"maxPlayers", 2}});
+    EXPECT_EQ(onlyControls.status, 400);
+    EXPECT_NE(onlyControls.error().find("'name'"), std::string::npos);
+}
+
+// The in-memory store, counting the records read.
+class CountingStore : public MemoryStore {
+  public:
+    using MemoryStore::MemoryStore;
+    std::optional<Entry> get(const std::string& key) override {
+        ++reads;
+        return MemoryStore::get(key);
+    }
+    std::atomic<int> reads{0};
+};
+
+// A query reads about as many lobbies as it answers with, however many others there are.
+TEST(LobbyQueryTest, AQueryReadsTheLobbiesItAnswersWithNotEveryLobby) {
+    ManualClock clock;
+    CountingStore store(clock);
+    ServiceConfig config;
+    config.listen = config.relayListen = {"127.0.0.1", 0};
+    Service service(config, store, clock);
+    auto lobby = [&](const std::string& version, bool isPrivate) {
+        NewLobby l;
+        l.name = "Match";
+        l.isPrivate = isPrivate;
+        l.data["v"] = {version, true, true};
+        return service.lobbies().create({randomId(), "127.0.0.1"}, l);
+    };
+    for (int i = 0; i < 300; ++i) lobby(i % 2 == 0 ? "0.9" : "1.0", i % 3 == 0);
+    for (int i = 0; i < 100; ++i) {
+        const Lobby l = lobby("1.0", false);
+        service.lobbies().setLocked({l.hostId, "127.0.0.1"}, l.id, true);
+    }
+    const Lobby newest = lobby("1.1", false);
+
+    const std::vector<Filter> game = {{Filter::Field::AvailableSlots, "1"},
+                                      {Filter::Field::IsLocked, "0"},
+                                      {Filter::Field::Index1, "1.1"}};
+    store.reads = 0;
+    const auto found = service.lobbies().query({randomId(), "127.0.0.1"}, 5, game);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, newest.id);
+    EXPECT_LE(store.reads.load(), 5);
+
+    // Oldest first among the open ones of a version, skipping private and locked ones.
+    const auto older = service.lobbies().query({randomId(), "127.0.0.1"}, 3,
+                                               {{Filter::Field::AvailableSlots, "1"},
+                                                {Filter::Field::IsLocked, "0"},
+                                                {Filter::Field::Index1, "1.0"}});
+    ASSERT_EQ(older.size(), 3u);
+    for (const Lobby& l : older) {
+        EXPECT_FALSE(l.isPrivate);
+        EXPECT_FALSE(l.isLocked);
+        EXPECT_EQ(l.data.at("v").value, "1.0");
+    }
+    EXPECT_LE(older[0].createdMs, older[1].createdMs);
+}
 
 }  // namespace
 }  // namespace services::testing

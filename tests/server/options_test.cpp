@@ -63,6 +63,7 @@ TEST(ServiceOptions, ValuesOutsideTheirRangeAreRefusedNamingTheirSource) {
         {{"--max-data-key"}, {}, "--max-data-key needs a value"},
         {{}, {{"VARNEL_SERVICES_MAX_DATA_KEY", "-1"}}, "VARNEL_SERVICES_MAX_DATA_KEY needs"},
         {{}, {{"VARNEL_SERVICES_LISTEN", "nowhere"}}, "VARNEL_SERVICES_LISTEN needs HOST:PORT"},
+        {{"--tls-cert", "cert.pem"}, {}, "--tls-cert and --tls-key go together"},
     };
     for (const auto& c : cases) {
         try {
@@ -72,6 +73,13 @@ TEST(ServiceOptions, ValuesOutsideTheirRangeAreRefusedNamingTheirSource) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ServiceOptions, AnIpv6AddressIsGivenInBrackets) {
+    const Options o = parse({"--listen", "[::1]:8470", "--relay-listen", "[::]:0"});
+    EXPECT_EQ(o.config.listen.host, "::1");
+    EXPECT_EQ(o.config.listen.port, 8470);
+    EXPECT_EQ(o.config.relayListen.host, "::");
 }
 
 TEST(ServiceOptions, HelpListsTheRequestLimits) {

@@ -7,13 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <asio.hpp>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "server/core/redis_store.hpp"
+#include "server/net/asio.hpp"
 
 namespace services::testing {
 namespace {
@@ -29,8 +29,8 @@ std::string findRedisServer() {
 // Free when asked; another program may take it before redis-server binds it, which start()
 // notices and answers with another port.
 int freePort() {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, {asio::ip::make_address("127.0.0.1"), 0});
+    net::io_context io;
+    net::ip::tcp::acceptor a(io, {net::ip::make_address("127.0.0.1"), 0});
     return a.local_endpoint().port();
 }
 
@@ -110,6 +110,27 @@ RedisProcess::~RedisProcess() {
     ::kill(pid_, SIGKILL);  // nothing of it is kept, so nothing needs a clean shutdown
     int status = 0;
     ::waitpid(pid_, &status, 0);
+}
+
+void RedisProcess::pause() const {
+    ::kill(pid_, SIGSTOP);
+}
+
+void RedisProcess::resume() const {
+    ::kill(pid_, SIGCONT);
+}
+
+bool RedisProcess::restart() {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = spawn(findRedisServer(), port_);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        if (answersAs(port_, pid_)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 std::unique_ptr<Store> RedisProcess::connect() const {

@@ -21,6 +21,11 @@ class RedisProcess {
     int port() const { return port_; }
     // A new store on this server.
     std::unique_ptr<Store> connect() const;
+    // Freezes and thaws the server, as a stalled machine would.
+    void pause() const;
+    void resume() const;
+    // Kills the server and starts an empty one on the same port; false if it does not come up.
+    bool restart();
 
   private:
     RedisProcess(pid_t pid, int port) : pid_(pid), port_(port) {}

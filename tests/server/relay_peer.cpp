@@ -11,7 +11,7 @@ using wire::Frame;
 using wire::FrameType;
 
 RelayPeer::RelayPeer(const Place& place, std::uint64_t lastReceivedBefore) : socket_(io_) {
-    socket_.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(place.port)});
+    socket_.connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(place.port)});
     socket_.non_blocking(true);  // every wait is a poll() with a deadline
     lastReceived = lastReceivedBefore;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -32,9 +32,9 @@ void RelayPeer::send(const Frame& frame) {
         pollfd p{socket_.native_handle(), POLLOUT, 0};
         if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
             throw std::runtime_error("the relay stopped reading");
-        std::error_code ec;
-        done += socket_.write_some(asio::buffer(bytes.data() + done, bytes.size() - done), ec);
-        if (ec && ec != asio::error::would_block) throw std::system_error(ec);
+        boost::system::error_code ec;
+        done += socket_.write_some(net::buffer(bytes.data() + done, bytes.size() - done), ec);
+        if (ec && ec != net::error::would_block) throw boost::system::system_error(ec);
     }
 }
 
@@ -56,9 +56,9 @@ std::optional<Frame> RelayPeer::read(std::chrono::steady_clock::time_point deadl
         if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
             return std::nullopt;
         char chunk[16384];
-        std::error_code ec;
-        const std::size_t n = socket_.read_some(asio::buffer(chunk), ec);
-        if (ec == asio::error::would_block) continue;
+        boost::system::error_code ec;
+        const std::size_t n = socket_.read_some(net::buffer(chunk), ec);
+        if (ec == net::error::would_block) continue;
         if (ec) return std::nullopt;
         buffer_.append(chunk, n);
     }
@@ -89,7 +89,7 @@ Frame RelayPeer::take() {
 }
 
 void RelayPeer::cut() {
-    std::error_code ignored;
+    boost::system::error_code ignored;
     socket_.close(ignored);
 }
 

@@ -2,11 +2,11 @@
 // acks, no pings), so that a test decides exactly what the relay sees.
 #pragma once
 
-#include <asio.hpp>
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "server/net/asio.hpp"
 #include "wire/relay_frames.hpp"
 
 namespace services::testing {
@@ -45,8 +45,8 @@ class RelayPeer {
 
   private:
     std::optional<wire::Frame> read(std::chrono::steady_clock::time_point deadline);
-    asio::io_context io_;
-    asio::ip::tcp::socket socket_;
+    net::io_context io_;
+    net::ip::tcp::socket socket_;
     std::string buffer_;
 };
 

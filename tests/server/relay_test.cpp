@@ -1,4 +1,6 @@
 // The relay: order, isolation, capacity, limits, resume and disconnect reports.
+#include <sys/resource.h>
+
 #include <thread>
 
 #include "server/core/crypto.hpp"
@@ -11,6 +13,24 @@ namespace {
 using wire::Frame;
 using wire::FrameType;
 using namespace std::chrono_literals;
+
+// A Welcome's resumed byte is 0 or 1: anything else would decode to a frame that encodes to
+// other bytes.
+TEST(RelayFrames, AWelcomeSaysResumedWithZeroOrOneOnly) {
+    for (const int resumed : {0, 1, 2, 0xff}) {
+        std::string bytes("\x03\x0d\x00\x00\x00", 5);
+        bytes += std::string(12, '\0') + static_cast<char>(resumed);
+        Frame f;
+        std::size_t used = 0;
+        const auto status = wire::decode(bytes, 1024, f, used);
+        if (resumed > 1) {
+            EXPECT_EQ(status, wire::DecodeStatus::Invalid) << resumed;
+        } else {
+            ASSERT_EQ(status, wire::DecodeStatus::Ok) << resumed;
+            EXPECT_EQ(wire::encode(f), bytes);
+        }
+    }
+}
 
 class RelayTest : public ServiceFixture {
   protected:
@@ -220,7 +240,97 @@ TEST_P(RelayTest, ClientsHearWhenTheHostLeavesOrNeverComes) {
     EXPECT_TRUE(joinCodeFreed(abandoned.joinCode));
 }
 
+// What a stranger's sockets can do to the relay before any handshake. The in-memory store only:
+// the descriptor limit below would also starve a Redis connection.
+class RelayGuardTest : public RelayTest {
+  protected:
+    // A raw connection, and whether the relay says Challenge on it.
+    struct Raw {
+        explicit Raw(int port) : socket(io) {
+            socket.connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+        }
+        // Whether the relay sent its Challenge (true) or closed the connection first.
+        bool challenged() {
+            char header[wire::HeaderSize];
+            boost::system::error_code ec;
+            net::read(socket, net::buffer(header), ec);
+            return !ec && header[0] == static_cast<char>(FrameType::Challenge);
+        }
+        // Whether the relay closes the connection while a byte trickles in every 100 ms.
+        bool closedWhileTrickling(std::chrono::milliseconds atMost) {
+            socket.non_blocking(true);
+            const auto end = std::chrono::steady_clock::now() + atMost;
+            while (std::chrono::steady_clock::now() < end) {
+                boost::system::error_code ec;
+                const char byte = 2;  // the start of a Hello that never ends
+                socket.write_some(net::buffer(&byte, 1), ec);
+                char sink[256];
+                for (;;) {
+                    socket.read_some(net::buffer(sink), ec);
+                    if (ec == net::error::would_block) break;
+                    if (ec) return true;
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+            return false;
+        }
+        net::io_context io;
+        net::ip::tcp::socket socket;
+    };
+};
+
+TEST_P(RelayGuardTest, AHandshakeThatTricklesIsCutAtItsDeadline) {
+    config.relay.handshakeLimit = 500ms;
+    start();
+    Raw slow(service->relayPort());
+    ASSERT_TRUE(slow.challenged());
+    EXPECT_TRUE(slow.closedWhileTrickling(5s));
+}
+
+TEST_P(RelayGuardTest, OneAddressHoldsAtMostItsShareOfConnections) {
+    config.relay.maxPerAddress = 2;
+    start();
+    auto first = std::make_unique<Raw>(service->relayPort());
+    Raw second(service->relayPort()), third(service->relayPort());
+    EXPECT_TRUE(first->challenged());
+    EXPECT_TRUE(second.challenged());
+    EXPECT_FALSE(third.challenged());
+    first.reset();
+    // The freed place is taken again once the relay has seen the close.
+    bool again = false;
+    for (int i = 0; i < 50 && !again; ++i) {
+        again = Raw(service->relayPort()).challenged();
+        if (!again) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(again);
+}
+
+TEST_P(RelayGuardTest, AcceptingGoesOnAfterTheDescriptorsRanOut) {
+    start();
+    net::io_context io;
+    net::ip::tcp::socket queued(io);
+    queued.open(net::ip::tcp::v4());
+    // No descriptor can be opened below the lowest free number: with that as the limit, the
+    // relay's accept of `queued` fails for want of one.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    queued.connect(
+        {net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service->relayPort())});
+    std::this_thread::sleep_for(300ms);  // the relay tries, and fails, meanwhile
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    queued.close();
+    const Room room = openRoom();
+    RelayPeer host(room.host);
+    EXPECT_TRUE(host.accepted());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RelayTest, AllStores, storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, RelayGuardTest, ::testing::Values(StoreKind::Memory), storeName);
 
 }  // namespace
 }  // namespace services::testing

@@ -77,5 +77,33 @@ TEST(ScaleOutTest, AClientJoiningThroughAnotherInstanceIsSentToTheHostsRelay) {
     EXPECT_EQ(host.take().bytes, "2,52");
 }
 
+TEST(ScaleOutTest, AStoppedInstancesRoomsAreRefusedAsGoneAndTheLobbySpaceGoesOn) {
+    const auto redis = RedisProcess::start();
+    if (redis == nullptr)
+        GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+    ServiceConfig config;
+    config.listen = config.relayListen = {"127.0.0.1", 0};
+    config.secret = std::string(32, 's');
+    SystemClock clock;
+    auto a = std::make_unique<Instance>(config, redis->connect(), clock);
+    Instance b(config, redis->connect(), clock);
+    const std::string hostToken = a->call("POST", "/v1/auth/anonymous", "")["token"];
+    const json allocation = a->call("POST", "/v1/allocations", hostToken, {{"maxConnections", 1}});
+    const std::string joinCode = a->call(
+        "GET", "/v1/allocations/" + allocation["allocationId"].get<std::string>() + "/joincode",
+        hostToken)["joinCode"];
+    const std::string clientToken = b.call("POST", "/v1/auth/anonymous", "")["token"];
+    ASSERT_EQ(b.call("POST", "/v1/allocations/join", clientToken, {{"joinCode", joinCode}})
+                  .value("relayPort", 0),
+              a->service.relayPort());
+
+    a.reset();
+    const json gone = b.call("POST", "/v1/allocations/join", clientToken, {{"joinCode", joinCode}});
+    EXPECT_EQ(gone.value("code", ""), "relay_gone") << gone.dump();
+    // The client searches again and hosts on the instance that is left.
+    EXPECT_TRUE(b.call("POST", "/v1/allocations", clientToken, {{"maxConnections", 1}})
+                    .contains("allocationId"));
+}
+
 }  // namespace
 }  // namespace services::testing

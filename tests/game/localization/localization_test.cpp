@@ -293,6 +293,7 @@ const std::set<std::string> kKeys = {
     "black",
     "random",
     "connection lost",
+    "other version",
     "read not a move",
     "read ambiguous",
     "read queen only",
