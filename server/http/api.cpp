@@ -157,14 +157,14 @@ void installRoutes(Router& router, const ServiceParts& parts) {
                          call.caller.player);
     });
     r.add("POST", "/v1/lobbies/" + Id + "/join", true, [&lobbies](const Call& call) {
-        Fields(bodyObject(call), {});
+        const Fields none(bodyObject(call), {});  // refuses a body with any field
         return lobbyJson(lobbies.joinById(call.caller, call.match(1)), call.caller.player);
     });
     r.add("GET", "/v1/lobbies/" + Id, true, [&lobbies](const Call& call) {
         return lobbyJson(lobbies.get(call.caller, call.match(1)), call.caller.player);
     });
     r.add("POST", "/v1/lobbies/" + Id + "/keepalive", true, [&lobbies](const Call& call) {
-        Fields(bodyObject(call), {});
+        const Fields none(bodyObject(call), {});  // refuses a body with any field
         lobbies.keepAlive(call.caller, call.match(1));
         return json::object();
     });
