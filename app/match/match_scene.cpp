@@ -13,6 +13,7 @@
 #include "app/style/widgets.hpp"
 #include "chess/ai/engine/ktEngine.h"
 #include "chess/logic/ktGlobal.h"
+#include "game/arm/TableGeometry.h"
 #include "game/match/EngineOpponent.h"
 #include "game/match/MatchWiring.h"
 #include "game/match/PlayerName.h"
@@ -30,7 +31,6 @@ using platform::Vec2;
 using platform::Vec3;
 
 constexpr Color kGold{0.95f, 0.72f, 0.22f, 1.0f};
-constexpr Color kSkin{0.86f, 0.66f, 0.50f, 1.0f};
 
 namespace colour = style::colour;
 namespace type = style::type;
@@ -38,7 +38,7 @@ namespace type = style::type;
 // Sizes include the shadow's rim round each surface.
 constexpr Vec2 kBannerSize{374, 70};
 constexpr Vec2 kPromotionSize{134, 134};
-constexpr Vec2 kPlateSize{434, 84};
+constexpr Vec2 kPlateSize{594, 84};  // a caption with a long name
 constexpr Vec2 kMessageSize{534, 134};
 constexpr Vec2 kBackSize{108, 62};
 constexpr Vec2 kSideControlSize{180, 62};  // the controls in the column below the back control
@@ -175,27 +175,25 @@ SceneObject& glossyObject(platform::Scene& scene, const char* name, SceneObject*
                       {c, 0.8f, false});
 }
 
-// The trophy (a lathed cup that spins) and the handshake (two clasped hands that bob),
-// both standing over the middle of the board.
+// The trophy (a lathed cup that spins) standing on the table, and the handshake (the two arms'
+// hands clasped) that bobs above it; the match stands each beyond the board when it shows it.
 void wireProps(platform::Scene& scene, game::Game& game) {
     SceneObject& trophy = scene.createObject("Trophy");
-    trophy.transform().setPosition({0.0f, 0.06f, 0.0f});
-    const std::vector<Vec2> profile{{0.0f, 0.0f},     {0.024f, 0.0f},   {0.024f, 0.006f},
-                                    {0.006f, 0.011f}, {0.005f, 0.032f}, {0.024f, 0.048f},
-                                    {0.031f, 0.08f},  {0.028f, 0.08f},  {0.0f, 0.054f}};
+    trophy.transform().setPosition({0.0f, game::kTableTop, 0.0f});
+    std::vector<Vec2> profile{{0.0f, 0.0f},     {0.024f, 0.0f},   {0.024f, 0.006f},
+                              {0.006f, 0.011f}, {0.005f, 0.032f}, {0.024f, 0.048f},
+                              {0.031f, 0.08f},  {0.028f, 0.08f},  {0.0f, 0.054f}};
+    // Seen across the board, it stands a head taller than the kings.
+    for (Vec2& p : profile) p *= 1.6f;
     SceneObject& cup =
         glossyObject(scene, "Cup", &trophy, platform::meshes::lathe(profile, 40), kGold);
     trophy.addComponent<game::Trophy>().trophy = &cup;
     trophy.setActive(false);
     game.trophy = &trophy;
 
-    SceneObject& holder = scene.createObject("HandShakeHolder");
-    holder.transform().setPosition({0.0f, 0.09f, 0.0f});
-    SceneObject& hands = scene.createObject("HandShake", &holder);
-    platform::Mesh clasp = platform::meshes::box({0.09f, 0.03f, 0.035f});
-    clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {-0.07f, 0.0f, 0.0f});
-    clasp.append(platform::meshes::cylinder(0.014f, 0.05f, 16), {0.07f, 0.0f, 0.0f});
-    glossyObject(scene, "Hands", &hands, std::move(clasp), kSkin);
+    SceneObject& hands = buildHandShake(scene, "HandShake", kWhiteArmLook, kBlackArmLook);
+    hands.transform().setPosition({0.0f, 0.07f, 0.0f});
+    hands.transform().setLocalScale({1.4f, 1.4f, 1.4f});
     hands.addComponent<game::HandShake>();
     hands.setActive(false);
     game.handShake = &hands;

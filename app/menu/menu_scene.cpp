@@ -313,6 +313,7 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
                                  menuSettings.advertTestDevices.end()};
     wired.networkManager = &network;
     game.networkManager = &network;
+    game.localization = &localization;
 
     SceneObject& menuCanvas = canvas(scene, "MenuCanvas", 2);
     SceneObject& menuObject = scene.createObject("Menu", &menuCanvas);

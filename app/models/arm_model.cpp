@@ -279,4 +279,46 @@ ArmCarriage& followWithCarriage(SceneObject& armRoot) {
     return follower;
 }
 
+SceneObject& buildHandShake(platform::Scene& scene, const char* name, const ArmLook& white,
+                            const ArmLook& black) {
+    // One hand, reaching along +x with its palm facing +z; the other is the same turned half
+    // round the vertical. Palm-to-palm the two overlap in x, a finger's thickness apart in z.
+    constexpr float kPalmHalf = 0.026f;  // half the palm's length along x
+    constexpr float kPalmZ = -0.0075f;   // the palm's centre, behind the other hand's
+    constexpr float kFinger = 0.0042f;   // finger radius
+    constexpr float kWrap = 0.0165f;     // how far behind the other palm the fingertips reach
+    Mesh hand = meshes::box({2.0f * kPalmHalf, 0.034f, 0.011f});
+    for (auto& v : hand.vertices) v.position.z += kPalmZ;
+    for (int f = 0; f < 4; ++f) {
+        // Four fingers over the other hand's back, knuckle, bend and tip, a little splayed.
+        const float y = -0.0125f + 0.0083f * static_cast<float>(f);
+        const Vec3 knuckle{kPalmHalf - 0.004f, y, kPalmZ};
+        const Vec3 bend{kPalmHalf + 0.008f, y * 1.05f, 0.008f};
+        const Vec3 tip{kPalmHalf - 0.006f, y * 1.1f, kWrap};
+        hand.append(rod(knuckle, bend, kFinger));
+        hand.append(meshes::sphere(kFinger, 10, 6), bend);
+        hand.append(rod(bend, tip, kFinger * 0.9f));
+        hand.append(meshes::sphere(kFinger * 0.9f, 10, 6), tip);
+    }
+    // The thumb lies along the top of the other hand.
+    const Vec3 thumbBase{-kPalmHalf * 0.4f, 0.016f, kPalmZ - 0.002f};
+    const Vec3 thumbTip{kPalmHalf * 0.55f, 0.021f, 0.004f};
+    hand.append(rod(thumbBase, thumbTip, kFinger * 1.1f));
+    hand.append(meshes::sphere(kFinger * 1.1f, 10, 6), thumbTip);
+    // The forearm the hand sits on, in the arm's metal, ending in its accent-coloured cuff.
+    hand.append(rod({-0.16f, 0.0f, kPalmZ}, {-kPalmHalf, 0.0f, kPalmZ}, 0.0105f));
+    const Mesh cuff = rod({-0.062f, 0.0f, kPalmZ}, {-0.040f, 0.0f, kPalmZ}, 0.0145f);
+
+    SceneObject& root = scene.createObject(name);
+    const Quat none{1, 0, 0, 0};
+    const Quat turned = platform::angleAxis(180.0f, Vec3(0, 1, 0));
+    for (int side = 0; side < 2; ++side) {
+        const ArmLook& look = side == 0 ? white : black;
+        SceneObject& holder = part(scene, side == 0 ? "WhiteHand" : "BlackHand", root, Vec3(0.0f),
+                                   side == 0 ? none : turned, hand, look.metal, 0.75f);
+        part(scene, "Cuff", holder, Vec3(0.0f), none, cuff, look.accent, 0.5f);
+    }
+    return root;
+}
+
 }  // namespace varnel::app

@@ -22,6 +22,8 @@ struct ArmLook {
     platform::Color metal;
     platform::Color accent;
 };
+inline constexpr ArmLook kWhiteArmLook{{0.80f, 0.82f, 0.85f, 1}, {0.95f, 0.52f, 0.12f, 1}};
+inline constexpr ArmLook kBlackArmLook{{0.30f, 0.32f, 0.36f, 1}, {0.20f, 0.55f, 0.90f, 1}};
 
 // Builds an arm named `name` with its root at `restPosition`, facing +z (white's arm) or -z
 // (`facingBack`, black's arm). Children: "UpperArm" > "ForeArm" > "Wrist" > "Hand" >
@@ -37,6 +39,12 @@ platform::SceneObject& buildArm(platform::Scene& scene, const std::string& name,
 // Adds to an arm built by buildArm the component that keeps its carriage and upper arm on the
 // moving root. Call it after adding the component that moves the root.
 ArmCarriage& followWithCarriage(platform::SceneObject& armRoot);
+
+// The handshake of a drawn match: white's arm's hand (its look `white`) from -x and black's
+// from +x, clasped palm to palm at the origin, the fingers of each round the other's back and
+// the thumbs on top. Named `name`, with a child per part in its colour.
+platform::SceneObject& buildHandShake(platform::Scene& scene, const char* name,
+                                      const ArmLook& white, const ArmLook& black);
 
 // The finger closure (degrees, negative closes) that makes the fingertips meet a piece.
 float gripAngle(const std::string& pieceName);

@@ -140,9 +140,9 @@ void buildCameraAndLight(platform::Scene& scene, TableScene& table) {
     auto& framing = table.camera->addComponent<CameraFraming>();
     framing.camera = &camera;
     // Wide: far enough back that the captured pieces beside the board (x = +-0.6) stay in the
-    // picture. Tall: over the near edge, the board's frame filling the width.
+    // picture. Tall: over the near edge, wide enough for the rows of captured pieces.
     framing.wide = {{0.0f, 0.50f, -0.58f}, {0.0f, -0.03f, 0.035f}, 44.0f};
-    framing.tall = {{0.0f, 0.66f, -0.40f}, {0.0f, -0.02f, 0.03f}, 39.0f};
+    framing.tall = {{0.0f, 0.66f, -0.40f}, {0.0f, -0.02f, 0.03f}, 50.0f};
     framing.frame(scene.screenSize().x / scene.screenSize().y);
     camera.nearClip = 0.02f;
     camera.farClip = 10.0f;
@@ -165,13 +165,11 @@ TableScene buildTable(platform::Scene& scene) {
     buildBoard(scene, table);
     buildPieces(scene, table);
     buildCameraAndLight(scene, table);
-    const ArmLook whiteLook{{0.80f, 0.82f, 0.85f, 1}, {0.95f, 0.52f, 0.12f, 1}};
-    const ArmLook blackLook{{0.30f, 0.32f, 0.36f, 1}, {0.20f, 0.55f, 0.90f, 1}};
     const float restHeight = 0.11f + kArmLift;
     table.arms[0] =
-        &buildArm(scene, "Arm1", Vec3(-0.30f, restHeight, -0.05f - kReach), false, whiteLook);
+        &buildArm(scene, "Arm1", Vec3(-0.30f, restHeight, -0.05f - kReach), false, kWhiteArmLook);
     table.arms[1] =
-        &buildArm(scene, "Arm2", Vec3(0.30f, restHeight, 0.05f + kReach), true, blackLook);
+        &buildArm(scene, "Arm2", Vec3(0.30f, restHeight, 0.05f + kReach), true, kBlackArmLook);
     return table;
 }
 

@@ -228,24 +228,6 @@ bool ktBoard::_lastMoveWasDoubleStep(std::uint8_t& passedOver, std::uint8_t& paw
     return true;
 }
 
-bool ktBoard::longCastlingRights(bool white) const {
-    return white ? _whiteKingMoves == 0 && _whiteARookMoves == 0 && !whiteHasCastled
-                 : _blackKingMoves == 0 && _blackARookMoves == 0 && !blackHasCastled;
-}
-
-bool ktBoard::shortCastlingRights(bool white) const {
-    return white ? _whiteKingMoves == 0 && _whiteHRookMoves == 0 && !whiteHasCastled
-                 : _blackKingMoves == 0 && _blackHRookMoves == 0 && !blackHasCastled;
-}
-
-bool ktBoard::longCastlingAllowed(bool white) const {
-    return longCastlingRights(white) && _cornerCaptures[white ? 0 : 2] == 0;
-}
-
-bool ktBoard::shortCastlingAllowed(bool white) const {
-    return shortCastlingRights(white) && _cornerCaptures[white ? 1 : 3] == 0;
-}
-
 std::string ktBoard::debugBoardText() const {
     auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
     std::string text;

@@ -122,15 +122,25 @@ class ktBoard {
 
     /// That side may still castle long by its counters (king and a-rook never moved, not
     /// castled); the squares are not looked at. This is the right the score counts.
-    bool longCastlingRights(bool white) const;
+    bool longCastlingRights(bool white) const {
+        return white ? _whiteKingMoves == 0 && _whiteARookMoves == 0 && !whiteHasCastled
+                     : _blackKingMoves == 0 && _blackARookMoves == 0 && !blackHasCastled;
+    }
     /// The same for short castling and the h-rook.
-    bool shortCastlingRights(bool white) const;
+    bool shortCastlingRights(bool white) const {
+        return white ? _whiteKingMoves == 0 && _whiteHRookMoves == 0 && !whiteHasCastled
+                     : _blackKingMoves == 0 && _blackHRookMoves == 0 && !blackHasCastled;
+    }
     /// The long castling right as move generation applies it: the counters' right, and no
     /// capture made on the a-rook's corner (which ends the right even though the rook never
     /// moved). The squares are not looked at.
-    bool longCastlingAllowed(bool white) const;
+    bool longCastlingAllowed(bool white) const {
+        return longCastlingRights(white) && _cornerCaptures[white ? 0 : 2] == 0;
+    }
     /// The same for short castling and the h-rook's corner.
-    bool shortCastlingAllowed(bool white) const;
+    bool shortCastlingAllowed(bool white) const {
+        return shortCastlingRights(white) && _cornerCaptures[white ? 1 : 3] == 0;
+    }
 
     /// Writes the board dump to the debug log.
     void debugReadBoard() const;

@@ -23,6 +23,7 @@
 namespace varnel::game {
 
 class Arm;
+class Localization;
 class PlayerName;
 class Square;
 
@@ -49,7 +50,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     platform::SceneObject* thinkingFrame = nullptr;    // its frame
     platform::SceneObject* messageBox = nullptr;       // message panel with a child "Label"
     std::array<platform::UiRect*, 2> optionButtons{};  // promotion: [0] knight, [1] queen
-    platform::UiRect* winnerName = nullptr;            // winner's plate, text on child 0
+    platform::UiRect* winnerName = nullptr;            // the end's plate, its caption on child 0
+    Localization* localization = nullptr;              // the interface texts; none: keys shown
     platform::SceneObject* cam = nullptr;              // the camera, shaken at the end
     platform::SceneObject* camParent = nullptr;        // turned about y to face a side
     platform::SceneObject* takeBackButton = nullptr;   // shown while a move can be taken back
@@ -218,14 +220,22 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
   private:
     platform::Routine SwitchPlayer(bool animate, int player);
     platform::Routine DelayedComputerMove(std::shared_ptr<ktSimpleMove> move);
-    platform::Routine GameFinished(bool player1Wins);
-    platform::Routine GameIsADraw();
+    // The celebrations; a caption key puts its text on the plate ("{name}" the winner's name).
+    platform::Routine GameFinished(bool player1Wins, const char* captionKey = nullptr);
+    platform::Routine GameIsADraw(const char* captionKey = nullptr);
+    // Shows the plate in `back` with `caption` in `ink`.
+    void ShowPlate(platform::Color back, platform::Color ink, const std::string& caption);
+    // Stands a celebration prop on the table beyond the board's far edge as the camera sees it,
+    // clear of every piece.
+    void PlaceBesideBoard(platform::SceneObject& prop);
     void PieceSelected(Square& square);
     void PlayMove(const std::shared_ptr<ktSimpleMove>& move);
     bool IsLocalPlayer(int player) const;
     // squareLookup[SquareNames[n]]; the const form of GetSquare.
     Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
+    // The interface text for `key`; the key itself without a localization.
+    std::string Text(const std::string& key) const;
     // Turns the camera rig at once to player's side (0 white, 1 black), ending a turn under way.
     void FaceSide(int player);
     // The number of moves a take-back undoes now: the player's and the computer's reply when

@@ -22,12 +22,16 @@ void Trophy::onUpdate() {
 
 void HandShake::onEnable() {
     timer = 0.0f;
+    rest_ = transform().localPosition();
+}
+
+void HandShake::onDisable() {
+    transform().setLocalPosition(rest_);
 }
 
 void HandShake::onUpdate() {
     timer += kBobSpeed * scene().clock().deltaTime();
-    auto& t = transform();
-    t.setLocalPosition({0.0f, kBobHeight * std::sin(timer), t.localPosition().z});
+    transform().setLocalPosition(rest_ + platform::Vec3{0.0f, kBobHeight * std::sin(timer), 0.0f});
 }
 
 }  // namespace varnel::game

@@ -15,14 +15,18 @@ class Trophy : public platform::ComponentOf<Trophy> {
     void onUpdate() override;
 };
 
-// The handshake of a drawn match: the prop bobs up and down while it is shown.
+// The handshake of a drawn match: the prop bobs up and down about where it was when shown.
 class HandShake : public platform::ComponentOf<HandShake> {
   public:
     float timer = 0.0f;  // phase of the bobbing, radians
 
   protected:
     void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
+
+  private:
+    platform::Vec3 rest_{0.0f};  // the local position it bobs about
 };
 
 }  // namespace varnel::game

@@ -313,9 +313,10 @@ void UciSession::handleGo(const UciCommand& command) {
             reply("info string perft " + std::to_string(depth) + " nodes " + std::to_string(total));
         });
     }
+    ktTranspositionTable& table = this->table();  // made before the limits begin to count
     control_.pondering = limits.ponder;
     control_.limitsFrom = Clock::now().time_since_epoch().count();
-    startJob([this, board, limits, settings = settings_, &table = table()] {
+    startJob([this, board, limits, settings = settings_, &table] {
         runGo(board, limits, settings, control_, table,
               [this](std::string_view line) { reply(line); });
     });

@@ -11,20 +11,20 @@
 
 namespace {
 
-// Runs a two-player quick start with a script; returns the exit code, output in `output`.
-int RunMatchScript(const std::string& script, std::string& output) {
+// Runs a two-player quick start with a script in a window of `size`; returns the exit code,
+// output in `output`.
+int RunMatchScript(const std::string& script, std::string& output,
+                   const std::string& size = "640x360") {
     const varnel::testing::ProgramRun run = varnel::testing::runProgram(
-        VARNEL_BINARY,
-        "--quick-start two-player --names Ada Bo --fixed-step 0.08 --size 640x360 "
-        "--script " +
-            std::string(VARNEL_MATCH_DATA) + "/" + script);
+        VARNEL_BINARY, "--quick-start two-player --names Ada Bo --fixed-step 0.08 --size " + size +
+                           " --script " + std::string(VARNEL_MATCH_DATA) + "/" + script);
     output = run.output;
     return run.exitCode;
 }
 
-// The picture `name` the run wrote, against the golden picture `golden` (the same by default).
-void ExpectLikeGolden(const char* name, const char* golden = nullptr) {
-    golden = golden != nullptr ? golden : name;
+// Compares the picture `name` with its golden picture `golden` (by default of the same name).
+void ExpectLikeGolden(const std::string& name, std::string golden = {}) {
+    if (golden.empty()) golden = name;
     EXPECT_EQ(varnel::testing::compareWithGolden(platform::sdl::readPng(name),
                                                  std::string(VARNEL_MATCH_GOLDEN) + "/" + golden),
               "")
@@ -36,6 +36,20 @@ TEST(MatchScreenshot, ArmCarryingAPieceAndTheCheckmateCelebration) {
     ASSERT_EQ(RunMatchScript("arm_and_mate.script", output), 0) << output;
     ExpectLikeGolden("arm_holding_piece.png");
     ExpectLikeGolden("checkmate.png");
+    // In a tall window too: the plate's caption, the trophy beyond the board.
+    ASSERT_EQ(RunMatchScript("arm_and_mate.script", output, "360x640"), 0) << output;
+    ExpectLikeGolden("checkmate.png", "checkmate_tall.png");
+}
+
+// A stalemate in a wide and a tall window: the plate's caption, the handshake beyond the board,
+// clear of the final position, the captured pieces in their rows.
+TEST(MatchScreenshot, TheStalematesCaptionAndHandshakeInWideAndTallWindows) {
+    std::string output;
+    for (const std::string size : {"640x360", "360x640"}) {
+        ASSERT_EQ(RunMatchScript("stalemate.script", output, size), 0) << output;
+        ExpectLikeGolden("stalemate.png",
+                         size == "640x360" ? "stalemate.png" : "stalemate_tall.png");
+    }
 }
 
 TEST(MatchScreenshot, PromotionButtons) {

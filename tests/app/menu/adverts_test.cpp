@@ -2,6 +2,7 @@
 // loads, shows and closes on command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,19 @@ TEST(Adverts, AFailedLoadIsNotRetriedUntilTheNextHandOver) {
     t.playTwoPlayers();
     EXPECT_TRUE(t.matchRunning());
     EXPECT_EQ(t.adverts.pendingLoads(), 1u);
+}
+
+TEST(Adverts, ALoadThatKeepsFailingIsLoggedOnce) {
+    AdvertTable t;
+    const auto lines = [&t] {
+        const std::vector<std::string> all = t.log.lines();
+        return std::count(all.begin(), all.end(), std::string("advert failed to load: no fill"));
+    };
+    EXPECT_TRUE(t.adverts.failLoad());
+    t.playTwoPlayers();  // the hand-over asks again, and that load fails too
+    EXPECT_TRUE(t.adverts.failLoad());
+    t.runner.step();
+    EXPECT_EQ(lines(), 1);
 }
 
 TEST(Adverts, AnAdvertThatNeverOpensOrFailsToShowLetsPlayGoOn) {

@@ -304,6 +304,8 @@ const std::set<std::string> kKeys = {
     "draw seventy-five",
     "resign",
     "claim draw",
+    "checkmate wins",
+    "stalemate draw",
     "watch a game",
     "pause",
     "step back",

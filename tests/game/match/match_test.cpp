@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chess/logic/ktGlobal.h"
+#include "game/arm/TableGeometry.h"
 #include "game/match/MatchColors.h"
 #include "game/match/Props.h"
 #include "platform/core/camera.hpp"
@@ -26,6 +27,19 @@ platform::Color PlateColor(TestTable& t) {
 }
 platform::Text& PlateText(TestTable& t) {
     return *t.game->winnerName->object().child(0)->getComponent<platform::Text>();
+}
+
+// The prop stands off the board and its frame on the far side (`far` +1: z > 0), clear of every
+// piece model.
+void ExpectBesideTheBoard(TestTable& t, const platform::SceneObject& prop, float far) {
+    const platform::Vec3 at = prop.transform().position();
+    EXPECT_GT(at.z * far, kEdge + 0.1f);
+    for (const auto* side : {&t.game->currentWhitePieces, &t.game->currentBlackPieces}) {
+        for (const platform::SceneObject* piece : *side) {
+            const platform::Vec3 p = piece->transform().position();
+            EXPECT_GT(glm::length(platform::Vec2(p.x - at.x, p.z - at.z)), 0.08f) << piece->name();
+        }
+    }
 }
 
 float CameraYaw(TestTable& t) {
@@ -79,7 +93,9 @@ TEST(Match, FoolsMateEndsWithTheBlackCelebration) {
     EXPECT_TRUE(t.game->winnerName->object().activeSelf());
     EXPECT_EQ(PlateColor(t), kBlack);
     EXPECT_EQ(PlateText(t).color, kWhite);
-    EXPECT_EQ(PlateText(t).text(), "Bo");
+    EXPECT_EQ(PlateText(t).text(), "Checkmate: Bo wins");
+    // The trophy stands beyond the board's far edge as black's camera sees it (black mated).
+    ExpectBesideTheBoard(t, *t.game->trophy, -1.0f);
     EXPECT_EQ(t.boardMismatch(), "");
     // Nothing can be touched any more.
     EXPECT_FALSE(t.waitingForTouch());
@@ -112,7 +128,10 @@ TEST(Match, StalemateEndsWithTheHandshake) {
     t.runner.runFor(1.0);
     EXPECT_TRUE(t.game->handShake->activeSelf());
     EXPECT_FALSE(t.game->trophy->activeSelf());
-    EXPECT_FALSE(t.game->winnerName->object().activeSelf());
+    EXPECT_TRUE(t.game->winnerName->object().activeSelf());
+    EXPECT_EQ(PlateText(t).text(), "Stalemate: a draw");
+    // White stalemated black, so the camera faces white's side; the handshake lies beyond.
+    ExpectBesideTheBoard(t, *t.game->handShake, 1.0f);
     ASSERT_EQ(t.soundCount("applause"), 1);
     EXPECT_EQ(t.soundFrames("applause").front() - endFrame, 15u);  // 0.25 s
     EXPECT_EQ(t.soundCount("check"), 1);  // no check sound for the stalemate

@@ -63,7 +63,8 @@ TEST(Watch, AGameEndingInMateEndsWithTheWinnersCelebration) {
     StartWatching(t, "[White \"Cy\"]\n[Black \"Di\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n");
     ASSERT_TRUE(t.runner.runUntil([&] { return t.game->trophy->activeSelf(); }, 60 * 30));
     t.runner.runFor(1.0);
-    EXPECT_EQ(t.game->winnerName->object().child(0)->getComponent<platform::Text>()->text(), "Di");
+    EXPECT_EQ(t.game->winnerName->object().child(0)->getComponent<platform::Text>()->text(),
+              "Checkmate: Di wins");
     EXPECT_TRUE(t.arms[1]->winning);
     EXPECT_NE(t.game->MatchAsPgn().find("[Black \"Di\"]"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include "chess/logic/ktGlobal.h"
 #include "game/arm/ArmReach.h"
 #include "game/arm/TableGeometry.h"
+#include "game/localization/Localization.h"
 #include "game/match/MatchWiring.h"
 #include "game/match/Props.h"
 #include "platform/core/camera.hpp"
@@ -63,6 +64,9 @@ TestTable::TestTable() {
     }
     game = &gameObject.addComponent<Game>();
     game->chessEngine = &computer;
+    game->localization =
+        &scene.createObject("Localization")
+             .addComponent<Localization>(platform::DataFiles(VARNEL_SHIPPED_ASSETS), "en");
     game->networkManager = &session;
     game->playerNameStrings = {"Ada", "Computer"};
 
