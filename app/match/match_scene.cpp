@@ -40,6 +40,7 @@ constexpr Vec2 kBannerSize{374, 70};
 constexpr Vec2 kPromotionSize{134, 134};
 constexpr Vec2 kPlateSize{594, 84};  // a caption with a long name
 constexpr Vec2 kMessageSize{534, 134};
+constexpr Vec2 kNoticeSize{374, 70};
 constexpr Vec2 kBackSize{108, 62};
 constexpr Vec2 kSideControlSize{180, 62};  // the controls in the column below the back control
 constexpr Vec2 kTrackSize{314, 32};
@@ -126,6 +127,13 @@ void wireScreen(platform::Scene& scene, game::Game& game) {
     text(scene, "Label", box, type::kBody).color = colour::kText;
     box.setActive(false);
     game.messageBox = &box;
+    // A passing notice (the match copied) just above the plate's place.
+    SceneObject& notice = scene.createObject("Notice", &canvas);
+    anchoredRect(notice, {0.5f, 0.0f}, {0, 200}, kNoticeSize);
+    style::surfaceImage(notice, kNoticeSize, {colour::kPanel, colour::kEdge}).raycastTarget = false;
+    text(scene, "Label", notice, type::kBody).color = colour::kText;
+    notice.setActive(false);
+    game.notice = &notice;
     wireEmoji(scene, canvas, game);
 
     platform::Button& back = style::button(scene, "MatchBackButton", canvas, {0.0f, 1.0f},

@@ -25,6 +25,7 @@ constexpr double kComputerMoveDelay = 0.75;
 constexpr float kCirclePulseSpeed = 14.5f;
 constexpr float kOptionPulseSpeed = 12.0f;
 constexpr float kCameraTurnSpeed = 1.33f;
+constexpr double kNoticeSeconds = 1.5;
 
 void SetImageColor(platform::SceneObject& object, platform::Color c) {
     if (auto* image = object.getComponent<platform::Image>()) image->color = c;
@@ -282,7 +283,7 @@ void Game::BackButtonPressed() {
         if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
         stopAllRoutines();
         for (platform::SceneObject* o :
-             {thinkingBar, thinkingFrame, trophy, messageBox, handShake}) {
+             {thinkingBar, thinkingFrame, trophy, messageBox, handShake, notice}) {
             if (o != nullptr) o->setActive(false);
         }
         if (winnerName != nullptr) winnerName->object().setActive(false);
@@ -343,6 +344,7 @@ void Game::onUpdate() {
     if (scene().input().controlChordPressed(platform::Key::C) && abstractBoard) {
         const bool copied = scene().system().setClipboardText(MatchAsPgn());
         Log(copied ? "Copied the match as PGN" : "The clipboard could not be written");
+        ShowNotice(Text(copied ? "game copied" : "clipboard failed"));
     }
     const bool idle = waitingRequest_ == Request::None && movesToTakeBack_ == 0;
     const std::pair<platform::SceneObject*, bool> controls[] = {{takeBackButton, CanTakeBack()},
@@ -370,6 +372,21 @@ void Game::onUpdate() {
             platform::angleAxis(camRotFrom + (camRotTo - camRotFrom) * turn, kUp));
     }
     if (gameMode == GameMode::MultiPlayer) AnimateEmojis(dt);
+}
+
+void Game::ShowNotice(const std::string& text) {
+    if (notice == nullptr) return;
+    if (platform::SceneObject* label = notice->findChild("Label")) {
+        if (auto* t = label->getComponent<platform::Text>()) t->setText(text);
+    }
+    notice->setActive(true);
+    stopRoutine(noticeRoutine_);
+    noticeRoutine_ = startRoutine(HideNotice());
+}
+
+platform::Routine Game::HideNotice() {
+    co_await platform::waitSeconds(kNoticeSeconds);
+    notice->setActive(false);
 }
 
 void Game::Log(const std::string& line) {

@@ -38,17 +38,18 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // The computer's level (0 to 3) until the player picks one in the menu.
     static constexpr int kDefaultDifficulty = 2;
 
-    std::vector<platform::SceneObject*> whitePieces;   // [12] king, [14] knight, [15] queen
-    std::vector<platform::SceneObject*> blackPieces;   // the same roles for black
-    std::vector<Square*> allSquares;                   // 64 squares; [8i + j] is squares[i][j]
-    std::array<Arm*, 2> arm{};                         // [0] moves white, [1] black
-    std::array<PlayerName*, 2> playerNames{};          // the two name banners
-    platform::Vec3 circleScale{0.0f};                  // pulsing scale of the highlight rings
-    platform::SceneObject* trophy = nullptr;           // shown when a match is won
-    platform::SceneObject* handShake = nullptr;        // shown when a match is drawn
-    platform::SceneObject* thinkingBar = nullptr;      // the computer's progress bar
-    platform::SceneObject* thinkingFrame = nullptr;    // its frame
-    platform::SceneObject* messageBox = nullptr;       // message panel with a child "Label"
+    std::vector<platform::SceneObject*> whitePieces;  // [12] king, [14] knight, [15] queen
+    std::vector<platform::SceneObject*> blackPieces;  // the same roles for black
+    std::vector<Square*> allSquares;                  // 64 squares; [8i + j] is squares[i][j]
+    std::array<Arm*, 2> arm{};                        // [0] moves white, [1] black
+    std::array<PlayerName*, 2> playerNames{};         // the two name banners
+    platform::Vec3 circleScale{0.0f};                 // pulsing scale of the highlight rings
+    platform::SceneObject* trophy = nullptr;          // shown when a match is won
+    platform::SceneObject* handShake = nullptr;       // shown when a match is drawn
+    platform::SceneObject* thinkingBar = nullptr;     // the computer's progress bar
+    platform::SceneObject* thinkingFrame = nullptr;   // its frame
+    platform::SceneObject* messageBox = nullptr;      // message panel with a child "Label"
+    platform::SceneObject* notice = nullptr;  // a passing notice with a child "Label"; optional
     std::array<platform::UiRect*, 2> optionButtons{};  // promotion: [0] knight, [1] queen
     platform::UiRect* winnerName = nullptr;            // the end's plate, its caption on child 0
     Localization* localization = nullptr;              // the interface texts; none: keys shown
@@ -234,6 +235,9 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     // squareLookup[SquareNames[n]]; the const form of GetSquare.
     Square& SquareAt(std::uint8_t n) const;
     void ApplyRemoteText(const MoveText& text);
+    // Shows the notice with `text` for a moment (again from the start when it is shown).
+    void ShowNotice(const std::string& text);
+    platform::Routine HideNotice();
     // The interface text for `key`; the key itself without a localization.
     std::string Text(const std::string& key) const;
     // Turns the camera rig at once to player's side (0 white, 1 black), ending a turn under way.
@@ -271,7 +275,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void AnimateEmojis(float dt);
     void Log(const std::string& line);
 
-    bool moveUnderWay_ = false;      // a move has been handed to an arm this turn
+    platform::RoutineId noticeRoutine_ = 0;  // hides the notice
+    bool moveUnderWay_ = false;              // a move has been handed to an arm this turn
     bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited
     bool armBusy_ = false;           // an arm plays a move or a take-back
     std::vector<int> watchKinds_;    // per watched move: the kind a pawn becomes, 0 for none

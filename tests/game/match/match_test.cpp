@@ -281,6 +281,12 @@ TEST(Match, ControlCCopiesTheMatchAsPgn) {
     t.scene.input().key(platform::Key::LeftControl, false);
     t.runner.step();
     const std::string pgn = t.scene.system().clipboardText();
+    // A notice says so for a moment.
+    ASSERT_TRUE(t.game->notice->activeSelf());
+    EXPECT_EQ(t.game->notice->findChild("Label")->getComponent<platform::Text>()->text(),
+              "Game copied");
+    t.runner.runFor(2.0);
+    EXPECT_FALSE(t.game->notice->activeSelf());
     EXPECT_EQ(pgn.rfind("[Event \"Varnel\"]\n[Site \"?\"]\n[Date \"", 0), 0u) << pgn;
     EXPECT_NE(pgn.find("\"]\n[Round \"-\"]\n[White \"Ada \\\"Fox\\\"\"]\n[Black \"Bo\"]\n"
                        "[Result \"*\"]\n\n1. b4 a5 2. bxa5 Nc6 3. a6 Rb8 4. axb7 Nf6 5. bxc8=N e6 "

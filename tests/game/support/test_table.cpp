@@ -166,6 +166,10 @@ TestTable::TestTable() {
     UiObject(scene, "Label", &messageBox.object()).object().addComponent<platform::Text>();
     messageBox.object().setActive(false);
     game->messageBox = &messageBox.object();
+    auto& notice = UiObject(scene, "Notice", &canvas);
+    UiObject(scene, "Label", &notice.object()).object().addComponent<platform::Text>();
+    notice.object().setActive(false);
+    game->notice = &notice.object();
     for (int i = 0; i < 5; ++i) {
         auto& button =
             UiObject(scene, i == 0 ? "EmojiToggle" : "Emoji" + std::to_string(i - 1), &canvas);
