@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "common/quote.hpp"
 
@@ -30,6 +31,120 @@ bool parseSize(const std::string& text, int& width, int& height) {
     auto [p2, e2] = std::from_chars(begin + x + 1, begin + text.size(), height);
     return e1 == std::errc() && e2 == std::errc() && p1 == begin + x && p2 == begin + text.size() &&
            width >= 64 && height >= 64 && width <= 8192 && height <= 8192;
+}
+
+// The command line, read one argument after another; a mistake goes to `error`.
+class ArgumentReader {
+  public:
+    ArgumentReader(const std::vector<std::string>& args, std::string& error)
+        : args_(args), error_(error) {}
+
+    bool done() const { return next_ >= args_.size(); }
+    // The next argument, which becomes the option that values are read for.
+    const std::string& take() {
+        option_ = args_[next_];
+        return args_[next_++];
+    }
+    // The option's value: the argument after it; false when there is none.
+    bool value(std::string& out) {
+        if (done()) return fail(option_ + " needs a value");
+        out = args_[next_++];
+        return true;
+    }
+    // A file name as the value; an empty one would read as "no file given".
+    bool fileName(std::string& out) {
+        if (!value(out)) return false;
+        return !out.empty() || fail(option_ + " needs a file name, not an empty text");
+    }
+    // Sets the mistake; always false.
+    bool fail(std::string mistake) {
+        error_ = std::move(mistake);
+        return false;
+    }
+
+  private:
+    const std::vector<std::string>& args_;
+    std::string& error_;
+    std::size_t next_ = 0;
+    std::string option_;
+};
+
+// Reads one option (after its name) into the options; false with the mistake.
+using Handler = bool (*)(ArgumentReader&, Options&);
+
+bool setsTrue(bool& flag) {
+    flag = true;
+    return true;
+}
+
+bool readStep(ArgumentReader& in, Options& o) {
+    std::string text;
+    if (!in.value(text)) return false;
+    return (parseNumber(text, o.fixedStep) && o.fixedStep >= kShortestStep &&
+            o.fixedStep <= kLongestStep) ||
+           in.fail("--fixed-step needs seconds from 0.0001 to 1, not " + quotedInput(text));
+}
+
+bool readSize(ArgumentReader& in, Options& o) {
+    std::string text;
+    if (!in.value(text)) return false;
+    return parseSize(text, o.width, o.height) ||
+           in.fail("--size needs WIDTHxHEIGHT (64 to 8192 each), not " + quotedInput(text));
+}
+
+bool readQuickStart(ArgumentReader& in, Options& o) {
+    if (!in.value(o.quickStart)) return false;
+    return o.quickStart == "one-player" || o.quickStart == "two-player" ||
+           in.fail("--quick-start needs one-player or two-player, not " +
+                   quotedInput(o.quickStart));
+}
+
+bool readWatchGame(ArgumentReader& in, Options& o) {
+    std::string text;
+    if (!in.value(text)) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, o.watchGame);
+    return (ec == std::errc() && ptr == end && o.watchGame >= 1) ||
+           in.fail("--watch-game needs a game number from 1, not " + quotedInput(text));
+}
+
+bool readNames(ArgumentReader& in, Options& o) {
+    std::string first, second;
+    if (!in.value(first) || !in.value(second)) return in.fail("--names needs two names");
+    o.names = {first, second};
+    return true;
+}
+
+// Every option of the program's own (the configuration's are in configSettings()).
+const std::map<std::string, Handler, std::less<>>& handlers() {
+    static const std::map<std::string, Handler, std::less<>> table{
+        {"--help", [](ArgumentReader&, Options& o) { return setsTrue(o.help); }},
+        {"-h", [](ArgumentReader&, Options& o) { return setsTrue(o.help); }},
+        {"--version", [](ArgumentReader&, Options& o) { return setsTrue(o.version); }},
+        {"--headless", [](ArgumentReader&, Options& o) { return setsTrue(o.headless); }},
+        {"--board2d", [](ArgumentReader&, Options& o) { return setsTrue(o.board2d); }},
+        {"--gles", [](ArgumentReader&, Options& o) { return setsTrue(o.preferEs); }},
+        {"--fixed-step", readStep},
+        {"--screenshot", [](ArgumentReader& in, Options& o) { return in.fileName(o.screenshot); }},
+        {"--script", [](ArgumentReader& in, Options& o) { return in.fileName(o.script); }},
+        {"--size", readSize},
+        {"--quick-start", readQuickStart},
+        {"--watch", [](ArgumentReader& in, Options& o) { return in.fileName(o.watch); }},
+        {"--watch-game", readWatchGame},
+        {"--names", readNames},
+    };
+    return table;
+}
+
+// What is wrong with options that cannot go together; empty when they can.
+std::string combinationMistake(const Options& o) {
+    if (!o.watch.empty() && (o.board2d || !o.quickStart.empty()))
+        return "--watch plays a game on the table; leave out --board2d and --quick-start";
+    if (o.board2d && !o.quickStart.empty())
+        return "--quick-start starts a match on the table; leave out --board2d";
+    if (o.headless && !o.screenshot.empty())
+        return "--screenshot needs a window; leave out --headless";
+    return "";
 }
 
 }  // namespace
@@ -63,80 +178,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                                     Configuration config) {
     Options options;
     options.config = std::move(config);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        // A file name that is empty would read as "no file given".
-        auto fileName = [&](std::string& out) {
-            if (!value(out)) return false;
-            if (out.empty()) error = arg + " needs a file name, not an empty text";
-            return !out.empty();
-        };
-        std::string text;
+    ArgumentReader in(args, error);
+    while (!in.done()) {
+        const std::string& arg = in.take();
         const auto& settings = configSettings();
         const auto setting = std::find_if(settings.begin(), settings.end(),
                                           [&arg](const ConfigSetting& s) { return arg == s.flag; });
+        const auto handler = handlers().find(arg);
+        std::string text;
         if (setting != settings.end()) {
-            if (!value(text) || !applySetting(options.config, *setting, text, error))
+            if (!in.value(text) || !applySetting(options.config, *setting, text, error))
                 return std::nullopt;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--board2d") {
-            options.board2d = true;
-        } else if (arg == "--gles") {
-            options.preferEs = true;
-        } else if (arg == "--fixed-step") {
-            if (!value(text)) return std::nullopt;
-            if (!parseNumber(text, options.fixedStep) || options.fixedStep < kShortestStep ||
-                options.fixedStep > kLongestStep) {
-                error = "--fixed-step needs seconds from 0.0001 to 1, not " + quotedInput(text);
-                return std::nullopt;
-            }
-        } else if (arg == "--screenshot") {
-            if (!fileName(options.screenshot)) return std::nullopt;
-        } else if (arg == "--script") {
-            if (!fileName(options.script)) return std::nullopt;
-        } else if (arg == "--size") {
-            if (!value(text)) return std::nullopt;
-            if (!parseSize(text, options.width, options.height)) {
-                error = "--size needs WIDTHxHEIGHT (64 to 8192 each), not " + quotedInput(text);
-                return std::nullopt;
-            }
-        } else if (arg == "--quick-start") {
-            if (!value(options.quickStart)) return std::nullopt;
-            if (options.quickStart != "one-player" && options.quickStart != "two-player") {
-                error = "--quick-start needs one-player or two-player, not " +
-                        quotedInput(options.quickStart);
-                return std::nullopt;
-            }
-        } else if (arg == "--watch") {
-            if (!fileName(options.watch)) return std::nullopt;
-        } else if (arg == "--watch-game") {
-            if (!value(text)) return std::nullopt;
-            const char* end = text.data() + text.size();
-            const auto [ptr, ec] = std::from_chars(text.data(), end, options.watchGame);
-            if (ec != std::errc() || ptr != end || options.watchGame < 1) {
-                error = "--watch-game needs a game number from 1, not " + quotedInput(text);
-                return std::nullopt;
-            }
-        } else if (arg == "--names") {
-            if (i + 2 >= args.size()) {
-                error = "--names needs two names";
-                return std::nullopt;
-            }
-            options.names = {args[i + 1], args[i + 2]};
-            i += 2;
+        } else if (handler != handlers().end()) {
+            if (!handler->second(in, options)) return std::nullopt;
         } else if (arg.rfind('-', 0) == 0) {  // an address never starts with a dash
             error = "unknown option " + quotedInput(arg);
             return std::nullopt;
@@ -147,18 +201,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (!options.watch.empty() && (options.board2d || !options.quickStart.empty())) {
-        error = "--watch plays a game on the table; leave out --board2d and --quick-start";
-        return std::nullopt;
-    }
-    if (options.board2d && !options.quickStart.empty()) {
-        error = "--quick-start starts a match on the table; leave out --board2d";
-        return std::nullopt;
-    }
-    if (options.headless && !options.screenshot.empty()) {
-        error = "--screenshot needs a window; leave out --headless";
-        return std::nullopt;
-    }
+    error = combinationMistake(options);
+    if (!error.empty()) return std::nullopt;
     return options;
 }
 

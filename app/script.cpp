@@ -113,6 +113,56 @@ const std::string* textOf(const platform::SceneObject& o) {
     return nullptr;
 }
 
+// What is wrong with the amount of a wait, frames or sleep line (`more` follows the number);
+// empty when it is fine.
+std::string amountMistake(ScriptCommand& c, const std::string& more) {
+    const bool frames = c.verb == "frames";
+    if (parseAmount(c.argument, c.number) && more.empty() &&
+        (!frames || c.number == std::floor(c.number)))
+        return "";
+    return c.verb + " needs one " + (frames ? "whole number of frames" : "number of seconds");
+}
+
+// What is wrong with the key names of a key line; empty when they are all known.
+std::string keysMistake(const std::string& names) {
+    std::istringstream words(names);
+    std::string name;
+    bool known = !names.empty();
+    while (words >> name) known = known && keyNames().count(name) != 0;
+    return known ? ""
+                 : "key needs one or more of Escape, Enter, Backspace, LeftControl, "
+                   "RightControl, C, V";
+}
+
+// Parses one line (neither blank nor a comment) into `c`; returns the mistake, or an empty text.
+std::string parseLine(const std::string& line, ScriptCommand& c) {
+    auto [verb, rest] = firstWord(line);
+    auto [argument, more] = firstWord(rest);
+    c.verb = verb;
+    c.argument = argument;
+    c.rest = more;
+    c.source = line;
+    if (verb == "wait" || verb == "frames" || verb == "sleep") return amountMistake(c, more);
+    if (verb == "expect") return parseCheck(rest, c);
+    if (verb == "touch" || verb == "click" || verb == "screenshot")
+        return argument.empty() || !more.empty() ? verb + " needs exactly one name" : "";
+    if (verb == "drag") {
+        const bool two =
+            !argument.empty() && !more.empty() && more.find_first_of(" \t") == std::string::npos;
+        return two ? "" : "drag needs two square names";
+    }
+    if (verb == "type")
+        return argument.empty() || more.empty() ? "type needs a field name and a text" : "";
+    if (verb == "key") return keysMistake(rest);
+    if (verb == "log") {
+        c.argument = rest;
+        c.rest.clear();
+        return "";
+    }
+    if (verb == "quit") return rest.empty() ? "" : "quit takes nothing after it";
+    return "unknown command " + common::quotedInput(verb);
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error) {
@@ -125,49 +175,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         if (line.empty() || line[0] == '#') continue;
         ScriptCommand c;
         c.line = number;
-        auto [verb, rest] = firstWord(line);
-        c.verb = verb;
-        auto [argument, more] = firstWord(rest);
-        c.argument = argument;
-        c.rest = more;
-        auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(number) + ": " + why;
+        if (const std::string mistake = parseLine(line, c); !mistake.empty()) {
+            error = "line " + std::to_string(number) + ": " + mistake;
             return std::nullopt;
-        };
-        c.source = line;
-        if (verb == "wait" || verb == "frames" || verb == "sleep") {
-            if (!parseAmount(argument, c.number) || !more.empty() ||
-                (verb == "frames" && c.number != std::floor(c.number))) {
-                return bad(verb + " needs one " +
-                           (verb == "frames" ? "whole number of frames" : "number of seconds"));
-            }
-        } else if (verb == "expect") {
-            const std::string mistake = parseCheck(rest, c);
-            if (!mistake.empty()) return bad(mistake);
-        } else if (verb == "touch" || verb == "click" || verb == "screenshot") {
-            if (argument.empty() || !more.empty()) return bad(verb + " needs exactly one name");
-        } else if (verb == "drag") {
-            if (argument.empty() || more.empty() || more.find_first_of(" \t") != std::string::npos)
-                return bad("drag needs two square names");
-        } else if (verb == "type") {
-            if (argument.empty() || more.empty()) return bad("type needs a field name and a text");
-        } else if (verb == "key") {
-            std::istringstream names(rest);
-            std::string name;
-            bool known = !argument.empty();
-            while (names >> name) known = known && keyNames().count(name) != 0;
-            if (!known) {
-                return bad(
-                    "key needs one or more of Escape, Enter, Backspace, LeftControl, "
-                    "RightControl, C, V");
-            }
-        } else if (verb == "log") {
-            c.argument = rest;
-            c.rest.clear();
-        } else if (verb == "quit") {
-            if (!rest.empty()) return bad("quit takes nothing after it");
-        } else {
-            return bad("unknown command " + common::quotedInput(verb));
         }
         commands.push_back(std::move(c));
     }

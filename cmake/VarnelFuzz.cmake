@@ -2,6 +2,11 @@
 # by hand; otherwise it links a small driver that feeds it every file of its committed corpus
 # once, registered as an ordinary test so that every build exercises it.
 option(VARNEL_FUZZ "Link fuzz targets against libFuzzer (needs clang)" OFF)
+# scripts/fuzz.sh reads which targets there are, and their corpus folders, from this list.
+set(VARNEL_FUZZ_TARGETS_FILE ${CMAKE_BINARY_DIR}/fuzz_targets.txt)
+if(VARNEL_FUZZ)
+  file(WRITE ${VARNEL_FUZZ_TARGETS_FILE} "")
+endif()
 
 # varnel_add_fuzz_target(<name> <source> <corpus folder> <libraries...>)
 function(varnel_add_fuzz_target name source corpus)
@@ -9,6 +14,7 @@ function(varnel_add_fuzz_target name source corpus)
   target_link_libraries(${name} PRIVATE ${ARGN})
   if(VARNEL_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    file(APPEND ${VARNEL_FUZZ_TARGETS_FILE} "${name} ${corpus}\n")
   else()
     if(NOT TARGET varnel_fuzz_corpus_driver)
       add_library(varnel_fuzz_corpus_driver STATIC ${PROJECT_SOURCE_DIR}/tests/support/fuzz_corpus_driver.cpp)

@@ -336,15 +336,17 @@ platform::Routine MyNetworkManagerBase::WatchLayer(AttemptRef a) {
 // ---- connections --------------------------------------------------------------------------
 
 void MyNetworkManagerBase::OnServerStarted() {
+    // Each handler is captured as a copy of its own: clang 14 (clang-tidy) cannot capture a
+    // structured binding.
     for (const auto& [name, handler] : messageHandlers)
         network->RegisterNamedMessageHandler(
-            name, [this, handler](ClientId from, const std::string& payload) {
+            name, [this, handle = handler](ClientId from, const std::string& payload) {
                 if (AttemptLive() && !network->IsServer() && !attempt_->heardFromHost) {
                     attempt_->heardFromHost = true;
                     // An open match's client counts as connected once its host has spoken.
                     if (!attempt_->isLan) Raise(attempt_, NetworkEvents::ClientConnected);
                 }
-                handler(from, payload);
+                handle(from, payload);
             });
 }
 

@@ -7,8 +7,8 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the format check (clang-format) and the layer check (python3)
-  clang-format python3
+  # the format check (clang-format), the static checks (clang-tidy) and the layer check (python3)
+  clang-format clang-tidy python3
   # window, input, audio, text, rendering
   libsdl2-dev libsdl2-ttf-dev libfribidi-dev libfreetype-dev libharfbuzz-dev
   libepoxy-dev libglm-dev libstb-dev libgl1-mesa-dri libegl-mesa0

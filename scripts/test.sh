@@ -8,8 +8,10 @@ scripts/setup.sh
 # (RESOURCE_LOCK).
 jobs=$(nproc)
 
-# Formatting first: it takes a second and needs no build.
+# Formatting first: it takes a second and needs no build. Then clang-tidy's chosen checks, which
+# need the build's configuration but not the build.
 scripts/check-format
+scripts/check-tidy "$jobs"
 
 # Everything, under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 cmake --preset ci >/dev/null

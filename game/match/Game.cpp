@@ -40,7 +40,7 @@ void Game::onStart() {
     for (const auto& c : object().components()) {
         if (auto* s = dynamic_cast<platform::SoundSource*>(c.get())) sources.push_back(s);
     }
-    checkmateSound = sources.size() > 0 ? sources[0] : nullptr;
+    checkmateSound = !sources.empty() ? sources[0] : nullptr;
     applauseSound = sources.size() > 1 ? sources[1] : nullptr;
     emojiSound = sources.size() > 2 ? sources[2] : nullptr;
 

@@ -100,7 +100,7 @@ class Completion {
     }
     // Completes with a std::runtime_error carrying `message` (any thread).
     void fail(std::string message) const {
-        reject(std::make_exception_ptr(std::runtime_error(std::move(message))));
+        reject(std::make_exception_ptr(std::runtime_error(message)));
     }
 
   private:

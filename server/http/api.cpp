@@ -130,7 +130,7 @@ void installRoutes(Router& router, const ServiceParts& parts) {
     r.add("GET", "/v1/health", false, [](const Call&) { return json{{"status", "ok"}}; });
 
     r.add("POST", "/v1/auth/anonymous", false, [&parts](const Call& call) {
-        Fields(bodyObject(call), {});
+        const Fields none(bodyObject(call), {});  // refuses a body with any field
         const std::string player = randomId();
         const IssuedToken t = parts.tokens.issue(player);
         return json{{"playerId", player}, {"token", t.token}, {"expiresAt", t.expiresAt}};
@@ -157,14 +157,14 @@ void installRoutes(Router& router, const ServiceParts& parts) {
                          call.caller.player);
     });
     r.add("POST", "/v1/lobbies/" + Id + "/join", true, [&lobbies](const Call& call) {
-        Fields(bodyObject(call), {});
+        const Fields none(bodyObject(call), {});  // refuses a body with any field
         return lobbyJson(lobbies.joinById(call.caller, call.match(1)), call.caller.player);
     });
     r.add("GET", "/v1/lobbies/" + Id, true, [&lobbies](const Call& call) {
         return lobbyJson(lobbies.get(call.caller, call.match(1)), call.caller.player);
     });
     r.add("POST", "/v1/lobbies/" + Id + "/keepalive", true, [&lobbies](const Call& call) {
-        Fields(bodyObject(call), {});
+        const Fields none(bodyObject(call), {});  // refuses a body with any field
         lobbies.keepAlive(call.caller, call.match(1));
         return json::object();
     });

@@ -82,17 +82,20 @@ platform::Async<std::vector<Lobby>> FakeServices::QueryLobbies(
         for (const auto& [id, lobby] : backend_.lobbies) {
             if (lobby.isPrivate) continue;
             const Lobby seen = seenBy(lobby);
-            const bool matches = std::all_of(filters.begin(), filters.end(), [&](const auto& f) {
+            // Captured through a reference of its own: clang 14 (clang-tidy) cannot capture a
+            // binding.
+            const auto accepts = [&seen, &entry = lobby](const auto& f) {
                 switch (f.field) {
                     case LobbyFilter::Field::AvailableSlots:
                         return std::to_string(seen.availableSlots) == f.value;
                     case LobbyFilter::Field::IsLocked:
-                        return (lobby.isLocked ? "1" : "0") == f.value;
+                        return (entry.isLocked ? "1" : "0") == f.value;
                     case LobbyFilter::Field::Index1:
-                        return lobby.data.at("v").value == f.value;
+                        return entry.data.at("v").value == f.value;
                 }
                 return false;
-            });
+            };
+            const bool matches = std::all_of(filters.begin(), filters.end(), accepts);
             if (matches && static_cast<int>(found.size()) < count) found.push_back(seen);
         }
         return found;

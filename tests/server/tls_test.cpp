@@ -29,7 +29,7 @@ class TlsTest : public ServiceFixture {
     }
     std::unique_ptr<httplib::SSLClient> client() {
         auto c = std::make_unique<httplib::SSLClient>("localhost", service->httpPort());
-        c->set_ca_cert_path(certificates.caFile.c_str());
+        c->set_ca_cert_path(certificates.caFile);
         c->enable_server_certificate_verification(true);
         c->set_connection_timeout(5);
         c->set_read_timeout(5);

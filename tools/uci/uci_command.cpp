@@ -88,7 +88,7 @@ UciCommand parseGo(const std::vector<std::string_view>& words) {
     GoLimits& go = command.go;
     auto note = [&](std::string text) {
         if (!command.error.empty()) command.error += "; ";
-        command.error += std::move(text);
+        command.error += text;
     };
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string_view word = words[i];
