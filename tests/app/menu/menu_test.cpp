@@ -75,6 +75,11 @@ TEST(Menu, TheSoundSwitchPressedTwiceComesBack) {
     }
     MenuTable again("en", t.settingsFolder);  // the stored setting applies at the next start
     EXPECT_FLOAT_EQ(again.scene.audio().masterVolume(), 0.0f);
+    // A quick start or a watched game hides the menu before it ever starts: hiding it applies
+    // the stored setting as well.
+    again.scene.audio().setMasterVolume(1.0f);
+    hideMenu(again.menu);
+    EXPECT_FLOAT_EQ(again.scene.audio().masterVolume(), 0.0f);
 }
 
 TEST(Menu, ReadsTheSettingsFileUnderTheNamesEarlierGamesWrote) {
