@@ -43,5 +43,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries' packages, from the prog
 # The fonts are found at run time, so no library dependency names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-dejavu-core")
 # ca-certificates: the system store that https:// services are verified against by default.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, libgl1-mesa-dri, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk, fonts-noto-color-emoji, libgl1-mesa-dri, ca-certificates")
 include(CPack)
