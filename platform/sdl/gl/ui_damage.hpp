@@ -19,7 +19,6 @@ struct UiQuad {
     Color color;
     unsigned texture = 0;
     std::uint64_t textureSerial = 0;  // tells a texture from an earlier one of the same name
-    bool alphaOnly = false;           // a text: the texture's alpha is the coverage
     int fillMethod = 0;
     float fill = 1;
     friend bool operator==(const UiQuad&, const UiQuad&) = default;
