@@ -16,8 +16,8 @@ class FaceTheCamera : public platform::ComponentOf<FaceTheCamera> {
 
   private:
     void follow();
-    float yaw_ = 0.0f;      // the turn the children were given, degrees about y
-    bool turned_ = false;   // whether they were given one yet
+    float yaw_ = 0.0f;     // the turn the children were given, degrees about y
+    bool turned_ = false;  // whether they were given one yet
 };
 
 // Lays a to h along the frame's two strips across the files and 1 to 8 along the two beside the
