@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 #include "platform/core/atomic_file.hpp"
@@ -18,6 +19,7 @@ SpriteCache* gCache = nullptr;
 // The file: this header, then the pixels, width * height * 4 bytes.
 struct Header {
     char magic[8];
+    std::uint64_t build;  // buildKey() of the program that wrote it
     std::uint64_t key;
     std::uint32_t width, height;
     std::uint64_t checksum;  // of the pixels
@@ -67,6 +69,23 @@ int noteOfBuild(dl_phdr_info* info, std::size_t, void* out) {
         }
     }
     return 1;
+}
+
+std::uint64_t buildKey(const std::string& build) {
+    return mixBytes(0xCBF29CE484222325ULL, build.data(), build.size());
+}
+
+// Removes the pictures of other builds from folder: a new build paints its own.
+void forgetOtherBuilds(const std::filesystem::path& folder, std::uint64_t build) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".rgba" || !entry.is_regular_file(error)) continue;
+        Header header{};
+        std::ifstream(entry.path(), std::ios::binary)
+            .read(reinterpret_cast<char*>(&header), sizeof header);
+        if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.build != build)
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 }  // namespace
@@ -121,8 +140,8 @@ std::shared_ptr<platform::Sprite> SpriteCache::find(std::uint64_t key, const std
     Header header;
     std::memcpy(&header, file->data(), sizeof header);
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(file->data()) + sizeof header;
-    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.key != key ||
-        header.width != static_cast<std::uint32_t>(width) ||
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.build != buildKey(build_) ||
+        header.key != key || header.width != static_cast<std::uint32_t>(width) ||
         header.height != static_cast<std::uint32_t>(height) ||
         header.checksum != checksumOf(rgba, pixels * 4))
         return nullptr;
@@ -146,10 +165,12 @@ int SpriteCache::save() {
     if (unsaved_.empty()) return 0;
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
+    forgetOtherBuilds(folder_, buildKey(build_));
     int failed = 0;
     for (const auto& [key, sprite] : unsaved_) {
         Header header{};
         std::memcpy(header.magic, kMagic, sizeof kMagic);
+        header.build = buildKey(build_);
         header.key = key;
         header.width = static_cast<std::uint32_t>(sprite->width);
         header.height = static_cast<std::uint32_t>(sprite->height);

@@ -4,7 +4,8 @@
 // picture's name and size, and its layers (colours, widths, bounds, and each shape's distances
 // on a grid of points, which change whenever the shape's parameters do). A file is used only
 // when its header, key, size and checksum all agree; anything else is painted again and
-// replaced. Files are written whole under another name and renamed into place.
+// replaced. Files are written whole under another name and renamed into place; a build that
+// writes pictures removes those of other builds.
 #pragma once
 
 #include <cstdint>

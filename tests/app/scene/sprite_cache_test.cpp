@@ -84,7 +84,12 @@ TEST_F(CacheFolder, AKeptPictureIsReadBackAndAChangedInputPaintsAgain) {
         throughCache(folder, changed, found);
         EXPECT_TRUE(found) << what << " is kept too";
     }
-    EXPECT_EQ(files().size(), 1u + changes.size());
+    // The last change was a new build, whose picture replaced the old build's; going back to
+    // the old build paints again and replaces it in turn.
+    EXPECT_EQ(files().size(), 1u);
+    throughCache(folder, picture, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(files().size(), 1u);
 }
 
 TEST_F(CacheFolder, AFileThatCannotBeTrustedIsPaintedAgainAndReplaced) {
