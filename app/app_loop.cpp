@@ -32,6 +32,7 @@
 #include "platform/sdl/system/sdl_system.hpp"
 #include "platform/sdl/text/font_set.hpp"
 #include "platform/services/house_adverts.hpp"
+#include "platform/services/services_address.hpp"
 
 namespace varnel::app {
 namespace {
@@ -381,14 +382,16 @@ int runGame(const Options& options) {
     platform::sdl::SystemSettings systemSettings;
     systemSettings.launchAddress = options.launchAddress;
     systemSettings.pageFolder = dataFolder;
-    if (const auto services = servicesHostOf(options.config.servicesAddress))
-        systemSettings.services = {services->first, services->second};
+    if (const auto services =
+            platform::services::parseServicesAddress(options.config.servicesAddress))
+        systemSettings.services = {services->host, services->port};
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     systemSettings);
     scene.setSystem(&system);
     // The online services; house adverts from them (a load that cannot reach them just fails).
     OnlineStack online(scene.workQueue(), scene.log(), options.config.servicesAddress,
-                       platform::services::LocalService::besideThisProgram());
+                       platform::services::LocalService::besideThisProgram(), {},
+                       {options.config.servicesCaFile});
     platform::services::HouseAdverts adverts(scene, online.client());
     scene.setAdverts(&adverts);
     const std::string language = chooseLanguage(options.config.language, system, scene.log());
@@ -430,7 +433,10 @@ int runGame(const Options& options) {
         const game::Localization& texts = *menu->localization;
         std::array<std::string, 2> names{texts.GetTextValue("player 1"),
                                          texts.GetTextValue(one ? "computer" : "player 2")};
-        if (options.names.size() == 2) names = {options.names[0], options.names[1]};
+        // Names from the command line keep the menu's limit, so that a long one cannot flood the
+        // banners.
+        if (options.names.size() == 2)
+            names = {game::Menu::CutName(options.names[0]), game::Menu::CutName(options.names[1])};
         quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }

@@ -119,12 +119,22 @@ TEST(Configuration, DefaultsThenEnvironmentThenFlags) {
     o = parseOptions({"--privacy-url", "https://example.org/privacy"}, error, *config);
     ASSERT_TRUE(o);
     EXPECT_EQ(privacyAddressOf(o->config, "/srv"), "https://example.org/privacy");
+    o = parseOptions({"--services", "https://games.example.org", "--services-ca", "/dev/null"},
+                     error, *config);
+    EXPECT_FALSE(o) << "a CA file must be a file";
+    o = parseOptions({"--services", "https://games.example.org", "--services-ca", __FILE__}, error,
+                     *config);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->config.servicesAddress, "https://games.example.org");
+    EXPECT_EQ(o->config.servicesCaFile, __FILE__);
 
     const std::vector<std::vector<std::string>> bad{{"--lang", "e n"},
                                                     {"--advert-unit", "12"},
                                                     {"--advert-unit", "a/1"},
                                                     {"--advert-test-device-1", "0011"},
                                                     {"--privacy-url", "ftp://x"},
+                                                    {"--services", "ftp://x:1"},
+                                                    {"--services-ca", "/no/such/file.pem"},
                                                     {"--lang"}};
     for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error, *config)) << args[0];
     setenv("VARNEL_ADVERT_TEST_DEVICE_1", "xyz", 1);
@@ -424,6 +434,20 @@ TEST(Program, AQuickStartNamesThePlayersInTheLanguage) {
     const ProgramRun run =
         runVarnel("--headless --quick-start two-player --lang de --script " + script);
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// A name given on the command line is cut as the menu's name field cuts a typed one: at 20
+// characters, keeping the accent that belongs to the 20th. A 100,000-character name used to
+// leave the banner blank and take a gigabyte to draw.
+TEST(Program, NamesFromTheCommandLineAreCutLikeTypedOnes) {
+    const std::string kept = std::string(19, 'x') + "e\u0301";
+    const std::string script = ::testing::TempDir() + "long-name.script";
+    FILE* file = std::fopen(script.c_str(), "w");
+    std::fputs(("expect Text text " + kept + " within 20\nquit\n").c_str(), file);
+    std::fclose(file);
+    const ProgramRun run = runVarnel("--headless --quick-start two-player --names '" + kept +
+                                     std::string(100000, 'y') + "' Bo --script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
 }
 
 // Runs varnel with the offscreen drivers, then the environment changed by `env` (env's words).
