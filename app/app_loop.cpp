@@ -15,6 +15,7 @@
 #include "app/online/online_stack.hpp"
 #include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
+#include "app/scene/sprite_cache.hpp"
 #include "app/script.hpp"
 #include "chess/board2d/ktChessBoardScript.h"
 #include "common/quote.hpp"
@@ -366,6 +367,11 @@ int runGame(const Options& options) {
         }
         commands = std::move(*loaded);
     }
+    // The pictures painted in code come from the cache of an earlier run where it has them;
+    // those painted afresh are written there when the game ends.
+    paint::SpriteCache pictures(paint::SpriteCache::defaultFolder(),
+                                paint::SpriteCache::thisBuild());
+    paint::useCache(&pictures);
     platform::Scene scene;
     const RulesLogRoute rulesLog(scene.log());
     // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
