@@ -424,7 +424,10 @@ int runGame(const Options& options) {
         const game::Localization& texts = *menu->localization;
         std::array<std::string, 2> names{texts.GetTextValue("player 1"),
                                          texts.GetTextValue(one ? "computer" : "player 2")};
-        if (options.names.size() == 2) names = {options.names[0], options.names[1]};
+        // Names from the command line keep the menu's limit, so that a long one cannot flood the
+        // banners.
+        if (options.names.size() == 2)
+            names = {game::Menu::CutName(options.names[0]), game::Menu::CutName(options.names[1])};
         quickStart(scene, *match->game,
                    one ? game::Game::GameMode::OnePlayer : game::Game::GameMode::TwoPlayer, names);
     }

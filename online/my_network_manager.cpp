@@ -132,7 +132,9 @@ void MyNetworkManager::OnRecieveClientName(ClientId sender, const std::string& p
 }
 
 void MyNetworkManager::SetPlayerNames(const std::string& first, const std::string& second) {
-    const auto shown = [this](const std::string& name, const char* fallbackKey) {
+    // A peer's name keeps the menu's limit too, whatever its game let through.
+    const auto shown = [this](const std::string& full, const char* fallbackKey) {
+        const std::string name = game::Menu::CutName(full);
         return name.empty() ? Text(fallbackKey)
                             : (localization != nullptr ? localization->JoinText(name) : name);
     };

@@ -13,6 +13,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfribidi-dev libfreetype-dev libharfbuzz-dev
   libepoxy-dev libglm-dev libstb-dev libgl1-mesa-dri libegl-mesa0
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  # Unicode's character data: where a character ends (scripts/make-character-table) and its tests
+  unicode-data
   # online play
   libcpp-httplib-dev nlohmann-json3-dev libasio-dev libssl-dev
   # the services: Boost.Asio and Boost.Beast for the relay and the HTTP front on one event loop

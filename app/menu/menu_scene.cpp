@@ -343,11 +343,14 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     modeButtons(b, panel, menu);
     menu.nameInput1 = &b.field("NameInput1", panel, {0, 20}, 26);
     menu.nameInput2 = &b.field("NameInput2", panel, {0, 40}, 26);
-    for (platform::InputField* name : {menu.nameInput1, menu.nameInput2}) {
-        name->characterLimit = 20;
+    for (std::size_t i = 0; i < 2; ++i) {
+        platform::InputField* name = i == 0 ? menu.nameInput1 : menu.nameInput2;
         auto& clear = name->object().addComponent<game::ClearInputField>();
         clear.input = name;
         clear.localization = &localization;
+        // Beside the field's end, inside the panel; it shows and hides with the field.
+        menu.nameCounters[i] = &b.text("NameCounter", name->object(), {kFieldSize.x / 2 + 38, 0},
+                                       {68, 30}, type::kSmall, colour::kTextDim);
         name->object().setActive(false);
     }
     menu.difficulty = &difficultyBar(b, panel, menu);

@@ -6,6 +6,7 @@
 #include "game/localization/Localization.h"
 #include "game/match/Game.h"
 #include "game/match/WatchedGame.h"
+#include "platform/core/characters.hpp"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/settings_keys.hpp"
@@ -53,9 +54,14 @@ void Menu::onCreate() {
 
 void Menu::onStart() {
     const std::array<platform::InputField*, 2> names{nameInput1, nameInput2};
-    for (int n = 1; n <= 2; ++n) {
-        if (platform::InputField* field = names[n - 1]; field != nullptr && field->placeholder)
-            field->placeholder->setText(Text("player " + std::to_string(n)) + "...");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        platform::InputField* field = names[i];
+        if (field == nullptr) continue;
+        if (field->placeholder != nullptr)
+            field->placeholder->setText(Text("player " + std::to_string(i + 1)) + "...");
+        field->characterLimit = kNameLength;
+        field->onValueChanged.add([this, i](const std::string&) { UpdateNameCounter(i); });
+        UpdateNameCounter(i);
     }
     showJoinCodeLabel->setText(Text("join code"));
     if (joinCodeInput->placeholder != nullptr) {
@@ -72,6 +78,19 @@ void Menu::onStart() {
     // The length is kept by the filter, after dropping what is not a code character.
     joinCodeInput->characterLimit = 0;
     joinCodeInput->onValueChanged.add([this](const std::string& text) { FilterJoinCode(text); });
+}
+
+std::string Menu::CutName(std::string_view name) {
+    return std::string(name.substr(0, platform::prefixOfCharacters(name, kNameLength)));
+}
+
+void Menu::UpdateNameCounter(std::size_t index) {
+    platform::Text* counter = nameCounters[index];
+    const platform::InputField* field = index == 0 ? nameInput1 : nameInput2;
+    if (counter == nullptr || field == nullptr) return;
+    const std::size_t count = platform::countCharacters(field->text());
+    counter->setEnabled(count >= kCounterFrom);
+    counter->setText(std::to_string(count) + "/" + std::to_string(kNameLength));
 }
 
 std::string Menu::Text(const std::string& key) const {

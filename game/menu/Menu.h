@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/match/KeptMatch.h"
@@ -52,6 +53,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     platform::InputField* nameInput1 = nullptr;     // player 1 (the local player)
     platform::InputField* nameInput2 = nullptr;     // player 2 of a match on one device
     platform::InputField* joinCodeInput = nullptr;  // the code typed to join a private match
+    // Beside each name field: how many characters it holds, shown as the limit nears.
+    std::array<platform::Text*, 2> nameCounters{};
     Localization* localization = nullptr;
     std::array<SpriteRef, 8> waitingSprites;     // frames of the waiting animation
     SpriteRef errorSprite;                       // the waiting icon after a failure
@@ -64,6 +67,13 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     int waitingCounter = 0;                      // next frame of the waiting animation, 0..7
     float waitingTimer = 0;                      // seconds since the last frame change
     bool waiting = false;                        // the waiting animation runs
+
+    static constexpr std::size_t kNameLength = 20;   // characters of a player name, at most
+    static constexpr std::size_t kCounterFrom = 15;  // the counter shows from this many on
+
+    // `name` cut to its first kNameLength characters, never inside one (characters.hpp): the
+    // name fields keep this limit, and names from elsewhere are cut with it.
+    static std::string CutName(std::string_view name);
 
     // A mode button: see the option numbers in Menu.cpp.
     void OptionButtonPressed(int option);
@@ -118,6 +128,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     void StartOnlineSetUp();
     // The join-code field after a change: upper case, code characters only, six at most.
     void FilterJoinCode(const std::string& text);
+    // The counter of name field `index` after a change of its text.
+    void UpdateNameCounter(std::size_t index);
     // Says whether Play will host a private match (no code) or join one (a complete code).
     void UpdateJoinHint();
     std::uint64_t onlineAttempt_ = 0;  // the reachability answer of an older Play is dropped

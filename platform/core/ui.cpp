@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/characters.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_object.hpp"
 
@@ -10,17 +11,6 @@ namespace platform {
 namespace {
 bool isContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Byte length of the first `limit` code points of `s` (all of it when shorter).
-std::size_t prefixOfCodePoints(std::string_view s, std::size_t limit) {
-    std::size_t points = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (isContinuation(s[i])) continue;
-        if (points == limit) return i;
-        ++points;
-    }
-    return s.size();
 }
 }  // namespace
 
@@ -86,7 +76,7 @@ void Slider::place() {
 }
 
 void InputField::setText(std::string text) {
-    if (characterLimit > 0) text.resize(prefixOfCodePoints(text, characterLimit));
+    if (characterLimit > 0) text.resize(prefixOfCharacters(text, characterLimit));
     if (text == text_) return;
     text_ = std::move(text);
     refresh();

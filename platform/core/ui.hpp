@@ -169,7 +169,7 @@ class InputField : public ComponentOf<InputField, Selectable> {
     Signal<const std::string&> onEndEdit;       // Enter, or the focus went elsewhere
     Text* textView = nullptr;
     Text* placeholder = nullptr;
-    std::size_t characterLimit = 0;  // in characters (code points); 0 = no limit
+    std::size_t characterLimit = 0;  // in characters as read (characters.hpp); 0 = none
 
     // The text, UTF-8.
     const std::string& text() const { return text_; }

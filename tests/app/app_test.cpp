@@ -426,6 +426,20 @@ TEST(Program, AQuickStartNamesThePlayersInTheLanguage) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// A name given on the command line is cut as the menu's name field cuts a typed one: at 20
+// characters, keeping the accent that belongs to the 20th. A 100,000-character name used to
+// leave the banner blank and take a gigabyte to draw.
+TEST(Program, NamesFromTheCommandLineAreCutLikeTypedOnes) {
+    const std::string kept = std::string(19, 'x') + "e\u0301";
+    const std::string script = ::testing::TempDir() + "long-name.script";
+    FILE* file = std::fopen(script.c_str(), "w");
+    std::fputs(("expect Text text " + kept + " within 20\nquit\n").c_str(), file);
+    std::fclose(file);
+    const ProgramRun run = runVarnel("--headless --quick-start two-player --names '" + kept +
+                                     std::string(100000, 'y') + "' Bo --script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+}
+
 // Runs varnel with the offscreen drivers, then the environment changed by `env` (env's words).
 ProgramRun runVarnelWith(const std::string& env, const std::string& arguments) {
     return varnel::testing::runProgram("env " + env + " " VARNEL_BINARY, arguments);

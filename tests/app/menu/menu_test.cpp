@@ -75,6 +75,11 @@ TEST(Menu, TheSoundSwitchPressedTwiceComesBack) {
     }
     MenuTable again("en", t.settingsFolder);  // the stored setting applies at the next start
     EXPECT_FLOAT_EQ(again.scene.audio().masterVolume(), 0.0f);
+    // A quick start or a watched game hides the menu before it ever starts: hiding it applies
+    // the stored setting as well.
+    again.scene.audio().setMasterVolume(1.0f);
+    hideMenu(again.menu);
+    EXPECT_FLOAT_EQ(again.scene.audio().masterVolume(), 0.0f);
 }
 
 TEST(Menu, ReadsTheSettingsFileUnderTheNamesEarlierGamesWrote) {
@@ -141,6 +146,43 @@ TEST(Menu, ATypedNameIsStoredAndUsedAsTyped) {
         t.click("PlayButton");
         EXPECT_EQ(t.settings().getText("Player2Name"), name);
         EXPECT_EQ(t.game().playerNameStrings[1], name);
+    }
+}
+
+// The field stops growing at 20 characters and says so with a counter from 15 on; the cut
+// keeps whole characters: an accent, the marks of an Arabic letter, a lam with its alef, an
+// emoji family stay with the 20th.
+TEST(Menu, ANameStopsAtTwentyCharactersWithACounterAsTheLimitNears) {
+    MenuTable t;
+    t.click("DialogButton2");
+    t.click("OptionButton3");
+    t.click("NameInput1");
+    const platform::Text& counter = *t.mainMenu().nameCounters[0];
+    t.runner.type(std::string(14, 'a'));
+    EXPECT_FALSE(counter.enabled());
+    t.runner.type("b");
+    EXPECT_TRUE(counter.enabled());
+    EXPECT_EQ(counter.text(), "15/20");
+    t.runner.type("cdefg");
+    t.runner.type("h");
+    EXPECT_EQ(field(t, "NameInput1").text(), std::string(14, 'a') + "bcdefg");
+    EXPECT_EQ(counter.text(), "20/20");
+    EXPECT_FALSE(t.mainMenu().nameCounters[1]->enabled());
+
+    const std::string nineteen(19, 'x');
+    const std::pair<std::string, std::string> cuts[] = {
+        {nineteen + "e\u0301" + "zz", nineteen + "e\u0301"},
+        {nineteen + "\u0628\u0650\u0651" + "\u0628", nineteen + "\u0628\u0650\u0651"},
+        {nineteen + "\u0644\u0627" + "\u0645", nineteen + "\u0644\u0627"},
+        {nineteen + "\U0001F468\u200D\U0001F469\u200D\U0001F467" + "!",
+         nineteen + "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+    };
+    for (const auto& [typed, kept] : cuts) {
+        field(t, "NameInput2").setText("");
+        t.click("NameInput2");
+        t.runner.type(typed);
+        EXPECT_EQ(field(t, "NameInput2").text(), kept);
+        EXPECT_EQ(game::Menu::CutName(typed), kept);
     }
 }
 
