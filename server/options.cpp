@@ -71,6 +71,8 @@ Usage: varnel-services [options]
   --relay-host-wait-ms MS           an allocation whose host never connects is freed (default 60000)
   --relay-handshake-ms MS           time from connecting to a finished handshake (default 5000)
   --relay-max-per-address N         open relay connections from one address (default 32)
+  --relay-threads N                 event loops of the relay, a thread each (default: one
+                                    per core the service may run on)
   --max-body-bytes BYTES            largest request body (default 16384)
   --max-lobby-name BYTES            longest lobby name (default 64)
   --max-data-entries N              data entries of a lobby (default 8)
@@ -162,6 +164,7 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
         {"--relay-host-wait-ms", ms(c.relay.hostWait)},
         {"--relay-handshake-ms", ms(c.relay.handshakeLimit)},
         {"--relay-max-per-address", integer(c.relay.maxPerAddress, 1, 1'000'000)},
+        {"--relay-threads", integer(c.relay.loops, 1, 256)},
         // The lower bounds leave room for the game's own lobby ("Match", entries "j" and "v").
         {"--max-body-bytes", size(requests.body, 1024, 16 << 20)},
         {"--max-lobby-name", size(requests.lobbyName, 5, 1024)},

@@ -50,9 +50,9 @@ struct Service::Running {
     Tokens tokens;
     LobbyService lobbies;
     std::unique_ptr<net::ssl::context> tls;  // null: plain
-    net::io_context io;
-    net::thread_pool workers;     // the routes, which may wait for the store
-    net::thread_pool background;  // store calls the relay must not wait for
+    net::io_context io;                      // the HTTP front (the relay runs loops of its own)
+    net::thread_pool workers;                // the routes, which may wait for the store
+    net::thread_pool background;             // store calls the relay must not wait for
     std::unique_ptr<Relay> relay;
     AllocationService allocations;
     Adverts adverts;
@@ -76,7 +76,7 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
       workers(static_cast<std::size_t>(config.httpThreads)),
       background(1),
       relay(std::make_unique<Relay>(
-          io, endpointOf(config.relayListen.host, config.relayListen.port), secret, config.relay,
+          endpointOf(config.relayListen.host, config.relayListen.port), secret, config.relay,
           [this](const std::string& room) {
               // Off the event loop: a slow or absent Redis must not hold the games up.
               net::post(background, [this, room] {
@@ -133,18 +133,14 @@ void Service::Running::stop() {
         allocations.deregister();  // its rooms are refused at once, not only when it lapses
     } catch (const std::exception&) {
     }
-    net::post(io, [this] {
-        http->drain();
-        relay->shutDown(ShuttingDownText);
-    });
+    net::post(io, [this] { http->drain(); });
+    relay->shutDown(ShuttingDownText);
     const auto start = std::chrono::steady_clock::now();
     const auto waited = [&start] { return std::chrono::steady_clock::now() - start; };
     while (waited() < RefusedReadWithin || (http->busy() > 0 && waited() < FinishWithin))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    net::post(io, [this] {
-        http->close();
-        relay->close();
-    });
+    net::post(io, [this] { http->close(); });
+    relay->close();
     // With nothing left to wait for, the event loop runs out of work and ends.
     ioThread.join();
     workers.join();

@@ -58,6 +58,7 @@ void Game::onStart() {
 }
 
 void Game::ResetBoard() {
+    drag_.End();  // before the copies it may hold go
     const auto destroyCopies = [this](const std::vector<platform::SceneObject*>& current,
                                       const std::vector<platform::SceneObject*>& originals) {
         for (platform::SceneObject* node : current) {
@@ -323,6 +324,7 @@ void Game::LeaveGame(const std::string& message) {
     gameFinished = true;
     EnableEmojis(false);
     if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
+    drag_.End();
     HighlightPieces(false);
     ClearSelectedMoves();
     EndPromotionChoice();  // the opponent is gone: a choice would go nowhere

@@ -13,6 +13,7 @@
 #include "game/match/KeptMatch.h"
 #include "game/match/MatchLinks.h"
 #include "game/match/MoveText.h"
+#include "game/match/PieceDrag.h"
 #include "game/match/TablePieces.h"
 #include "game/match/WatchedGame.h"
 #include "platform/core/audio.hpp"
@@ -147,9 +148,19 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
 
     // A touch on a square that can be touched now: a movable piece's or a target of the selection.
     void SquarePressed(Square& square);
-    // A touch on a piece model or the table: it counts for the square the piece stands on when
-    // that square can be touched now; anything else clears the selection.
-    void TablePressed(const platform::SceneObject& touched);
+    // The pointer went down at `at` on a square that can be touched now: a touch, and on a
+    // movable piece the start of a possible drag.
+    void SquareTouched(Square& square, platform::Vec2 at);
+    // The pointer went down at `at` on a piece model or the table: it counts for the square the
+    // piece stands on when that square can be touched now; anything else clears the selection.
+    void TablePressed(const platform::SceneObject& touched, platform::Vec2 at);
+    // The pointer that went down on a square, piece or the table moved to `at`: once it has
+    // left the spot of the press on a movable piece, the piece is selected and carried under it.
+    void PointerDragged(platform::Vec2 at);
+    // That pointer went up at `at`: a carried piece goes back to its square, and plays its move
+    // when it was let go over one of its targets; over its own square it stays selected;
+    // anywhere else the selection goes. A press that did not move is a touch only.
+    void PointerReleased(platform::Vec2 at);
     // Puts the selected piece down: every movable piece shows its ring again.
     void ClearSelection();
     // The legal move from `from` to `to`, or none.
@@ -282,9 +293,13 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
 
     // Puts `text` on the notice and shows it.
     void SetNoticeText(const std::string& text);
+    // The square whose touch area or piece is under `at` on the screen (the nearest hit), or
+    // none.
+    Square* SquareUnder(platform::Vec2 at);
 
     platform::RoutineId noticeRoutine_ = 0;  // hides the notice
     std::string heldNotice_;                 // the notice kept up by HoldNotice, or empty
+    PieceDrag drag_;                         // a press on a movable piece, maybe carried
     bool moveUnderWay_ = false;              // a move has been handed to an arm this turn
     bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited
     bool armBusy_ = false;           // an arm plays a move or a take-back

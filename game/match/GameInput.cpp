@@ -64,16 +64,59 @@ void Game::ClearSelection() {
     HighlightPieces(true);
 }
 
-void Game::TablePressed(const platform::SceneObject& touched) {
-    for (Square* square : allSquares) {
-        if (square->currentPiece != &touched) continue;
-        if (square->col->enabled()) {
-            SquarePressed(*square);
-            return;
-        }
-        break;
+void Game::TablePressed(const platform::SceneObject& touched, platform::Vec2 at) {
+    Square* square = tablePieces.SquareOf(&touched);
+    if (square != nullptr && square->col->enabled()) {
+        SquareTouched(*square, at);
+        return;
     }
+    drag_.End();
     ClearSelection();
+}
+
+void Game::SquareTouched(Square& square, platform::Vec2 at) {
+    const bool movable = IsLegalMoveFromSquare(square);
+    SquarePressed(square);
+    if (movable) {
+        drag_.Press(square, at);
+    } else {
+        drag_.End();
+    }
+}
+
+void Game::PointerDragged(platform::Vec2 at) {
+    Square* from = drag_.From();
+    if (from == nullptr || drag_.Lifted()) {
+        drag_.Move(scene(), at);
+        return;
+    }
+    // A press on the selected piece put it down; carrying it picks it up again.
+    if (drag_.Move(scene(), at) && selectedSquare != from) SquarePressed(*from);
+}
+
+void Game::PointerReleased(platform::Vec2 at) {
+    Square* from = drag_.From();
+    if (from == nullptr || !drag_.Lifted()) {
+        drag_.End();
+        return;
+    }
+    // The pointer's target is found with the piece still off its square, so that the piece
+    // does not stand in the way.
+    Square* over = SquareUnder(at);
+    drag_.End();
+    if (selectedSquare != from || over == from) return;
+    if (over != nullptr && GetMove(*from, *over) != nullptr) {
+        SquarePressed(*over);
+    } else {
+        ClearSelection();
+    }
+}
+
+Square* Game::SquareUnder(platform::Vec2 at) {
+    platform::SceneObject* hit = scene().pressTarget(at);
+    if (hit == nullptr) return nullptr;
+    if (Square* square = hit->getComponent<Square>()) return square;
+    return tablePieces.SquareOf(hit);
 }
 
 void Game::SquarePressed(Square& square) {

@@ -49,6 +49,7 @@ void Game::RunRequest(Request request) {
 void Game::StopTurn() {
     if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
     stopAllRoutines();  // the computer's delayed reply, the wait of a camera turn
+    drag_.End();
     HighlightPieces(false);
     ClearSelectedMoves();
     selectedSquare = nullptr;

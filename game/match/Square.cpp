@@ -42,9 +42,17 @@ void Square::onUpdate() {
     }
 }
 
-void Square::onPointerDown(const platform::PointerEvent&) {
+void Square::onPointerDown(const platform::PointerEvent& event) {
     // The collider is the gate: a square without a shown ring takes no touch.
-    if (col != nullptr && col->enabled()) gameScript->SquarePressed(*this);
+    if (col != nullptr && col->enabled()) gameScript->SquareTouched(*this, event.screenPosition);
+}
+
+void Square::onDrag(const platform::PointerEvent& event) {
+    gameScript->PointerDragged(event.screenPosition);
+}
+
+void Square::onPointerUp(const platform::PointerEvent& event) {
+    gameScript->PointerReleased(event.screenPosition);
 }
 
 }  // namespace varnel::game

@@ -36,6 +36,8 @@ class Square : public platform::ComponentOf<Square> {
   protected:
     void onUpdate() override;
     void onPointerDown(const platform::PointerEvent& event) override;
+    void onDrag(const platform::PointerEvent& event) override;
+    void onPointerUp(const platform::PointerEvent& event) override;
 };
 
 }  // namespace varnel::game

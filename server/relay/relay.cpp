@@ -1,476 +1,101 @@
 #include "server/relay/relay.hpp"
 
-#include <deque>
-#include <map>
+#include <pthread.h>
+#include <sched.h>
 
-#include "server/core/crypto.hpp"
+#include <latch>
 
 namespace services {
 
-using Steady = std::chrono::steady_clock;
-using boost::system::error_code;
 using net::ip::tcp;
-using wire::Frame;
-using wire::FrameType;
-
-struct Relay::Connection {
-    Connection(tcp::socket s, std::string from, net::ssl::context* tlsContext)
-        : socket(std::move(s)), address(std::move(from)) {
-        if (tlsContext != nullptr) tls.emplace(std::move(socket), *tlsContext);
-    }
-    // The byte stream, TLS or plain, for an operation that takes either.
-    template <class Operation>
-    void withStream(Operation operation) {
-        if (tls)
-            operation(*tls);
-        else
-            operation(socket);
-    }
-    // The TCP socket under the stream.
-    tcp::socket& plain() { return tls ? tls->next_layer() : socket; }
-    tcp::socket socket;  // moved into `tls` when there is one
-    std::optional<net::ssl::stream<tcp::socket>> tls;
-    bool ready = false;  // the TLS handshake, if any, is done
-    std::string address;
-    std::string nonce;
-    std::string input;  // read so far and not yet decoded
-    std::deque<std::shared_ptr<const std::string>> output;
-    std::size_t outputBytes = 0;
-    std::size_t writing = 0;  // buffers of `output` in the write under way
-    bool closeWhenWritten = false;
-    bool closed = false;
-    Steady::time_point openedAt = Steady::now();
-    Steady::time_point lastRead = Steady::now();
-    Steady::time_point lastSent = Steady::now();
-    Peer* peer = nullptr;
-};
-
-struct Relay::Peer {
-    Room* room = nullptr;
-    std::string ownId;
-    std::uint32_t id = 0;
-    std::shared_ptr<Connection> connection;
-    std::deque<std::pair<std::uint64_t, std::shared_ptr<const std::string>>> outbox;  // unacked
-    std::size_t outboxBytes = 0;
-    std::uint64_t nextSeq = 1;
-    std::uint64_t lastReceived = 0;
-    bool everAttached = false;
-    std::optional<Steady::time_point> droppedAt;
-};
-
-struct Relay::Room {
-    std::string id;
-    int maxClients = 0;
-    Steady::time_point openedAt = Steady::now();
-    std::map<std::string, std::unique_ptr<Peer>> peers;  // by own id
-    std::map<std::uint32_t, Peer*> byConnectionId;
-    std::uint32_t nextClientId = 1;
-    Peer* host() { return byConnectionId.at(wire::HostConnectionId); }
-    int clients() const { return static_cast<int>(peers.size()) - 1; }
-};
 
 namespace {
-constexpr std::size_t MaxBuffersPerWrite = 64;
-constexpr auto TickAtMost = std::chrono::milliseconds(500);  // finer only for short timings
-constexpr auto HangUpWait = std::chrono::seconds(1);         // for a refused peer to close its end
-// Reads ask for at least this much: a game's frames are small, so an idle connection holds no
-// more than this, and a larger frame is read in one go once its header says how large it is.
-constexpr std::size_t ReadAtLeast = 1024;
-constexpr std::size_t KeepCapacity = 4 * 1024;  // input capacity kept after a large frame
-
-// How many bytes the next read should ask for: the rest of the frame under way if its header
-// is in, else a small amount.
-std::size_t readSize(const std::string& input, std::size_t maxPayload) {
-    if (input.size() < wire::HeaderSize) return ReadAtLeast;
-    std::size_t length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= std::size_t{static_cast<unsigned char>(input[1 + i])} << (8 * i);
-    const std::size_t frame = wire::HeaderSize + std::min(length, maxPayload + 64);
-    return std::max(ReadAtLeast, frame > input.size() ? frame - input.size() : 0);
+std::vector<std::unique_ptr<RelayLoop>> makeLoops(RelayCommon& common, int count) {
+    std::vector<std::unique_ptr<RelayLoop>> loops;
+    for (int i = 0; i < std::max(count, 1); ++i) {
+        loops.push_back(std::make_unique<RelayLoop>(common));
+        common.loops.push_back(loops.back().get());
+    }
+    return loops;
 }
 }  // namespace
 
-Relay::Relay(net::io_context& io, const tcp::endpoint& endpoint, std::string secret,
-             RelayOptions options, RoomClosed onRoomClosed, net::ssl::context* tls)
-    : io_(io),
-      tls_(tls),
-      accepting_(io, endpoint, [this](tcp::socket socket) { admit(std::move(socket)); }),
-      timer_(io),
-      secret_(std::move(secret)),
-      options_(options),
-      onRoomClosed_(std::move(onRoomClosed)) {
-    accepting_.start();
-    tick();
+int defaultRelayLoops() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+    return std::max(1, CPU_COUNT(&cores));
 }
 
-Relay::~Relay() = default;
+Relay::Relay(const tcp::endpoint& endpoint, std::string secret, RelayOptions options,
+             RoomClosed onRoomClosed, net::ssl::context* tls)
+    : common_(std::move(secret), options, std::move(onRoomClosed), tls),
+      loops_(makeLoops(common_, options.loops > 0 ? options.loops : defaultRelayLoops())),
+      protocol_(endpoint.protocol()),
+      accepting_(loops_.front()->io(), endpoint,
+                 [this](tcp::socket socket) { admit(std::move(socket)); }) {
+    accepting_.start();
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        net::io_context& io = loops_[i]->io();
+        running_.push_back(net::make_work_guard(io));
+        threads_.emplace_back([&io, i] {
+            // Named for whoever looks at the process: "relay 0", "relay 1", ...
+            pthread_setname_np(pthread_self(), ("relay " + std::to_string(i)).c_str());
+            io.run();
+        });
+    }
+}
+
+Relay::~Relay() {
+    close();
+}
 
 void Relay::open(const std::string& roomId, int maxClients) {
-    std::lock_guard lock(openedMutex_);
-    opened_.emplace_back(roomId, maxClients);
-}
-
-void Relay::takeOpenedRooms() {
-    std::vector<std::pair<std::string, int>> opened;
-    {
-        std::lock_guard lock(openedMutex_);
-        opened.swap(opened_);
-    }
-    for (auto& [id, clients] : opened) {
-        auto room = std::make_unique<Room>();
-        room->id = id;
-        room->maxClients = clients;
-        auto host = std::make_unique<Peer>();
-        host->room = room.get();
-        host->ownId = id;
-        room->byConnectionId[wire::HostConnectionId] = host.get();
-        room->peers[id] = std::move(host);
-        rooms_[id] = std::move(room);
-    }
-}
-
-void Relay::shutDown(const std::string& reason) {
-    stopped_ = true;
-    accepting_.stop();
-    for (const auto& c : std::vector(connections_.begin(), connections_.end()))
-        if (!c->closeWhenWritten) refuse(c, reason);
-}
-
-void Relay::close() {
-    stopped_ = closed_ = true;
-    accepting_.stop();
-    timer_.cancel();
-    for (const auto& c : std::vector(connections_.begin(), connections_.end())) lose(c);
+    common_.loopOf(roomId).open(roomId, maxClients);
 }
 
 void Relay::admit(tcp::socket socket) {
-    if (stopped_) return;
     std::string address = remoteAddress(socket);
     // Over the cap the connection is closed at once: a reason would cost what the cap saves.
-    if (address.empty() || !addresses_.enter(address, options_.maxPerAddress)) return;
-    error_code ec;
+    if (address.empty() || !common_.enter(address)) return;
+    boost::system::error_code ec;
     socket.set_option(tcp::no_delay(true), ec);
-    auto c = std::make_shared<Connection>(std::move(socket), std::move(address), tls_);
-    connections_.insert(c);
-    if (!c->tls) return challenge(c);
-    // Bounded by the handshake deadline like the rest of the handshake.
-    c->tls->async_handshake(net::ssl::stream_base::server, [this, c](error_code failed) {
-        if (c->closed) return;
-        if (failed) return lose(c);
-        challenge(c);
-    });
+    const int descriptor = socket.release(ec);
+    if (ec) return common_.leave(address);
+    RelayLoop& loop = *loops_[nextLoop_++ % loops_.size()];
+    net::post(loop.io(),
+              [&loop, descriptor, protocol = protocol_, address = std::move(address)]() mutable {
+                  loop.accept(descriptor, protocol, std::move(address));
+              });
 }
 
-void Relay::challenge(const std::shared_ptr<Connection>& c) {
-    c->ready = true;
-    c->nonce = randomBytes(wire::NonceSize);
-    write(c, std::make_shared<std::string>(
-                 wire::encode({FrameType::Challenge, 0, 0, false, c->nonce})));
-    read(c);
+void Relay::shutDown(const std::string& reason) {
+    net::post(loops_.front()->io(), [this] { accepting_.stop(); });
+    for (auto& loop : loops_) net::post(loop->io(), [&loop, reason] { loop->shutDown(reason); });
 }
 
-void Relay::read(const std::shared_ptr<Connection>& c) {
-    const std::size_t before = c->input.size();
-    c->input.resize(before + readSize(c->input, options_.maxPayload));
-    auto onRead = [this, c, before](error_code ec, std::size_t n) {
-        c->input.resize(before + n);
-        if (c->closed) return;
-        if (ec) return lose(c);
-        if (c->closeWhenWritten) {  // refused: only waiting for the hang-up
-            c->input.clear();
-            return read(c);
-        }
-        c->lastRead = Steady::now();
-        const std::uint64_t receivedBefore = c->peer != nullptr ? c->peer->lastReceived : 0;
-        std::size_t offset = 0;
-        while (!c->closed && !c->closeWhenWritten) {
-            Frame f;
-            std::size_t used = 0;
-            const auto status = wire::decode(std::string_view(c->input).substr(offset),
-                                             options_.maxPayload, f, used);
-            if (status == wire::DecodeStatus::NeedMore) break;
-            if (status != wire::DecodeStatus::Ok) {
-                // A peer that breaks the protocol or the size limit is dropped for good.
-                if (c->peer != nullptr)
-                    endPeer(*c->peer, "frame too large or malformed");
-                else
-                    refuse(c, "frame too large or malformed");
-                return;
-            }
-            offset += used;
-            onFrame(c, f);
-        }
-        if (c->closed) return;
-        c->input.erase(0, offset);
-        if (c->input.capacity() > KeepCapacity && c->input.size() < KeepCapacity)
-            c->input.shrink_to_fit();
-        if (c->closeWhenWritten) return read(c);  // refused meanwhile: wait for the hang-up
-        // One acknowledgement per read rather than per frame.
-        if (c->peer != nullptr && c->peer->lastReceived != receivedBefore)
-            write(c, std::make_shared<std::string>(
-                         wire::encode({FrameType::Ack, c->peer->lastReceived, 0, false, {}})));
-        read(c);
-    };
-    const auto buffer = net::buffer(c->input.data() + before, c->input.size() - before);
-    c->withStream([&](auto& stream) { stream.async_read_some(buffer, std::move(onRead)); });
-}
-
-void Relay::onFrame(const std::shared_ptr<Connection>& c, Frame& f) {
-    if (c->peer == nullptr) {
-        if (f.type == FrameType::Hello) return onHello(c, f);
-        return refuse(c, "expected hello");
-    }
-    Peer& peer = *c->peer;
-    switch (f.type) {
-        case FrameType::Data:
-            return onData(peer, f);
-        case FrameType::Ack:
-            while (!peer.outbox.empty() && peer.outbox.front().first <= f.seq) {
-                peer.outboxBytes -= peer.outbox.front().second->size();
-                peer.outbox.pop_front();
-            }
-            return;
-        case FrameType::Ping:
-            return;
-        case FrameType::Close:
-            return endPeer(peer, "closed");
-        default:
-            return endPeer(peer, "unexpected frame");
-    }
-}
-
-void Relay::onHello(const std::shared_ptr<Connection>& c, const Frame& f) {
-    const std::string connectionData = f.bytes.substr(0, wire::ConnectionDataSize);
-    const std::string proof = f.bytes.substr(wire::ConnectionDataSize);
-    const std::string key = relayKey(secret_, connectionData);
-    if (!constantTimeEqual(wire::relayProof(key, c->nonce), proof))
-        return refuse(c, "invalid proof");
-    takeOpenedRooms();
-    const std::string roomId = connectionData.substr(0, wire::IdSize);
-    const std::string ownId = connectionData.substr(wire::IdSize);
-    auto room = rooms_.find(roomId);
-    if (room == rooms_.end()) return refuse(c, "no such allocation");
-    Room& r = *room->second;
-    auto found = r.peers.find(ownId);
-    if (found == r.peers.end()) {
-        if (f.seq != 0) return refuse(c, "session expired");
-        if (r.clients() >= r.maxClients) return refuse(c, "allocation full");
-        auto peer = std::make_unique<Peer>();
-        peer->room = &r;
-        peer->ownId = ownId;
-        peer->id = r.nextClientId++;
-        r.byConnectionId[peer->id] = peer.get();
-        found = r.peers.emplace(ownId, std::move(peer)).first;
-        enqueue(*r.host(), {FrameType::PeerConnected, 0, found->second->id, false, {}});
-        if (rooms_.count(roomId) == 0) return refuse(c, "allocation closed");  // host overflowed
-    }
-    Peer& peer = *found->second;
-    const bool resumed = peer.droppedAt.has_value();
-    if (peer.connection != nullptr) {  // the old connection is stale: the new one takes over
-        auto old = peer.connection;
-        detach(*old);
-        lose(old);
-    }
-    peer.connection = c;
-    peer.droppedAt.reset();
-    c->peer = &peer;
-    write(c, std::make_shared<std::string>(wire::encode(
-                 {FrameType::Welcome, peer.lastReceived, peer.id, peer.everAttached, {}})));
-    peer.everAttached = true;
-    // Whatever the peer has not received goes again, in order; the rest it has seen.
-    while (!peer.outbox.empty() && peer.outbox.front().first <= f.seq) {
-        peer.outboxBytes -= peer.outbox.front().second->size();
-        peer.outbox.pop_front();
-    }
-    for (const auto& [seq, bytes] : peer.outbox) write(c, bytes);
-    if (resumed) tellOthers(peer, FrameType::PeerResumed);
-}
-
-void Relay::onData(Peer& from, Frame& f) {
-    if (f.seq <= from.lastReceived) return;  // sent again after a resume: already forwarded
-    if (f.seq != from.lastReceived + 1) return endPeer(from, "sequence gap");
-    from.lastReceived = f.seq;
-    Room& r = *from.room;
-    const std::uint32_t target =
-        from.id == wire::HostConnectionId ? f.peer : wire::HostConnectionId;
-    auto to = r.byConnectionId.find(target);
-    if (to == r.byConnectionId.end() || to->second == &from) return;  // that peer has left
-    enqueue(*to->second, {FrameType::Data, 0, from.id, false, std::move(f.bytes)});
-}
-
-std::shared_ptr<const std::string> Relay::sequence(Peer& to, Frame f) {
-    f.seq = to.nextSeq++;
-    auto bytes = std::make_shared<const std::string>(wire::encode(f));
-    to.outboxBytes += bytes->size();
-    to.outbox.emplace_back(f.seq, bytes);
-    return bytes;
-}
-
-void Relay::enqueue(Peer& to, Frame f) {
-    auto bytes = sequence(to, std::move(f));
-    if (to.outboxBytes > options_.maxQueuedBytes)
-        return endPeer(to, "too many unacknowledged bytes");
-    if (to.connection != nullptr) write(to.connection, std::move(bytes));
-}
-
-void Relay::endPeer(Peer& peer, const std::string& reason) {
-    Room& r = *peer.room;
-    if (peer.id == wire::HostConnectionId) return closeRoom(r, reason);
-    if (auto c = peer.connection) {
-        detach(*c);
-        refuse(c, reason);
-    }
-    const std::uint32_t id = peer.id;
-    r.byConnectionId.erase(id);
-    r.peers.erase(peer.ownId);  // `peer` is gone from here on
-    enqueue(*r.host(), {FrameType::PeerDisconnected, 0, id, false, {}});
-}
-
-void Relay::tellOthers(const Peer& peer, FrameType type) {
-    const std::string roomId = peer.room->id;
-    const std::uint32_t id = peer.id;
-    std::vector<std::uint32_t> others;
-    if (id == wire::HostConnectionId) {
-        for (const auto& [other, p] : peer.room->byConnectionId)
-            if (other != id) others.push_back(other);
-    } else {
-        others.push_back(wire::HostConnectionId);
-    }
-    // Looked up again each time: a queue over its limit ends that peer, or the whole room.
-    for (const std::uint32_t other : others) {
-        const auto room = rooms_.find(roomId);
-        if (room == rooms_.end()) return;
-        const auto to = room->second->byConnectionId.find(other);
-        if (to != room->second->byConnectionId.end())
-            enqueue(*to->second, {type, 0, id, false, {}});
-    }
-}
-
-void Relay::closeRoom(Room& room, const std::string& reason) {
-    for (auto& [own, peer] : room.peers) {
-        const auto c = peer->connection;
-        if (c == nullptr) continue;
-        // Past the queue limit if need be: the room ends anyway, and the client should hear it.
-        if (peer->id != wire::HostConnectionId)
-            write(c, sequence(*peer,
-                              {FrameType::PeerDisconnected, 0, wire::HostConnectionId, false, {}}));
-        detach(*c);
-        refuse(c, reason);
-    }
-    const std::string id = room.id;
-    rooms_.erase(id);
-    if (onRoomClosed_) onRoomClosed_(id);
-}
-
-void Relay::detach(Connection& c) {
-    if (c.peer != nullptr && c.peer->connection.get() == &c) c.peer->connection.reset();
-    c.peer = nullptr;
-}
-
-void Relay::refuse(const std::shared_ptr<Connection>& c, const std::string& reason) {
-    write(c,
-          std::make_shared<std::string>(wire::encode({FrameType::Refused, 0, 0, false, reason})));
-    c->closeWhenWritten = true;
-}
-
-void Relay::lose(const std::shared_ptr<Connection>& c) {
-    if (c->closed) return;
-    c->closed = true;
-    if (Peer* peer = c->peer) {
-        detach(*c);
-        peer->droppedAt = Steady::now();  // the grace starts: it may come back
-        if (!stopped_) tellOthers(*peer, FrameType::PeerDropped);
-    }
-    error_code ignored;
-    c->plain().shutdown(tcp::socket::shutdown_both, ignored);
-    c->plain().close(ignored);
-    connections_.erase(c);
-    addresses_.leave(c->address);
-}
-
-void Relay::write(const std::shared_ptr<Connection>& c, std::shared_ptr<const std::string> bytes) {
-    if (c->closed) return;
-    c->outputBytes += bytes->size();
-    c->output.push_back(std::move(bytes));
-    c->lastSent = Steady::now();
-    // The outbox limit covers frames for the peer; this covers a socket that never drains.
-    if (c->outputBytes > options_.maxQueuedBytes + options_.maxPayload) return lose(c);
-    if (c->writing == 0) flush(c);
-}
-
-void Relay::flush(const std::shared_ptr<Connection>& c) {
-    if (c->output.empty()) {
-        // Half-close after the last frame and let the peer hang up: closing outright with its
-        // frames unread would reset the connection and could lose the reason on the way. (TLS
-        // has no half-close: the peer hangs up on the reason, or the tick drops it.)
-        error_code ignored;
-        if (c->closeWhenWritten && !c->tls) c->socket.shutdown(tcp::socket::shutdown_send, ignored);
-        return;
-    }
-    std::vector<net::const_buffer> buffers;
-    for (std::size_t i = 0; i < c->output.size() && i < MaxBuffersPerWrite; ++i)
-        buffers.push_back(net::buffer(*c->output[i]));
-    c->writing = buffers.size();
-    auto onWritten = [this, c](error_code ec, std::size_t) {
-        if (c->closed) return;
-        if (ec) return lose(c);
-        for (std::size_t i = 0; i < c->writing; ++i) {
-            c->outputBytes -= c->output.front()->size();
-            c->output.pop_front();
-        }
-        c->writing = 0;
-        flush(c);
-    };
-    c->withStream([&](auto& stream) { net::async_write(stream, buffers, std::move(onWritten)); });
-}
-
-void Relay::tick() {
+void Relay::close() {
     if (closed_) return;
-    const auto now = Steady::now();
-    takeOpenedRooms();
-    // Sorted first, acted on after: losing a connection changes the set.
-    std::vector<std::shared_ptr<Connection>> silent, quiet;
-    for (const auto& c : connections_) {
-        const bool hungUp = c->closeWhenWritten && now - c->lastSent >= HangUpWait;
-        const bool handshakeOver = c->peer == nullptr && !c->closeWhenWritten &&
-                                   now - c->openedAt >= options_.handshakeLimit;
-        if (hungUp || handshakeOver || now - c->lastRead >= options_.silenceLimit)
-            silent.push_back(c);
-        else if (c->ready && !c->closeWhenWritten && now - c->lastSent >= options_.pingInterval)
-            quiet.push_back(c);
-    }
-    for (const auto& c : silent) lose(c);
-    if (!quiet.empty()) {
-        const auto ping =
-            std::make_shared<const std::string>(wire::encode({FrameType::Ping, 0, 0, false, {}}));
-        for (const auto& c : quiet) write(c, ping);
-    }
-    // Collected by name first: closing a room or ending a peer changes the maps.
-    std::vector<std::string> abandoned;
-    std::vector<std::pair<std::string, std::string>> expired;
-    for (auto& [id, room] : rooms_) {
-        if (!room->host()->everAttached && now - room->openedAt >= options_.hostWait)
-            abandoned.push_back(id);
-        for (auto& [own, peer] : room->peers)
-            if (peer->droppedAt && now - *peer->droppedAt >= options_.resumeGrace)
-                expired.emplace_back(id, own);
-    }
-    for (const std::string& id : abandoned)
-        if (auto room = rooms_.find(id); room != rooms_.end())
-            closeRoom(*room->second, "the host never connected");
-    for (const auto& [id, own] : expired) {
-        auto room = rooms_.find(id);
-        if (room == rooms_.end()) continue;
-        auto peer = room->second->peers.find(own);
-        if (peer != room->second->peers.end())
-            endPeer(*peer->second, "no reconnection within the grace period");
-    }
-    timer_.expires_after(
-        std::min<Steady::duration>({TickAtMost, options_.pingInterval / 4, options_.resumeGrace / 4,
-                                    options_.handshakeLimit / 4}));
-    timer_.async_wait([this](error_code ec) {
-        if (!ec) tick();
-    });
+    closed_ = true;
+    // Every loop closes before any may end, so that a connection moving between two of them
+    // always finds its new loop running (and closes there).
+    common_.closing = true;
+    std::latch closing(static_cast<std::ptrdiff_t>(loops_.size()));
+    net::post(loops_.front()->io(), [this] { accepting_.stop(); });
+    for (auto& loop : loops_)
+        net::post(loop->io(), [&loop, &closing] {
+            loop->close();
+            closing.count_down();
+        });
+    closing.wait();
+    running_.clear();
+    for (std::thread& t : threads_) t.join();
+}
+
+RelayFigures Relay::figures() const {
+    RelayFigures all;
+    for (const auto& loop : loops_) all += loop->figures();
+    return all;
 }
 
 }  // namespace services

@@ -18,6 +18,7 @@ struct RelayOptions {
     // From connect to Welcome, however the bytes trickle in.
     std::chrono::milliseconds handshakeLimit{5000};
     int maxPerAddress = 32;  // open connections from one address
+    int loops = 0;           // event loops, a thread each; 0: one per core it may run on
 };
 
 }  // namespace services

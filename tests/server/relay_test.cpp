@@ -40,6 +40,9 @@ class RelayTest : public ServiceFixture {
         config.relay.maxPayload = 4096;
         config.relay.maxQueuedBytes = 512 * 1024;
         config.relay.resumeGrace = 30s;  // tests of the grace itself shorten it
+        // New connections are dealt to the loops in turn: the host and the client of most rooms
+        // arrive on loops other than their room's and move there.
+        config.relay.loops = 4;
     }
 
     static Place place(const json& allocation) {
@@ -110,6 +113,28 @@ TEST_P(RelayTest, TenThousandFramesEachWayArriveCompleteAndInOrder) {
     receiveAll(host, "c", 1);
     clientReads.join();
     EXPECT_FALSE(host.next(100ms));  // nothing more, nothing twice
+}
+
+TEST_P(RelayTest, PlacesPairWhicheverLoopsTheirConnectionsArriveOn) {
+    start();
+    constexpr int Rooms = 12;
+    std::vector<std::unique_ptr<RelayPeer>> hosts, clients;
+    for (int i = 0; i < Rooms; ++i) {
+        const Room room = openRoom();
+        hosts.push_back(std::make_unique<RelayPeer>(room.host));
+        clients.push_back(std::make_unique<RelayPeer>(joinRoom(room)));
+        ASSERT_TRUE(hosts.back()->accepted()) << i;
+        ASSERT_TRUE(clients.back()->accepted()) << i;
+    }
+    for (int i = 0; i < Rooms; ++i) {
+        expectEvent(*hosts[i], FrameType::PeerConnected, 1);
+        hosts[i]->sendData(1, "to client " + std::to_string(i));
+        clients[i]->sendData(0, "to host " + std::to_string(i));
+    }
+    for (int i = 0; i < Rooms; ++i) {
+        EXPECT_EQ(clients[i]->take().bytes, "to client " + std::to_string(i));
+        EXPECT_EQ(hosts[i]->take().bytes, "to host " + std::to_string(i));
+    }
 }
 
 TEST_P(RelayTest, FramesNeverCrossRoomsAndKeysDoNotOpenOtherRooms) {

@@ -175,6 +175,33 @@ TEST(MatchScene, ATouchOnAPieceIsForTheSquareItStandsOn) {
     EXPECT_EQ(t.game.selectedSquare, nullptr);
 }
 
+// A piece carried by its body and let go over an opponent's piece on one of its targets
+// captures it: the carried piece's own body is out of the way, the other one counts for its
+// square.
+TEST(MatchScene, APieceDraggedOntoAPieceItCanTakeCapturesIt) {
+    AppTable t;
+    quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
+    t.runner.step(3);
+    // Where a point `height` over the square's centre shows.
+    const auto at = [&](const char* square, float height) {
+        const platform::Vec3 p = t.square(square).Position() + platform::Vec3{0, height, 0};
+        return platform::Vec2(t.scene.mainCamera()->worldToScreenPoint(p, t.scene.screenSize()));
+    };
+    const auto play = [&](const char* from, const char* to, float toHeight) {
+        t.runner.pressAt(at(from, 0.03f));
+        t.runner.dragTo(at(to, toHeight));
+        t.runner.releaseAt(at(to, toHeight));
+        ASSERT_FALSE(t.touchable()) << from << to;  // the arm is under way
+        ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200)) << from << to;
+    };
+    play("e2", "e4", 0.0f);
+    play("d7", "d5", 0.0f);
+    platform::SceneObject* pawn = t.square("e4").currentPiece;
+    play("e4", "d5", 0.03f);
+    EXPECT_EQ(t.square("d5").currentPiece, pawn);
+    EXPECT_EQ(t.game.abstractBoard->squares[27], 1);  // a white pawn on d5
+}
+
 TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {
     AppTable t;
     std::set<std::string> seen;

@@ -15,13 +15,6 @@
 namespace varnel::game::testing {
 namespace {
 
-void StartTwoPlayer(TestTable& t) {
-    t.game->gameMode = Game::GameMode::TwoPlayer;
-    t.game->playerNameStrings = {"Ada", "Bo"};
-    t.game->StartGame();
-    ASSERT_TRUE(t.runUntilIdle());
-}
-
 platform::Color PlateColor(TestTable& t) {
     return t.game->winnerName->object().getComponent<platform::Image>()->color;
 }
@@ -48,7 +41,7 @@ float CameraYaw(TestTable& t) {
 
 TEST(Match, FoolsMateEndsWithTheBlackCelebration) {
     TestTable t;
-    StartTwoPlayer(t);
+    ASSERT_TRUE(t.startTwoPlayer());
     EXPECT_NEAR(CameraYaw(t), 0.0f, 1e-3f);
     t.playByTouch({"f2f3"});
     EXPECT_EQ(t.game->currentPlayer, 1);
@@ -103,7 +96,7 @@ TEST(Match, FoolsMateEndsWithTheBlackCelebration) {
 
 TEST(Match, StalemateEndsWithTheHandshake) {
     TestTable t;
-    StartTwoPlayer(t);
+    ASSERT_TRUE(t.startTwoPlayer());
     // The ten-move stalemate; every capture goes through the arms.
     for (std::string_view m :
          {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6", "c7d7"}) {
@@ -144,7 +137,7 @@ TEST(Match, StalemateEndsWithTheHandshake) {
 
 TEST(Match, TouchesChooseAnotherPieceOrPutTheSelectionDown) {
     TestTable t;
-    StartTwoPlayer(t);
+    ASSERT_TRUE(t.startTwoPlayer());
     const auto enabled = [&] {
         int n = 0;
         for (const Square* s : t.game->allSquares) n += s->col->enabled() ? 1 : 0;
@@ -193,7 +186,7 @@ TEST(Match, TouchesChooseAnotherPieceOrPutTheSelectionDown) {
 
 TEST(Match, BackControlDuringAnArmStepResetsTheTable) {
     TestTable t;
-    StartTwoPlayer(t);
+    ASSERT_TRUE(t.startTwoPlayer());
     t.playByTouch({"e2e4", "d7d5"});
     t.touch("e4");
     t.touch("d5");  // a capture: five steps
@@ -221,7 +214,7 @@ TEST(Match, BackControlDuringAnArmStepResetsTheTable) {
     EXPECT_TRUE(t.session.interstitials[0]);
 
     // A new match starts on the fresh table.
-    StartTwoPlayer(t);
+    ASSERT_TRUE(t.startTwoPlayer());
     t.playByTouch({"e2e4"});
     EXPECT_EQ(t.boardMismatch(), "");
     EXPECT_EQ(t.game->currentPlayer, 1);
@@ -229,7 +222,7 @@ TEST(Match, BackControlDuringAnArmStepResetsTheTable) {
 
 TEST(Match, ANewMatchRightAfterTheBackControlIsNotDisturbedByTheOldStep) {
     TestTable t;
-    StartTwoPlayer(t);
+    ASSERT_TRUE(t.startTwoPlayer());
     t.touch("e2");
     t.touch("e4");
     ASSERT_TRUE(t.runner.runUntil([&] { return t.arms[0]->moveTimer >= 1.0f; }, 600));
@@ -245,7 +238,7 @@ TEST(Match, ANewMatchRightAfterTheBackControlIsNotDisturbedByTheOldStep) {
 
 TEST(Match, BackControlWhileThePawnWaitsOnThePromotionSquareLetsGoOfIt) {
     TestTable t;
-    StartTwoPlayer(t);
+    ASSERT_TRUE(t.startTwoPlayer());
     t.playByTouch({"a2a4", "b7b5", "a4b5", "a7a6", "b5a6", "c8b7", "a6b7", "b8c6"});
     t.touch("b7");
     t.touch("a8");

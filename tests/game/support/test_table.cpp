@@ -214,6 +214,13 @@ TestTable::TestTable() {
     runner.step(1);  // start-up: the controller builds its lookup and sets the pieces
 }
 
+bool TestTable::startTwoPlayer() {
+    game->gameMode = Game::GameMode::TwoPlayer;
+    game->playerNameStrings = {"Ada", "Bo"};
+    game->StartGame();
+    return runUntilIdle();
+}
+
 Square& TestTable::square(std::string_view name) {
     return *game->squareLookup.at(std::string(name));
 }

@@ -108,6 +108,8 @@ struct TestTable {
     ArmHostSpy armHost{game};
     std::array<Arm*, 2> arms{};
 
+    // Starts a two-player match of Ada and Bo; true once white can touch a piece.
+    bool startTwoPlayer();
     // The square with this name ("e2").
     Square& square(std::string_view name);
     // Touches a square by clicking its collider through the camera.
