@@ -12,7 +12,7 @@ packages=(
   # window, input, audio, text, rendering
   libsdl2-dev libsdl2-ttf-dev libfribidi-dev libfreetype-dev libharfbuzz-dev
   libepoxy-dev libglm-dev libstb-dev libgl1-mesa-dri libegl-mesa0
-  fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   # Unicode's character data: where a character ends (scripts/make-character-table) and its tests
   unicode-data
   # online play

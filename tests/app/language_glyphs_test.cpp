@@ -1,5 +1,6 @@
 // Every shipped interface text can be drawn: each of its characters, as the screen gets it, has
-// a glyph in one of the text layer's fonts (no empty boxes in any language).
+// a glyph in one of the faces chosen for the interface's scripts (no empty boxes in any language,
+// and no fallback search among the other fonts for the interface's own texts).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +30,7 @@ TEST(ShippedLanguages, EveryCharacterHasAGlyph) {
             for (char32_t c : platform::sdl::decodeUtf8(shown)) {
                 if (c == U' ' || c == 0x200C) continue;  // blanks and the Persian non-joiner
                 bool drawn = false;
-                for (int f = 0; f <= static_cast<int>(FontFace::Last) && !drawn; ++f)
+                for (int f = 0; f < static_cast<int>(FontFace::FirstFound) && !drawn; ++f)
                     drawn = fonts.covers(static_cast<FontFace>(f), c);
                 EXPECT_TRUE(drawn) << code << " \"" << key << "\": U+" << std::hex << +c;
             }

@@ -118,9 +118,9 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
       litProgram_(window.shaderPreamble(), shaders::kLitVertex, shaders::kLitFragment),
       uiProgram_(window.shaderPreamble(), shaders::kUiVertex, shaders::kUiFragment),
       edgeProgram_(window.shaderPreamble(), shaders::kEdgeVertex, shaders::kEdgeFragment),
-      quadUniforms_{uiProgram_.uniform("uRect"),  uiProgram_.uniform("uUvRect"),
+      quadUniforms_{uiProgram_.uniform("uRect"), uiProgram_.uniform("uUvRect"),
                     uiProgram_.uniform("uColor"), uiProgram_.uniform("uFillMethod"),
-                    uiProgram_.uniform("uFill"),  uiProgram_.uniform("uAlphaOnly")},
+                    uiProgram_.uniform("uFill")},
       rasterizer_(fonts),
       resolveViaCopy_(window.flavour() == GlFlavour::Es30) {
     const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -201,8 +201,9 @@ const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize, 
     TextEntry& entry = texts_[&text];
     entry.lastFrame = frame_;
     const LineAlign align = lineAlign(text.align);
+    const Color ink{text.color.r, text.color.g, text.color.b, 1};
     if (entry.texture.id != 0 && entry.pixelSize == pixelSize && entry.maxWidth == maxWidth &&
-        entry.align == align && entry.text == text.text()) {
+        entry.align == align && entry.ink == ink && entry.text == text.text()) {
         return entry;
     }
     if (entry.texture.id != 0) glDeleteTextures(1, &entry.texture.id);
@@ -210,11 +211,12 @@ const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize, 
     entry.pixelSize = pixelSize;
     entry.maxWidth = maxWidth;
     entry.align = align;
-    Picture picture = rasterizer_.render(entry.text, pixelSize, align);
+    entry.ink = ink;
+    Picture picture = rasterizer_.render(entry.text, pixelSize, align, ink);
     // A text wider than its rectangle (a long translation) is drawn smaller until it fits.
     for (int size = pixelSize; maxWidth > 0 && picture.width > maxWidth && size > 4;) {
         size = std::max(4, std::min(size - 1, size * maxWidth / picture.width));
-        picture = rasterizer_.render(entry.text, size, align);
+        picture = rasterizer_.render(entry.text, size, align, ink);
         ++stats_.textRasters;
     }
     entry.texture = picture.width > 0
@@ -643,15 +645,14 @@ void Renderer::filterEdges(std::span<const PixelRect> rects, int pictureWidth, i
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly,
-                        int fillMethod, float fill, Vec4 uv) {
+void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, int fillMethod, float fill,
+                        Vec4 uv) {
     const QuadUniforms& u = quadUniforms_;
     glUniform4f(u.rect, rect.x, rect.y, rect.width, rect.height);
     glUniform4f(u.uvRect, uv.x, uv.y, uv.z, uv.w);
     glUniform4f(u.color, color.r, color.g, color.b, color.a);
     glUniform1i(u.fillMethod, fillMethod);
     glUniform1f(u.fill, fill);
-    glUniform1i(u.alphaOnly, alphaOnly ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.drawCalls;
@@ -675,7 +676,7 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
     for (const UiItem& item : layout.items) {
         if (const auto* image = dynamic_cast<const platform::Image*>(item.graphic)) {
             const unsigned texture = image->sprite ? spriteTexture(image->sprite) : whiteTexture_;
-            drawQuad(item.rect, image->color, texture, false, static_cast<int>(image->fillMethod),
+            drawQuad(item.rect, image->color, texture, static_cast<int>(image->fillMethod),
                      image->fillMethod == FillMethod::None ? 1.0f : image->fillAmount);
             continue;
         }
@@ -694,8 +695,9 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
         if (text->align == platform::TextAlign::Right) x = r.x + r.width - w;
         const float y = r.y + (r.height - h) * 0.5f;
         if (entry.texture.id != 0) {
-            drawQuad(Rect{std::round(x), std::round(y), w, h}, text->color, entry.texture.id, true,
-                     0, 1.0f);
+            // The picture holds the text's colour already; the text's alpha fades it.
+            drawQuad(Rect{std::round(x), std::round(y), w, h}, Color{1, 1, 1, text->color.a},
+                     entry.texture.id, 0, 1.0f);
         }
         if (focusedFieldShowing(*text) != nullptr && caretShown(seconds)) {
             // The caret: a thin bar after the text.
@@ -703,7 +705,7 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
             const float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
             drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,
                           std::max(1.0f, scale * 2.0f), caretHeight},
-                     text->color, whiteTexture_, false, 0, 1.0f);
+                     text->color, whiteTexture_, 0, 1.0f);
         }
     }
     glDisable(GL_BLEND);

@@ -96,6 +96,7 @@ class Renderer {
         int pixelSize = 0;
         int maxWidth = 0;  // the rectangle's width the text was fitted to
         LineAlign align = LineAlign::Left;
+        Color ink;  // the text's colour, drawn into the picture (emoji keep their own)
         Texture texture;
         std::uint64_t lastFrame = 0;
     };
@@ -116,14 +117,14 @@ class Renderer {
     void drawMeshes(const View& view, const PixelRect& rect);
     void releasePictureUnit();
     void drawUi(Scene& scene, int width, int height, double seconds);
-    void drawQuad(const Rect& rect, Color color, unsigned texture, bool alphaOnly, int fillMethod,
-                  float fill, Vec4 uv = {0, 0, 1, 1});
+    void drawQuad(const Rect& rect, Color color, unsigned texture, int fillMethod, float fill,
+                  Vec4 uv = {0, 0, 1, 1});
     void dropUnused();
 
     ShaderProgram shadowProgram_, litProgram_, uiProgram_, edgeProgram_;
     // The interface shader's per-quad uniforms, looked up once rather than for every quad.
     struct QuadUniforms {
-        int rect, uvRect, color, fillMethod, fill, alphaOnly;
+        int rect, uvRect, color, fillMethod, fill;
     } quadUniforms_;
     TextRasterizer rasterizer_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -208,7 +208,6 @@ uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uFillMethod;   // 0 none, 1 horizontal, 2 vertical, 3 radial
 uniform float uFill;
-uniform int uAlphaOnly;    // texts: the texture's alpha is the coverage
 out vec4 fragColor;
 void main() {
   if (uFillMethod == 1 && vLocal.x > uFill) discard;
@@ -219,7 +218,7 @@ void main() {
     if (turn > uFill) discard;
   }
   vec4 t = texture(uTexture, vUv);
-  fragColor = uAlphaOnly == 1 ? vec4(uColor.rgb, uColor.a * t.a) : t * uColor;
+  fragColor = t * uColor;
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -9,7 +10,7 @@
 namespace platform::sdl {
 namespace {
 
-// One file per face; each face may name alternatives in case the first is absent.
+// One file per chosen face; each may name alternatives in case the first is absent.
 const std::vector<const char*>& fileNames(FontFace face) {
     static const std::vector<const char*> latin{"NotoSans-Regular.ttf", "DejaVuSans.ttf"};
     static const std::vector<const char*> arabic{"NotoSansArabic-Regular.ttf", "DejaVuSans.ttf"};
@@ -27,8 +28,16 @@ const std::vector<const char*>& fileNames(FontFace face) {
             return thai;
         case FontFace::Cjk:
             return cjk;
+        case FontFace::FirstFound:
+            break;
     }
-    return latin;
+    static const std::vector<const char*> none;
+    return none;
+}
+
+std::optional<FontFace> foundFace(std::optional<int> catalogIndex) {
+    if (!catalogIndex) return std::nullopt;
+    return static_cast<FontFace>(static_cast<int>(FontFace::FirstFound) + *catalogIndex);
 }
 
 void ensureTtf() {
@@ -63,7 +72,7 @@ std::vector<std::filesystem::path> FontSet::defaultFolders() {
     return folders;
 }
 
-std::filesystem::path FontSet::file(FontFace face) const {
+std::filesystem::path FontSet::chosenFile(FontFace face) const {
     std::error_code error;
     for (const char* name : fileNames(face)) {
         for (const auto& folder : folders_) {
@@ -74,9 +83,22 @@ std::filesystem::path FontSet::file(FontFace face) const {
     return {};
 }
 
+const FontCatalog::Face* FontSet::found(FontFace face) {
+    if (face < FontFace::FirstFound || !catalog_) return nullptr;
+    return &catalog_->face(static_cast<int>(face) - static_cast<int>(FontFace::FirstFound));
+}
+
+std::filesystem::path FontSet::file(FontFace face) {
+    if (const auto* f = found(face)) return f->file;
+    return face < FontFace::FirstFound ? chosenFile(face) : std::filesystem::path();
+}
+
 TTF_Font* FontSet::font(FontFace face, int pixelSize) {
+    const FontCatalog::Face* foundFace = found(face);
+    // A font of fixed-size pictures has one size, its first (SDL_ttf takes the size as its index).
+    if (foundFace != nullptr && foundFace->strikePixels > 0) pixelSize = 0;
     const auto key = std::make_pair(face, pixelSize);
-    if (auto found = open_.find(key); found != open_.end()) return found->second;
+    if (auto open = open_.find(key); open != open_.end()) return open->second;
     TTF_Font* opened = nullptr;
     if (const auto path = file(face); !path.empty()) {
         const long index = face == FontFace::Cjk ? cjkFaceIndex_ : 0;
@@ -88,17 +110,59 @@ TTF_Font* FontSet::font(FontFace face, int pixelSize) {
 }
 
 bool FontSet::usable() {
-    for (FontFace face :
-         {FontFace::Latin, FontFace::Arabic, FontFace::Devanagari, FontFace::Thai, FontFace::Cjk}) {
-        if (font(face, 16) != nullptr) return true;
+    for (int f = 0; f < static_cast<int>(FontFace::FirstFound); ++f) {
+        if (font(static_cast<FontFace>(f), 16) != nullptr) return true;
     }
     return false;
 }
 
 bool FontSet::covers(FontFace face, char32_t c) {
+    if (const auto* f = found(face)) return f->has(c);
     // Coverage does not depend on the size, so one size serves every query.
     TTF_Font* probe = font(face, 16);
     return probe != nullptr && TTF_GlyphIsProvided32(probe, c) != 0;
+}
+
+FontCatalog& FontSet::catalog() {
+    if (!catalog_) {
+        std::vector<std::filesystem::path> chosen;
+        for (int f = 0; f < static_cast<int>(FontFace::FirstFound); ++f) {
+            if (auto path = chosenFile(static_cast<FontFace>(f)); !path.empty())
+                chosen.push_back(std::move(path));
+        }
+        catalog_.emplace(folders_, std::move(chosen));
+    }
+    return *catalog_;
+}
+
+std::optional<FontFace> FontSet::fallback(char32_t c) {
+    if (auto known = fallbacks_.find(c); known != fallbacks_.end()) return known->second;
+    std::optional<FontFace> face;
+    for (int f = 0; f < static_cast<int>(FontFace::FirstFound) && !face; ++f) {
+        if (covers(static_cast<FontFace>(f), c)) face = static_cast<FontFace>(f);
+    }
+    if (!face) face = foundFace(catalog().find(c, false));
+    fallbacks_.emplace(c, face);
+    return face;
+}
+
+std::optional<FontFace> FontSet::colourFallback(char32_t c) {
+    if (auto known = colourFallbacks_.find(c); known != colourFallbacks_.end())
+        return known->second;
+    const std::optional<FontFace> face = foundFace(catalog().find(c, true));
+    colourFallbacks_.emplace(c, face);
+    return face;
+}
+
+bool FontSet::isColour(FontFace face) {
+    const auto* f = found(face);
+    return f != nullptr && f->colour;
+}
+
+double FontSet::pictureScale(FontFace face, int pixelSize) {
+    const auto* f = found(face);
+    return f != nullptr && f->strikePixels > 0 ? static_cast<double>(pixelSize) / f->strikePixels
+                                               : 1.0;
 }
 
 void FontSet::setCjkFaceIndex(int index) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/core/math.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/text/font_set.hpp"
 
@@ -17,12 +18,14 @@ class TextRasterizer {
   public:
     explicit TextRasterizer(FontSet& fonts) : fonts_(fonts) {}
 
-    // `text` in UTF-8, lines separated by '\n', drawn white with the coverage in alpha, so the
-    // renderer can tint it. An empty text gives an empty image.
-    Picture render(std::string_view text, int pixelSize, LineAlign align = LineAlign::Left);
+    // `text` in UTF-8, lines separated by '\n', drawn in `ink` (its alpha is left to the
+    // renderer) with the coverage in alpha; emoji keep their own colours. An empty text gives
+    // an empty image.
+    Picture render(std::string_view text, int pixelSize, LineAlign align = LineAlign::Left,
+                   Color ink = {1, 1, 1, 1});
 
   private:
-    Picture renderLine(std::u32string_view line, int pixelSize);
+    Picture renderLine(std::u32string_view line, int pixelSize, Color ink);
     FontSet& fonts_;
 };
 

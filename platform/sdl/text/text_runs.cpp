@@ -4,6 +4,8 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "platform/sdl/text/unicode.hpp"
 
@@ -61,15 +63,31 @@ bool isCombiningMark(char32_t c) {
            category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
-FontFace chooseFace(char32_t c, FontFace preferred, const FontFace* previous,
-                    const CoverageQuery& covers) {
-    if (previous != nullptr && isCombiningMark(c)) return *previous;  // marks stay on their base
-    if (covers(preferred, c)) return preferred;
-    if (previous != nullptr && covers(*previous, c)) return *previous;
-    for (int f = 0; f <= static_cast<int>(FontFace::Last); ++f) {
-        if (covers(static_cast<FontFace>(f), c)) return static_cast<FontFace>(f);
+bool isJoiner(char32_t c) {
+    return c == 0x200C || c == 0x200D;
+}
+
+// An emoji asked for in colour: a character of the pictograph planes, or any character followed
+// by the emoji variation selector.
+bool wantsColour(char32_t c, char32_t next) {
+    return next == 0xFE0F || (c >= 0x1F000 && next != 0xFE0E);
+}
+
+FontFace chooseFace(char32_t c, char32_t before, char32_t next, FontFace preferred,
+                    const FontFace* previous, FaceCoverage& fonts) {
+    // Marks, joiners and selectors stay on their base, and so does the next part of a joined
+    // sequence when the same face has it.
+    if (previous != nullptr && (isCombiningMark(c) || isDefaultIgnorable(c) ||
+                                (isJoiner(before) && fonts.covers(*previous, c)))) {
+        return *previous;
     }
-    return preferred;
+    if (wantsColour(c, next)) {
+        if (const auto colour = fonts.colourFallback(c)) return *colour;
+    }
+    if (fonts.covers(preferred, c)) return preferred;
+    if (previous != nullptr && fonts.covers(*previous, c)) return *previous;
+    // No font at all: the preferred face draws its missing-glyph box.
+    return fonts.fallback(c).value_or(preferred);
 }
 
 // Bidi rule L2 applied to whole runs: from the highest level down to the lowest odd one,
@@ -98,8 +116,15 @@ void reorderRuns(std::vector<TextRun>& runs, std::vector<int>& levels) {
 
 }  // namespace
 
-FontFace faceForScript(std::uint32_t script) {
+std::optional<FontFace> faceForScript(std::uint32_t script) {
     switch (static_cast<hb_script_t>(script)) {
+        case HB_SCRIPT_LATIN:
+        case HB_SCRIPT_GREEK:
+        case HB_SCRIPT_CYRILLIC:
+        case HB_SCRIPT_COMMON:
+        case HB_SCRIPT_INHERITED:
+        case HB_SCRIPT_UNKNOWN:
+            return FontFace::Latin;
         case HB_SCRIPT_ARABIC:
             return FontFace::Arabic;
         case HB_SCRIPT_DEVANAGARI:
@@ -113,21 +138,33 @@ FontFace faceForScript(std::uint32_t script) {
         case HB_SCRIPT_BOPOMOFO:
             return FontFace::Cjk;
         default:
-            return FontFace::Latin;
+            return std::nullopt;
     }
 }
 
-std::vector<TextRun> splitRuns(std::u32string_view line, const CoverageQuery& covers) {
+std::vector<TextRun> splitRuns(std::u32string_view line, FaceCoverage& fonts) {
     const std::vector<hb_script_t> scripts = resolveScripts(line);
     const std::vector<FriBidiLevel> levels = resolveLevels(line);
 
     std::vector<TextRun> runs;
     std::vector<int> runLevels;
+    // For a script without a face of its own, the face its letters were found in: the spaces
+    // and digits between them prefer it too, so a Hebrew name stays one run.
+    std::map<hb_script_t, FontFace> foundFaces;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char32_t c = line[i];
         if (isBidiControl(c)) continue;
         const FontFace* previous = runs.empty() ? nullptr : &runs.back().face;
-        const FontFace face = chooseFace(c, faceForScript(scripts[i]), previous, covers);
+        const char32_t before = i > 0 ? line[i - 1] : 0;
+        const char32_t next = i + 1 < line.size() ? line[i + 1] : 0;
+        const std::optional<FontFace> own = faceForScript(scripts[i]);
+        const auto found = foundFaces.find(scripts[i]);
+        const FontFace preferred = own                         ? *own
+                                   : found != foundFaces.end() ? found->second
+                                                               : FontFace::Latin;
+        const FontFace face = chooseFace(c, before, next, preferred, previous, fonts);
+        if (!own && !isNeutralScript(hb_unicode_script(unicode, c))) foundFaces[scripts[i]] = face;
         const int level = levels[i];
         if (runs.empty() || runs.back().face != face || runs.back().script != scripts[i] ||
             runLevels.back() != level) {

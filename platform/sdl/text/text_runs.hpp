@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,17 +21,17 @@ struct TextRun {
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-// Tells whether a face has a glyph for a character.
-using CoverageQuery = std::function<bool(FontFace, char32_t)>;
-
 // Splits one line (no line breaks) into runs and returns them from left to right as shown.
 // Characters that belong to no script (spaces, digits, punctuation) join the script around
 // them; each character is drawn by its script's face when that face has it, else by the face
 // of the character before it, else by the first face that has it, so a Thai sentence's Latin
-// digits or Arabic words inside CJK text come from a face that can draw them.
-std::vector<TextRun> splitRuns(std::u32string_view line, const CoverageQuery& covers);
+// digits, Arabic words inside CJK text or a Hebrew name come from a face that can draw them.
+// Emoji take a colour face; the marks, joiners and selectors of a sequence stay with its
+// first character, so the font can draw the sequence as one picture.
+std::vector<TextRun> splitRuns(std::u32string_view line, FaceCoverage& fonts);
 
-// The face preferred for a script tag.
-FontFace faceForScript(std::uint32_t script);
+// The face chosen for a script tag; nothing for the scripts whose face is found by what the
+// fonts cover.
+std::optional<FontFace> faceForScript(std::uint32_t script);
 
 }  // namespace platform::sdl

@@ -15,4 +15,8 @@ std::string encodeUtf8(std::u32string_view text);
 // Whether `c` is one of the invisible bidi controls (marks, embeddings, overrides, isolates).
 bool isBidiControl(char32_t c);
 
+// Whether `c` is one of the characters that are never drawn themselves (joiners, controls of
+// direction, variation selectors, tags): a font lacking them draws no box for them.
+bool isDefaultIgnorable(char32_t c);
+
 }  // namespace platform::sdl

@@ -59,6 +59,29 @@ TEST(MatchScreenshot, PromotionButtons) {
     ExpectLikeGolden("promoted.png");
 }
 
+// Names in scripts beyond the interface's own, with emoji and a chess symbol, on the banner in a
+// wide and a tall window: every letter drawn, the Hebrew right to left, the emoji in colour.
+TEST(MatchScreenshot, NamesInManyScriptsOnTheBannerInAWideAndATallWindow) {
+    const std::string data = VARNEL_MATCH_DATA;
+    for (const auto& [size, name, golden] :
+         {std::tuple{"640x360",
+                     "\u05E9\u05DC\u05D5\u05DD \u10DC\u10D8\u10DC\u10DD \u265E "
+                     "\U0001F600\U0001F44D\U0001F3FD",
+                     "names_wide.png"},
+          std::tuple{"360x640",
+                     "\u0531\u0580\u0561\u0574 \u0BA4\u0BAE\u0BBF\u0BB4\u0BCD "
+                     "\u1230\u120B\u121D \u2764\uFE0F",
+                     "names_tall.png"}}) {
+        SCOPED_TRACE(size);
+        const varnel::testing::ProgramRun run = varnel::testing::runProgram(
+            VARNEL_BINARY, std::string("--quick-start one-player --names '") + name +
+                               "' Bo --fixed-step 0.08 --size " + size + " --script " + data +
+                               "/names.script");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectLikeGolden("names.png", golden);
+    }
+}
+
 // The move list opened in a wide window; in a tall one it stays hidden.
 TEST(MatchScreenshot, TheMoveListInAWideAndATallWindow) {
     const std::string data = VARNEL_MATCH_DATA;
