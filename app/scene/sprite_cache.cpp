@@ -155,9 +155,21 @@ std::shared_ptr<platform::Sprite> SpriteCache::find(std::uint64_t key, const std
     return sprite;
 }
 
-void SpriteCache::keep(std::uint64_t key, const std::shared_ptr<platform::Sprite>& sprite) {
+void SpriteCache::keep(std::uint64_t key, const platform::Sprite& sprite) {
+    if (folder_.empty() || build_.empty()) return;
+    // The file's contents now: a caller may still change its copy of the pixels (turn them
+    // round, say), and the next start must find them as painted.
+    Header header{};
+    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    header.build = buildKey(build_);
+    header.key = key;
+    header.width = static_cast<std::uint32_t>(sprite.width);
+    header.height = static_cast<std::uint32_t>(sprite.height);
+    header.checksum = checksumOf(sprite.rgba.data(), sprite.rgba.size());
+    std::string contents(reinterpret_cast<const char*>(&header), sizeof header);
+    contents.append(reinterpret_cast<const char*>(sprite.rgba.data()), sprite.rgba.size());
     const std::lock_guard lock(mutex_);
-    if (!folder_.empty() && !build_.empty()) unsaved_.emplace_back(key, sprite);
+    unsaved_.emplace_back(key, std::move(contents));
 }
 
 int SpriteCache::save() {
@@ -167,16 +179,7 @@ int SpriteCache::save() {
     std::filesystem::create_directories(folder_, ignored);
     forgetOtherBuilds(folder_, buildKey(build_));
     int failed = 0;
-    for (const auto& [key, sprite] : unsaved_) {
-        Header header{};
-        std::memcpy(header.magic, kMagic, sizeof kMagic);
-        header.build = buildKey(build_);
-        header.key = key;
-        header.width = static_cast<std::uint32_t>(sprite->width);
-        header.height = static_cast<std::uint32_t>(sprite->height);
-        header.checksum = checksumOf(sprite->rgba.data(), sprite->rgba.size());
-        std::string contents(reinterpret_cast<const char*>(&header), sizeof header);
-        contents.append(reinterpret_cast<const char*>(sprite->rgba.data()), sprite->rgba.size());
+    for (const auto& [key, contents] : unsaved_) {
         std::string error;
         failed += !platform::writeFileAtomically(fileOf(key), contents, error);
     }

@@ -43,8 +43,8 @@ class SpriteCache {
     /// The kept picture for key, or nothing when there is none that can be trusted.
     std::shared_ptr<platform::Sprite> find(std::uint64_t key, const std::string& name, int width,
                                            int height);
-    /// Keeps a freshly painted picture, written by save().
-    void keep(std::uint64_t key, const std::shared_ptr<platform::Sprite>& sprite);
+    /// Keeps a freshly painted picture as it is now, written by save().
+    void keep(std::uint64_t key, const platform::Sprite& sprite);
     /// Writes the pictures kept since the last save; returns how many could not be written.
     int save();
 
@@ -58,7 +58,7 @@ class SpriteCache {
     std::filesystem::path folder_;
     std::string build_;
     std::mutex mutex_;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<platform::Sprite>>> unsaved_;
+    std::vector<std::pair<std::uint64_t, std::string>> unsaved_;  // keys and file contents
     int hits_ = 0, misses_ = 0;
 };
 

@@ -188,7 +188,7 @@ std::shared_ptr<platform::Sprite> raster(const std::string& name, int width, int
         cache->keyOf(name, width, height, inputsOf(width, height, unit, layers, at));
     if (auto kept = cache->find(key, name, width, height)) return kept;
     auto sprite = rasterAfresh(name, width, height, unit, layers, at);
-    cache->keep(key, sprite);
+    cache->keep(key, *sprite);
     return sprite;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +91,21 @@ TEST_F(CacheFolder, AKeptPictureIsReadBackAndAChangedInputPaintsAgain) {
     throughCache(folder, picture, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(files().size(), 1u);
+}
+
+// A caller may change the pixels it was handed (the flat board turns a picture round): the
+// next start still finds them as painted.
+TEST_F(CacheFolder, WhatIsKeptIsThePictureAsPainted) {
+    const Picture picture;
+    {
+        paint::SpriteCache cache(folder, picture.build);
+        paint::useCache(&cache);
+        const auto sprite = paintPicture(picture);
+        std::reverse(sprite->rgba.begin(), sprite->rgba.end());
+    }
+    bool found = false;
+    EXPECT_EQ(throughCache(folder, picture, found), afresh(picture));
+    EXPECT_TRUE(found);
 }
 
 TEST_F(CacheFolder, AFileThatCannotBeTrustedIsPaintedAgainAndReplaced) {
