@@ -354,8 +354,11 @@ void Game::onApplicationQuit() {
 // ---- per frame ----------------------------------------------------------------------------
 
 void Game::onUpdate() {
-    // Escape (also the phone's back key) is the match screen's back control.
-    if (scene().input().keyPressed(platform::Key::Escape)) BackButtonPressed();
+    // Escape (also the phone's back key) is the match screen's back control; over the menu, the
+    // menu takes it.
+    if (scene().input().keyPressed(platform::Key::Escape) &&
+        (menuScript == nullptr || !menuScript->IsShowing()))
+        BackButtonPressed();
     // Ctrl+C: the match for any chess program.
     if (scene().input().controlChordPressed(platform::Key::C) && abstractBoard) {
         const bool copied = scene().system().setClipboardText(MatchAsPgn());
