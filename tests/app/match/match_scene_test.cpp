@@ -202,6 +202,59 @@ TEST(MatchScene, APieceDraggedOntoAPieceItCanTakeCapturesIt) {
     EXPECT_EQ(t.game.abstractBoard->squares[27], 1);  // a white pawn on d5
 }
 
+// Whether the frame shows one set of letters and their tops point away from the camera, along
+// its line of sight give or take a quarter turn's half.
+bool lettersReadFromTheCamera(platform::Scene& scene) {
+    const platform::Vec3 forward = scene.mainCamera()->transform().forward();
+    const platform::Vec3 away = glm::normalize(platform::Vec3(forward.x, 0.0f, forward.z));
+    int shown = 0;
+    bool upright = false;
+    for (const platform::SceneObject* letters : scene.find("BoardLetters")->children()) {
+        if (!letters->activeSelf()) continue;
+        ++shown;
+        // A glyph's square runs from its top left corner (vertex 0) to its bottom left (3).
+        const auto& v = letters->getComponent<platform::MeshRenderer>()->mesh->vertices;
+        const platform::Vec3 top = glm::normalize(v[0].position - v[3].position);
+        upright = glm::dot(top, away) > std::cos(glm::radians(45.0f));
+    }
+    return shown == 1 && upright;
+}
+
+// In check, the mark rings the king clear of its foot; the frame's letters read upright from
+// the camera, and turn with it to black's side.
+TEST(MatchScene, TheCheckMarkRingsTheKingAndTheLettersReadFromTheCamera) {
+    AppTable t;
+    quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
+    t.runner.step(3);
+    EXPECT_TRUE(lettersReadFromTheCamera(t.scene));
+    for (const char* square : {"e2", "e4", "f7", "f5", "d1", "h5"}) {
+        ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200)) << square;
+        ASSERT_TRUE(t.runner.click(square)) << square;
+    }
+    ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
+    EXPECT_TRUE(lettersReadFromTheCamera(t.scene));  // from black's side now
+
+    game::Square& king = t.square("e8");
+    ASSERT_TRUE(king.checkmateShown);
+    ASSERT_TRUE(king.circle->activeInHierarchy());
+    // The ring's inner edge and the widest point of the king's foot, from the square's middle.
+    const auto fromMiddle = [&](const platform::Mat4& world, const platform::Vertex& v) {
+        const platform::Vec3 p = platform::Vec3(world * platform::Vec4(v.position, 1.0f));
+        return std::pair{
+            glm::length(platform::Vec2(p.x - king.Position().x, p.z - king.Position().z)), p.y};
+    };
+    float ringInner = INFINITY, footOuter = 0.0f;
+    for (const platform::Vertex& v : king.meshRenderer->mesh->vertices)
+        ringInner =
+            std::min(ringInner, fromMiddle(king.circle->transform().worldMatrix(), v).first);
+    const platform::SceneObject& piece = *king.currentPiece;
+    for (const platform::Vertex& v : piece.getComponent<platform::MeshRenderer>()->mesh->vertices) {
+        const auto [out, height] = fromMiddle(piece.transform().worldMatrix(), v);
+        if (height < 0.01f) footOuter = std::max(footOuter, out);
+    }
+    EXPECT_GT(ringInner, footOuter + 0.001f);
+}
+
 TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {
     AppTable t;
     std::set<std::string> seen;
