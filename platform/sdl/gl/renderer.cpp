@@ -13,6 +13,8 @@
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/shaders.hpp"
+#include "platform/sdl/text/text_runs.hpp"
+#include "platform/sdl/text/unicode.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -700,11 +702,15 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
                      entry.texture.id, 0, 1.0f);
         }
         if (focusedFieldShowing(*text) != nullptr && caretShown(seconds)) {
-            // The caret: a thin bar after the text.
+            // The caret: a thin bar where typing goes on, after the text (at its left end when
+            // the text runs right to left).
             const float caretHeight = static_cast<float>(pixelSize) * 1.2f;
-            const float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
-            drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,
-                          std::max(1.0f, scale * 2.0f), caretHeight},
+            const float caretWidth = std::max(1.0f, scale * 2.0f);
+            float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
+            if (entry.texture.id != 0 && readsRightToLeft(decodeUtf8(entry.text)))
+                caretX = x - 1.0f - caretWidth;
+            drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f, caretWidth,
+                          caretHeight},
                      text->color, whiteTexture_, 0, 1.0f);
         }
     }
