@@ -31,6 +31,7 @@
 #include "platform/sdl/system/sdl_system.hpp"
 #include "platform/sdl/text/font_set.hpp"
 #include "platform/services/house_adverts.hpp"
+#include "platform/services/services_address.hpp"
 
 namespace varnel::app {
 namespace {
@@ -375,14 +376,16 @@ int runGame(const Options& options) {
     platform::sdl::SystemSettings systemSettings;
     systemSettings.launchAddress = options.launchAddress;
     systemSettings.pageFolder = dataFolder;
-    if (const auto services = servicesHostOf(options.config.servicesAddress))
-        systemSettings.services = {services->first, services->second};
+    if (const auto services =
+            platform::services::parseServicesAddress(options.config.servicesAddress))
+        systemSettings.services = {services->host, services->port};
     platform::sdl::SdlSystem system([&scene](const std::string& line) { scene.log().write(line); },
                                     systemSettings);
     scene.setSystem(&system);
     // The online services; house adverts from them (a load that cannot reach them just fails).
     OnlineStack online(scene.workQueue(), scene.log(), options.config.servicesAddress,
-                       platform::services::LocalService::besideThisProgram());
+                       platform::services::LocalService::besideThisProgram(), {},
+                       {options.config.servicesCaFile});
     platform::services::HouseAdverts adverts(scene, online.client());
     scene.setAdverts(&adverts);
     const std::string language = chooseLanguage(options.config.language, system, scene.log());

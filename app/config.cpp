@@ -7,6 +7,7 @@
 
 #include "app/config_defaults.hpp"
 #include "common/quote.hpp"
+#include "platform/services/services_address.hpp"
 
 namespace varnel::app {
 namespace {
@@ -33,6 +34,8 @@ std::string& fieldOf(Configuration& config, Setting setting) {
             return config.advertTestDevices[1];
         case Setting::ServicesAddress:
             return config.servicesAddress;
+        case Setting::ServicesCaFile:
+            return config.servicesCaFile;
         case Setting::Language:
             break;
     }
@@ -58,7 +61,15 @@ std::string mistakeIn(Setting setting, const std::string& value) {
             return value.size() == 32 && allOf(value, isxdigit) ? ""
                                                                 : "needs 32 hexadecimal digits";
         case Setting::ServicesAddress:
-            return servicesHostOf(value) ? "" : "needs an address such as http://127.0.0.1:8470";
+            return platform::services::parseServicesAddress(value)
+                       ? ""
+                       : "needs an address such as http://127.0.0.1:8470 or https://HOST";
+        case Setting::ServicesCaFile: {
+            std::error_code ec;
+            return std::filesystem::is_regular_file(value, ec)
+                       ? ""
+                       : "needs a file of certificate authorities (PEM)";
+        }
         case Setting::Language:
             return !value.empty() && value.size() <= 16 && allOf(value, isLanguageCharacter)
                        ? ""
@@ -69,29 +80,16 @@ std::string mistakeIn(Setting setting, const std::string& value) {
 
 }  // namespace
 
-std::optional<std::pair<std::string, int>> servicesHostOf(const std::string& address) {
-    constexpr std::string_view Scheme = "http://";
-    if (address.rfind(Scheme, 0) != 0) return std::nullopt;
-    std::string rest = address.substr(Scheme.size());
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    const auto colon = rest.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size() ||
-        rest.size() - colon > 6)
-        return std::nullopt;
-    const std::string host = rest.substr(0, colon), port = rest.substr(colon + 1);
-    if (!allOf(port, isdigit) || host.find_first_of("/?#@ ") != std::string::npos)
-        return std::nullopt;
-    const int number = std::stoi(port);
-    if (number < 1 || number > 65535) return std::nullopt;
-    return std::make_pair(host, number);
-}
-
 const std::vector<ConfigSetting>& configSettings() {
     static const std::vector<ConfigSetting> settings{
         {Setting::Language, "--lang", "VARNEL_LANG", "CODE",
          "show the game in this language (de, ar, ja, ...), not the device's"},
         {Setting::ServicesAddress, "--services", "VARNEL_SERVICES", "URL",
-         "the online services, http://HOST:PORT (default: this machine's varnel-services)"},
+         "the online services, http://HOST:PORT or https://HOST[:PORT] (default: this machine's "
+         "varnel-services)"},
+        {Setting::ServicesCaFile, "--services-ca", "VARNEL_SERVICES_CA", "FILE",
+         "certificate authorities (PEM) that an https:// service must prove itself to "
+         "(default: the system's)"},
         {Setting::PrivacyAddress, "--privacy-url", "VARNEL_PRIVACY_URL", "ADDRESS",
          "the privacy policy (default: the page in the data folder)"},
         {Setting::AdvertUnitId, "--advert-unit", "VARNEL_ADVERT_UNIT", "PUBLISHER/UNIT",

@@ -15,7 +15,8 @@ struct Configuration {
     std::string advertUnitId;                      // publisher number / unit number
     std::array<std::string, 2> advertTestDevices;  // 32 hexadecimal digits each
     std::string language;                          // a language code, or empty for the device's
-    std::string servicesAddress;                   // http://HOST:PORT of varnel-services
+    std::string servicesAddress;                   // http(s)://HOST[:PORT] of varnel-services
+    std::string servicesCaFile;                    // trusted for https: (empty: the system's)
 };
 
 // The settings, one per value of the configuration.
@@ -25,7 +26,8 @@ enum class Setting {
     AdvertTestDevice1,
     AdvertTestDevice2,
     Language,
-    ServicesAddress
+    ServicesAddress,
+    ServicesCaFile
 };
 
 // One setting: its flag, its environment variable and what it holds.
@@ -36,9 +38,6 @@ struct ConfigSetting {
     const char* argument;     // "ADDRESS", as --help shows it
     const char* help;         // for --help
 };
-
-// The host and port of a services address http://HOST:PORT; nothing when it is not one.
-std::optional<std::pair<std::string, int>> servicesHostOf(const std::string& address);
 
 // Every setting, in --help order.
 const std::vector<ConfigSetting>& configSettings();

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "app/config.hpp"
 #include "app/config_defaults.hpp"
 #include "platform/core/async.hpp"
 
@@ -14,11 +13,12 @@ constexpr std::chrono::seconds kStartWait{10};
 }  // namespace
 
 OnlineStack::OnlineStack(platform::WorkQueue& queue, platform::Log& log, std::string address,
-                         std::string program, platform::services::RelayTiming timing)
+                         std::string program, platform::services::RelayTiming timing,
+                         platform::services::TlsTrust trust)
     : queue_(queue),
       log_(log),
       address_(std::move(address)),
-      client_(queue, address_),
+      client_(queue, address_, {}, std::move(trust)),
       manager_(queue, transport_, timing, &log) {
     // Only this machine's default address is ours to serve.
     const std::string normal =
@@ -41,15 +41,14 @@ platform::Routine OnlineStack::EnsureService() {
     }
     if (co_await client_.probe()) co_return;
 
-    const auto hostPort = servicesHostOf(address_);
-    if (!hostPort) co_return;
+    const auto where = platform::services::parseServicesAddress(address_);
+    if (!where) co_return;
     log_.write("online services: nothing answers at " + address_ + "; starting " + program_);
     // Started here, on the main thread, which lives as long as the game; the wait for it to
     // answer runs on a thread of its own so that no frame waits.
     std::string spawnMessage;
     std::shared_ptr<platform::services::LocalService> child =
-        platform::services::LocalService::spawn(program_, hostPort->first, hostPort->second,
-                                                spawnMessage);
+        platform::services::LocalService::spawn(program_, where->host, where->port, spawnMessage);
     if (child == nullptr) {
         log_.write("online services: could not start varnel-services: " + spawnMessage);
         co_return;

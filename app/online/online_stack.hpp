@@ -20,9 +20,11 @@ namespace varnel::app {
 
 class OnlineStack {
   public:
-    // `program` is the varnel-services to start when needed ("" never starts one).
+    // `program` is the varnel-services to start when needed ("" never starts one); `trust` is
+    // whom an https:// service and its TLS relay must prove themselves to.
     OnlineStack(platform::WorkQueue& queue, platform::Log& log, std::string address,
-                std::string program, platform::services::RelayTiming timing = {});
+                std::string program, platform::services::RelayTiming timing = {},
+                platform::services::TlsTrust trust = {});
     ~OnlineStack();
     OnlineStack(const OnlineStack&) = delete;
     OnlineStack& operator=(const OnlineStack&) = delete;

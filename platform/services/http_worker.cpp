@@ -4,8 +4,38 @@
 
 namespace platform::services {
 
-HttpWorker::HttpWorker(std::string host, int port, HttpTimeouts timeouts)
-    : host_(std::move(host)), port_(port), timeouts_(timeouts), thread_([this] { run(); }) {}
+namespace {
+
+// Why a request got no answer, as a failure.
+ServiceFailure noAnswer(httplib::Error error, const httplib::Client& client,
+                        const ServicesAddress& address, const TlsTrust& trust) {
+    const std::string where = address.hostPort();
+    switch (error) {
+        case httplib::Error::Read:
+        case httplib::Error::Write:
+            return ServiceFailure::timedOut(where);
+        case httplib::Error::SSLLoadingCerts:
+            return ServiceFailure::insecure(
+                where, trust.caFile.empty()
+                           ? "the system's certificate authorities cannot be read"
+                           : "the certificate authorities in " + trust.caFile + " cannot be read");
+        case httplib::Error::SSLConnection:
+            return ServiceFailure::insecure(where, "the TLS handshake failed");
+        case httplib::Error::SSLServerVerification:
+            return ServiceFailure::insecure(
+                where, certificateProblem(client.get_openssl_verify_result(), address.host));
+        default:
+            return ServiceFailure::unreachable(where);
+    }
+}
+
+}  // namespace
+
+HttpWorker::HttpWorker(ServicesAddress address, TlsTrust trust, HttpTimeouts timeouts)
+    : address_(std::move(address)),
+      trust_(std::move(trust)),
+      timeouts_(timeouts),
+      thread_([this] { run(); }) {}
 
 HttpWorker::~HttpWorker() {
     {
@@ -26,11 +56,15 @@ void HttpWorker::submit(HttpRequest request, Done done) {
 }
 
 void HttpWorker::run() {
-    httplib::Client client(host_, port_);
+    const std::string where = address_.hostPort();
+    httplib::Client client((address_.secure ? "https://" : "http://") + where);
+    if (address_.secure) {
+        client.enable_server_certificate_verification(true);
+        if (!trust_.caFile.empty()) client.set_ca_cert_path(trust_.caFile);
+    }
     client.set_connection_timeout(timeouts_.connectSeconds);
     client.set_read_timeout(timeouts_.answerSeconds);
     client.set_write_timeout(timeouts_.answerSeconds);
-    const std::string where = host_ + ":" + std::to_string(port_);
     for (;;) {
         std::pair<HttpRequest, Done> job;
         {
@@ -53,11 +87,8 @@ void HttpWorker::run() {
         if (result) {
             response.status = result->status;
             response.body = result->body;
-        } else if (result.error() == httplib::Error::Read ||
-                   result.error() == httplib::Error::Write) {
-            response.noAnswer = ServiceFailure::timedOut(where);
         } else {
-            response.noAnswer = ServiceFailure::unreachable(where);
+            response.noAnswer = noAnswer(result.error(), client, address_, trust_);
         }
         job.second(std::move(response));
     }

@@ -1,5 +1,6 @@
 // Runs HTTP requests to the services one after another on a thread of its own, so that no
-// frame ever waits for the network.
+// frame ever waits for the network. For an https address every connection is TLS with the
+// certificate verified for the host; one that does not verify fails the request unsent.
 #pragma once
 
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "platform/services/service_failure.hpp"
+#include "platform/services/services_address.hpp"
 
 namespace platform::services {
 
@@ -36,7 +38,7 @@ class HttpWorker {
   public:
     using Done = std::function<void(HttpResponse)>;
 
-    HttpWorker(std::string host, int port, HttpTimeouts timeouts);
+    HttpWorker(ServicesAddress address, TlsTrust trust, HttpTimeouts timeouts);
     // Waits for the request under way; those not started are dropped.
     ~HttpWorker();
 
@@ -45,8 +47,8 @@ class HttpWorker {
 
   private:
     void run();
-    std::string host_;
-    int port_;
+    ServicesAddress address_;
+    TlsTrust trust_;
     HttpTimeouts timeouts_;
     std::mutex mutex_;
     std::condition_variable wake_;

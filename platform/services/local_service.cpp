@@ -40,11 +40,14 @@ std::string FirstLine(int fd, std::chrono::steady_clock::time_point deadline) {
 struct Serving {
     std::string host;
     int port;
+    bool secure;
 };
 
-// The address in the service's "HTTP on HOST:PORT" start-up line, if the line has one.
+// The address in the service's "HTTP on HOST:PORT" (or "HTTPS on") start-up line, if the line
+// has one.
 std::optional<Serving> ServingAddress(const std::string& line) {
-    const std::string marker = "HTTP on ";
+    const bool secure = line.find("HTTPS on ") != std::string::npos;
+    const std::string marker = secure ? "HTTPS on " : "HTTP on ";
     const auto at = line.find(marker);
     if (at == std::string::npos) return std::nullopt;
     const auto start = at + marker.size();
@@ -59,7 +62,7 @@ std::optional<Serving> ServingAddress(const std::string& line) {
         port = port * 10 + (c - '0');
     }
     if (port == 0 || port > 65535) return std::nullopt;
-    return Serving{address.substr(0, colon), port};
+    return Serving{address.substr(0, colon), port, secure};
 }
 
 // Waits at most `limit` for the child to end; true when it has.
@@ -134,7 +137,8 @@ LocalService::Started LocalService::waitUntilServing(std::chrono::milliseconds w
     if (const auto serving = ServingAddress(line)) {
         closePipes();
         message = line.substr(0, line.find('\n'));
-        address_ = "http://" + serving->host + ":" + std::to_string(serving->port);
+        address_ = (serving->secure ? "https://" : "http://") + serving->host + ":" +
+                   std::to_string(serving->port);
         httpPort_ = serving->port;
         return Started::Running;
     }

@@ -35,7 +35,8 @@ class LocalService {
     LocalService(const LocalService&) = delete;
     LocalService& operator=(const LocalService&) = delete;
 
-    // The address the child serves, http://HOST:PORT, once it serves.
+    // The address the child serves, http://HOST:PORT (https:// when it speaks TLS), once it
+    // serves.
     const std::string& address() const { return address_; }
     int httpPort() const { return httpPort_; }
     int processId() const { return pid_; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/services_address.hpp"
+
 namespace platform::services {
 
 struct LobbyData {
@@ -49,8 +51,10 @@ struct RelayAllocation {
     std::string key;                 // 32 bytes
     std::string connectionData;      // 32 bytes
     std::string hostConnectionData;  // joined allocations only
-    std::string relayHost;           // IPv4 address
+    std::string relayHost;           // an IPv4 address or a name
     int relayPort = 0;
+    bool relayTls = false;  // the relay speaks TLS, with a certificate for relayHost
+    TlsTrust trust{};       // whom that certificate must verify against: the services client's
 };
 
 // A house advert as the service offers it; its picture is fetched from `imagePath`.

@@ -1,6 +1,7 @@
 #include "platform/services/relay_link.hpp"
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <deque>
 #include <optional>
 #include <thread>
@@ -19,13 +20,31 @@ constexpr auto CloseAtMost = std::chrono::seconds(1);  // a relay that never rea
 constexpr std::size_t MaxFrame = wire::DefaultMaxPayload + 64;
 }  // namespace
 
+// One connection to the relay: plain TCP, or TLS over it. The operations under way hold it, as
+// a TLS stream must outlive them.
+struct Connection {
+    std::optional<tcp::socket> plain;
+    std::optional<asio::ssl::stream<tcp::socket>> secure;
+    tcp::socket& socket() { return secure ? secure->next_layer() : *plain; }
+    // Calls `f` with the stream that the relay protocol runs on.
+    template <class F>
+    void withStream(F&& f) {
+        if (secure)
+            f(*secure);
+        else
+            f(*plain);
+    }
+};
+
 struct RelayLink::State {
     RelayAllocation place;
     RelayTiming timing;
     Events events;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
-    std::optional<tcp::socket> socket;
+    std::optional<asio::ssl::context> tls;  // made at the first connection to a TLS relay
+    tcp::resolver resolver{io};
+    std::shared_ptr<Connection> connection;
     asio::steady_timer ticker{io}, retry{io}, closeTimer{io};
     std::thread thread;
 
@@ -40,6 +59,7 @@ struct RelayLink::State {
     // A hello has gone out on this connection (helloSent) or on any (known): from then on the
     // relay may count us in, and only a goodbye makes it tell the other side at once.
     bool helloSent = false, known = false;
+    std::optional<std::string> untrusted;  // why this connection's certificate was refused
     Steady::time_point lastRead, lastSent;
     std::optional<Steady::time_point> dropDeadline;
     int attempt = 0;  // bumps on every connection, so stale callbacks can tell
@@ -50,39 +70,103 @@ struct RelayLink::State {
         thread = std::thread([this] { io.run(); });
     }
 
+    std::string where() const { return place.relayHost + ":" + std::to_string(place.relayPort); }
+
+    // The TLS context of every connection to this relay: peers verified against the trust.
+    bool makeTls() {
+        tls.emplace(asio::ssl::context::tls_client);
+        std::error_code ec;
+        if (place.trust.caFile.empty())
+            tls->set_default_verify_paths(ec);
+        else
+            tls->load_verify_file(place.trust.caFile, ec);
+        if (ec) {
+            end("no secure connection to the relay " + where() +
+                ": the certificate authorities cannot be read (" + ec.message() + ")");
+            return false;
+        }
+        tls->set_verify_mode(asio::ssl::verify_peer);
+        return true;
+    }
+
+    void openConnection() {
+        connection = std::make_shared<Connection>();
+        if (!place.relayTls) {
+            connection->plain.emplace(io);
+            return;
+        }
+        auto& stream = connection->secure.emplace(io, *tls);
+        // The certificate must hold for the relay's name or address; a name also goes out as
+        // the server name, so that a relay behind one address can pick its certificate.
+        std::error_code ec;
+        asio::ip::make_address(place.relayHost, ec);
+        if (ec) SSL_set_tlsext_host_name(stream.native_handle(), place.relayHost.c_str());
+        stream.set_verify_callback(
+            [this, check = asio::ssl::host_name_verification(place.relayHost)](
+                bool preverified, asio::ssl::verify_context& context) mutable {
+                if (check(preverified, context)) return true;
+                if (!untrusted)
+                    untrusted = certificateProblem(
+                        preverified ? X509_V_OK : X509_STORE_CTX_get_error(context.native_handle()),
+                        place.relayHost);
+                return false;
+            });
+    }
+
     void connect() {
         const int mine = ++attempt;
-        socket.emplace(io);
+        if (place.relayTls && !tls && !makeTls()) return;
+        openConnection();
         welcomed = helloSent = false;
+        untrusted.reset();
         linking = true;
         lastRead = Steady::now();  // the silence limit covers the connect and the handshake too
         input.clear();
         output.clear();
         writing = 0;
-        std::error_code ec;
-        const auto address = asio::ip::make_address(place.relayHost, ec);
-        if (ec) return end("invalid relay address " + place.relayHost);
-        socket->async_connect(tcp::endpoint(address, static_cast<unsigned short>(place.relayPort)),
-                              [this, mine](std::error_code e) {
-                                  if (mine != attempt || finished) return;
-                                  // Nothing listens: that relay is gone, and with it the
-                                  // room, so waiting out the grace would only make the
-                                  // player wait.
-                                  if (e == asio::error::connection_refused)
-                                      return end(
-                                          "the relay refused the connection: nothing "
-                                          "listens at " +
-                                          place.relayHost + ":" + std::to_string(place.relayPort));
-                                  if (e) return drop();
-                                  socket->set_option(tcp::no_delay(true));
-                                  lastRead = lastSent = Steady::now();
-                                  read(mine);
-                              });
+        resolver.async_resolve(
+            place.relayHost, std::to_string(place.relayPort), tcp::resolver::numeric_service,
+            [this, mine, c = connection](std::error_code unresolved,
+                                         const tcp::resolver::results_type& at) {
+                if (mine != attempt || finished) return;
+                if (unresolved == asio::error::host_not_found)
+                    return end("the relay's name " + place.relayHost + " is unknown");
+                if (unresolved) return drop();
+                asio::async_connect(c->socket(), at, [this, mine, c](std::error_code e, auto&&) {
+                    if (mine != attempt || finished) return;
+                    // Nothing listens: that relay is gone, and with it the room, so waiting
+                    // out the grace would only make the player wait.
+                    if (e == asio::error::connection_refused)
+                        return end("the relay refused the connection: nothing listens at " +
+                                   where());
+                    if (e) return drop();
+                    c->socket().set_option(tcp::no_delay(true));
+                    lastRead = lastSent = Steady::now();
+                    if (c->secure) return handshake(mine);
+                    read(mine);
+                });
+            });
+    }
+
+    // A certificate that does not verify ends the link: it will not verify on the next try
+    // either, and the relay is never spoken to without TLS.
+    void handshake(int mine) {
+        connection->secure->async_handshake(
+            asio::ssl::stream_base::client, [this, mine, c = connection](std::error_code e) {
+                if (mine != attempt || finished) return;
+                if (untrusted)
+                    return end("no secure connection to the relay " + where() + ": " + *untrusted);
+                if (e.category() == asio::error::get_ssl_category())
+                    return end("no secure connection to the relay " + where() + ": " + e.message());
+                if (e) return drop();
+                read(mine);
+            });
     }
 
     void read(int mine) {
-        socket->async_read_some(
-            asio::buffer(chunk), [this, mine](std::error_code ec, std::size_t n) {
+        connection->withStream([&](auto& stream) {
+            stream.async_read_some(asio::buffer(chunk), [this, mine, c = connection](
+                                                            std::error_code ec, std::size_t n) {
                 if (mine != attempt || finished) return;
                 if (ec) return drop();
                 lastRead = Steady::now();
@@ -105,6 +189,7 @@ struct RelayLink::State {
                     write(wire::encode({FrameType::Ack, lastReceived, 0, false, {}}));
                 read(mine);
             });
+        });
     }
 
     void onFrame(Frame& f) {
@@ -153,7 +238,7 @@ struct RelayLink::State {
 
     void write(std::string bytes) { write(std::make_shared<const std::string>(std::move(bytes))); }
     void write(std::shared_ptr<const std::string> bytes) {
-        if (!socket || finished) return;
+        if (!connection || finished) return;
         output.push_back(std::move(bytes));
         lastSent = Steady::now();
         if (writing == 0) flush();
@@ -163,8 +248,10 @@ struct RelayLink::State {
         if (output.empty()) {
             // The goodbye is out: half-close and wait for the relay to hang up, so that closing
             // with its pings unread cannot reset the connection before it read our last frames.
+            // Under TLS too the relay has read the goodbye by the time it sees the end.
             std::error_code ignored;
-            if (closing && helloSent) socket->shutdown(tcp::socket::shutdown_send, ignored);
+            if (closing && helloSent)
+                connection->socket().shutdown(tcp::socket::shutdown_send, ignored);
             return;
         }
         std::vector<asio::const_buffer> buffers;
@@ -172,21 +259,25 @@ struct RelayLink::State {
             buffers.push_back(asio::buffer(*output[i]));
         writing = buffers.size();
         const int mine = attempt;
-        asio::async_write(*socket, buffers, [this, mine](std::error_code ec, std::size_t) {
-            if (mine != attempt || finished) return;
-            if (ec) return drop();
-            for (std::size_t i = 0; i < writing; ++i) output.pop_front();
-            writing = 0;
-            flush();
+        connection->withStream([&](auto& stream) {
+            asio::async_write(stream, buffers,
+                              [this, mine, c = connection](std::error_code ec, std::size_t) {
+                                  if (mine != attempt || finished) return;
+                                  if (ec) return drop();
+                                  for (std::size_t i = 0; i < writing; ++i) output.pop_front();
+                                  writing = 0;
+                                  flush();
+                              });
         });
     }
 
     void drop() {
         ++attempt;  // whatever the old socket still reports is ignored
         linking = false;
-        if (socket) {
+        resolver.cancel();
+        if (connection) {
             std::error_code ignored;
-            socket->close(ignored);
+            connection->socket().close(ignored);
         }
         welcomed = false;
         if (closing) return finish();
@@ -254,10 +345,11 @@ struct RelayLink::State {
         if (finished) return;
         finished = true;
         ++attempt;
-        if (socket) {
+        if (connection) {
             std::error_code ignored;
-            socket->close(ignored);
+            connection->socket().close(ignored);
         }
+        resolver.cancel();
         ticker.cancel();
         retry.cancel();
         closeTimer.cancel();

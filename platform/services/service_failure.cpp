@@ -29,6 +29,10 @@ ServiceFailure ServiceFailure::protocol(const std::string& what) {
     return {FailureKind::Protocol, 0, "", what};
 }
 
+ServiceFailure ServiceFailure::insecure(const std::string& where, const std::string& why) {
+    return {FailureKind::Insecure, 0, "", "no secure connection to " + where + ": " + why};
+}
+
 ServiceFailure ServiceFailure::prefixed(const std::string& prefix) const {
     return {kind_, status_, code_, prefix + what()};
 }

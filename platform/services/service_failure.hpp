@@ -24,6 +24,7 @@ enum class FailureKind {
     BadRequest,    // 400, 413: the request breaks a rule
     Unavailable,   // 5xx: the service is up but cannot serve now
     Protocol,      // an answer this version cannot read
+    Insecure,      // TLS: the certificate did not verify, or no secure connection could be made
 };
 
 class ServiceFailure : public std::runtime_error {
@@ -39,6 +40,8 @@ class ServiceFailure : public std::runtime_error {
     static ServiceFailure refused(int status, std::string code, std::string text);
     // An answer that cannot be read.
     static ServiceFailure protocol(const std::string& what);
+    // No secure connection to `where` (HOST:PORT), for the reason `why`; nothing was sent.
+    static ServiceFailure insecure(const std::string& where, const std::string& why);
 
     // The same failure with `prefix` before its message.
     ServiceFailure prefixed(const std::string& prefix) const;

@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/services/lobby_json.hpp"
@@ -20,7 +19,7 @@ std::string fromHex(const std::string& hex) {
     return out;
 }
 
-RelayAllocation readAllocation(const json& j) {
+RelayAllocation readAllocation(const json& j, const TlsTrust& trust) {
     RelayAllocation a;
     a.allocationId = fromHex(j.at("allocationId"));
     a.key = fromHex(j.at("key"));
@@ -29,6 +28,8 @@ RelayAllocation readAllocation(const json& j) {
         a.hostConnectionData = fromHex(j.at("hostConnectionData"));
     a.relayHost = j.at("relayHost");
     a.relayPort = j.at("relayPort");
+    a.relayTls = j.value("relayTls", false);
+    a.trust = trust;
     return a;
 }
 
@@ -50,28 +51,20 @@ std::optional<std::string> Lobby::dataValue(const std::string& key) const {
     return it->second.value;
 }
 
-ServicesClient::ServicesClient(WorkQueue& queue, const std::string& address, HttpTimeouts timeouts)
-    : queue_(queue), address_(address), timeouts_(timeouts) {}
+ServicesClient::ServicesClient(WorkQueue& queue, const std::string& address, HttpTimeouts timeouts,
+                               TlsTrust trust)
+    : queue_(queue), address_(address), timeouts_(timeouts), trust_(std::move(trust)) {}
 
 Async<> ServicesClient::initialize() {
     Completion<> done(queue_);
-    // http://HOST:PORT, optionally with a final slash.
-    constexpr std::string_view Scheme = "http://";
-    std::string rest = address_.rfind(Scheme, 0) == 0 ? address_.substr(Scheme.size()) : "";
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    const auto colon = rest.rfind(':');
-    const std::string host = colon == std::string::npos ? "" : rest.substr(0, colon);
-    const std::string port = colon == std::string::npos ? "" : rest.substr(colon + 1);
-    const bool valid =
-        !host.empty() && !port.empty() && port.size() <= 5 &&
-        std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        host.find_first_of("/?#@ ") == std::string::npos;
-    if (!valid) {
-        done.reject(std::make_exception_ptr(ServiceFailure::protocol(
-            "invalid services address " + address_ + " (expected http://HOST:PORT)")));
+    const std::optional<ServicesAddress> where = parseServicesAddress(address_);
+    if (!where) {
+        done.reject(std::make_exception_ptr(
+            ServiceFailure::protocol("invalid services address " + address_ +
+                                     " (expected http://HOST:PORT or https://HOST[:PORT])")));
         return done.async();
     }
-    worker_ = std::make_unique<HttpWorker>(host, std::stoi(port), timeouts_);
+    worker_ = std::make_unique<HttpWorker>(*where, trust_, timeouts_);
     state_ = State::Initialized;
     done.resolve();
     return done.async();
@@ -236,9 +229,9 @@ Async<> ServicesClient::removePlayer(const std::string& lobbyId, const std::stri
 }
 
 Async<RelayAllocation> ServicesClient::createAllocation(int clients) {
-    return call<RelayAllocation>("POST", "/v1/allocations",
-                                 json{{"maxConnections", clients}}.dump(),
-                                 [](const json& j, Session&) { return readAllocation(j); });
+    return call<RelayAllocation>(
+        "POST", "/v1/allocations", json{{"maxConnections", clients}}.dump(),
+        [trust = trust_](const json& j, Session&) { return readAllocation(j, trust); });
 }
 
 Async<std::string> ServicesClient::getJoinCode(const std::string& allocationId) {
@@ -248,9 +241,9 @@ Async<std::string> ServicesClient::getJoinCode(const std::string& allocationId) 
 }
 
 Async<RelayAllocation> ServicesClient::joinAllocation(const std::string& joinCode) {
-    return call<RelayAllocation>("POST", "/v1/allocations/join",
-                                 json{{"joinCode", joinCode}}.dump(),
-                                 [](const json& j, Session&) { return readAllocation(j); });
+    return call<RelayAllocation>(
+        "POST", "/v1/allocations/join", json{{"joinCode", joinCode}}.dump(),
+        [trust = trust_](const json& j, Session&) { return readAllocation(j, trust); });
 }
 
 }  // namespace platform::services

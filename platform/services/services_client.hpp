@@ -16,6 +16,7 @@
 #include "platform/services/http_worker.hpp"
 #include "platform/services/records.hpp"
 #include "platform/services/service_failure.hpp"
+#include "platform/services/services_address.hpp"
 
 namespace platform::services {
 
@@ -23,11 +24,14 @@ class ServicesClient {
   public:
     enum class State { Uninitialized, Initializing, Initialized };
 
-    // `address` as http://HOST:PORT. Main thread only, like everything below.
-    ServicesClient(WorkQueue& queue, const std::string& address, HttpTimeouts timeouts = {});
+    // `address` as http://HOST[:PORT] or https://HOST[:PORT]; an https service (and the TLS
+    // relay it hands out) must prove itself to `trust`, or the call fails as Insecure and nothing
+    // is sent. Main thread only, like everything below.
+    ServicesClient(WorkQueue& queue, const std::string& address, HttpTimeouts timeouts = {},
+                   TlsTrust trust = {});
 
     State state() const { return state_; }
-    // Checks the address; fails with a message naming it when it is not http://HOST:PORT.
+    // Checks the address; fails with a message naming it when it is not one of those forms.
     Async<> initialize();
 
     bool isSignedIn() const { return !session_->token.empty(); }
@@ -71,6 +75,7 @@ class ServicesClient {
     WorkQueue& queue_;
     std::string address_;
     HttpTimeouts timeouts_;
+    TlsTrust trust_;
     State state_ = State::Uninitialized;
     std::shared_ptr<Session> session_ = std::make_shared<Session>();  // main thread only
     std::unique_ptr<HttpWorker> worker_;

@@ -119,12 +119,22 @@ TEST(Configuration, DefaultsThenEnvironmentThenFlags) {
     o = parseOptions({"--privacy-url", "https://example.org/privacy"}, error, *config);
     ASSERT_TRUE(o);
     EXPECT_EQ(privacyAddressOf(o->config, "/srv"), "https://example.org/privacy");
+    o = parseOptions({"--services", "https://games.example.org", "--services-ca", "/dev/null"},
+                     error, *config);
+    EXPECT_FALSE(o) << "a CA file must be a file";
+    o = parseOptions({"--services", "https://games.example.org", "--services-ca", __FILE__}, error,
+                     *config);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->config.servicesAddress, "https://games.example.org");
+    EXPECT_EQ(o->config.servicesCaFile, __FILE__);
 
     const std::vector<std::vector<std::string>> bad{{"--lang", "e n"},
                                                     {"--advert-unit", "12"},
                                                     {"--advert-unit", "a/1"},
                                                     {"--advert-test-device-1", "0011"},
                                                     {"--privacy-url", "ftp://x"},
+                                                    {"--services", "ftp://x:1"},
+                                                    {"--services-ca", "/no/such/file.pem"},
                                                     {"--lang"}};
     for (const auto& args : bad) EXPECT_FALSE(parseOptions(args, error, *config)) << args[0];
     setenv("VARNEL_ADVERT_TEST_DEVICE_1", "xyz", 1);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -14,6 +16,7 @@
 #include "online/service_adapters.hpp"
 #include "platform/services/local_service.hpp"
 #include "tests/online/session_fixture.hpp"
+#include "tests/server/test_certificates.hpp"
 
 namespace varnel::online::testing {
 namespace {
@@ -21,8 +24,8 @@ namespace {
 namespace ps = platform::services;
 
 struct LiveDevice {
-    explicit LiveDevice(const std::string& address)
-        : client(scene.workQueue(), address, {1, 3}),
+    explicit LiveDevice(const std::string& address, ps::TlsTrust trust = {})
+        : client(scene.workQueue(), address, {1, 3}, std::move(trust)),
           services(client),
           manager(scene.workQueue(), transport, {}, &log),
           network(manager, transport) {
@@ -159,6 +162,37 @@ TEST_F(LiveSession, ADroppedConnectionThatComesBackLosesNothing) {
     EXPECT_EQ(a->session->received, (Received{{"4", "1"}}));
     EXPECT_TRUE(a->session->disconnects.empty());
     EXPECT_TRUE(b->session->disconnects.empty());
+}
+
+// A service on the internet speaks TLS on both ports. The game that trusts its authority plays
+// through it as through a plain one; one that does not (here: the system's store, which does not
+// hold the test's throwaway authority) ends the attempt with the error, not "no connection".
+TEST_F(LiveSession, OverTlsAMatchIsPlayedOnlyByDevicesThatTrustTheService) {
+    const auto certificates = ::services::testing::makeTestCertificates();
+    setenv("VARNEL_SERVICES_TLS_CERT", certificates.certFile.c_str(), 1);
+    setenv("VARNEL_SERVICES_TLS_KEY", certificates.keyFile.c_str(), 1);
+    ps::LocalService::Started outcome;
+    std::string message;
+    const auto tls = ps::LocalService::start(VARNEL_SERVICES_BINARY, "127.0.0.1", 0,
+                                             std::chrono::seconds(10), outcome, message);
+    unsetenv("VARNEL_SERVICES_TLS_CERT");
+    unsetenv("VARNEL_SERVICES_TLS_KEY");
+    ASSERT_NE(tls, nullptr) << message;
+    ASSERT_EQ(tls->address().rfind("https://127.0.0.1:", 0), 0u) << tls->address();
+
+    a = std::make_unique<LiveDevice>(tls->address(), ps::TlsTrust{certificates.caFile});
+    b = std::make_unique<LiveDevice>(tls->address(), ps::TlsTrust{certificates.caFile});
+    connect(false);
+    ASSERT_TRUE(a->session->SendNetworkMessage("3", "0,12"));
+    ASSERT_TRUE(runUntil([&] { return !b->session->received.empty(); }));
+    EXPECT_EQ(b->session->received, (Received{{"3", "0,12"}}));
+
+    LiveDevice stranger(tls->address());
+    stranger.session->StartProcess(false, "", false);
+    EXPECT_TRUE(RunUntil({&stranger}, [&] { return stranger.saw(Event::Error); }));
+    EXPECT_FALSE(stranger.saw(Event::NoConnection));
+    EXPECT_FALSE(stranger.services.IsSignedIn());
+    std::filesystem::remove_all(certificates.folder);
 }
 
 TEST(LiveSessionUnreachable, NoServiceMeansNoConnection) {

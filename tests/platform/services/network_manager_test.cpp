@@ -5,6 +5,7 @@
 #include <asio.hpp>
 
 #include "platform/services/services_client.hpp"
+#include "tests/platform/services/recording_proxy.hpp"
 #include "tests/platform/services/services_fixture.hpp"
 
 namespace platform::services {
@@ -41,30 +42,29 @@ class NetworkManagerTest : public ServicesFixture {
 
     RelayTiming timing;
 
+    // A fresh allocation's host place and a client's place in it.
+    void places(RelayAllocation& hostPlace, RelayAllocation& clientPlace) {
+        ServicesClient services(scene.workQueue(), address(), {}, trust);
+        ASSERT_TRUE(await(services.initialize()).value);
+        ASSERT_TRUE(await(services.signInAnonymously()).value);
+        const auto host = await(services.createAllocation(1)).value;
+        ASSERT_TRUE(host);
+        const auto code = await(services.getJoinCode(host->allocationId)).value;
+        ASSERT_TRUE(code);
+        const auto client = await(services.joinAllocation(*code)).value;
+        ASSERT_TRUE(client);
+        hostPlace = *host;
+        clientPlace = *client;
+    }
+
     // Host and client connected through a fresh allocation.
     void connect(Peer& host, Peer& client) {
-        ServicesClient services(scene.workQueue(), address());
-        Outcome<bool> ok;
-        Outcome<RelayAllocation> hostPlace, clientPlace;
-        Outcome<std::string> code;
-        scene.routines().start(awaitInto(services.initialize(), &ok), nullptr);
-        ASSERT_TRUE(runUntil([&] { return ok.done; }));
-        ok = {};
-        scene.routines().start(awaitInto(services.signInAnonymously(), &ok), nullptr);
-        ASSERT_TRUE(runUntil([&] { return ok.done; }));
-        scene.routines().start(awaitInto(services.createAllocation(1), &hostPlace), nullptr);
-        ASSERT_TRUE(runUntil([&] { return hostPlace.done; }));
-        scene.routines().start(
-            awaitInto(services.getJoinCode(hostPlace.value->allocationId), &code), nullptr);
-        ASSERT_TRUE(runUntil([&] { return code.done; }));
-        scene.routines().start(awaitInto(services.joinAllocation(*code.value), &clientPlace),
-                               nullptr);
-        ASSERT_TRUE(runUntil([&] { return clientPlace.done; }));
-
+        RelayAllocation hostPlace, clientPlace;
+        ASSERT_NO_FATAL_FAILURE(places(hostPlace, clientPlace));
         host.listen();
         client.listen();
-        host.transport.setHostRelayData(*hostPlace.value);
-        client.transport.setClientRelayData(*clientPlace.value);
+        host.transport.setHostRelayData(hostPlace);
+        client.transport.setClientRelayData(clientPlace);
         ASSERT_TRUE(host.manager.startHost());
         ASSERT_TRUE(runUntil([&] { return host.started; }));
         EXPECT_TRUE(host.manager.isServer());
@@ -168,6 +168,55 @@ TEST_P(NetworkManagerTest, ARelayThatNeverAnswersTheConnectionIsGivenUp) {
     ASSERT_TRUE(client.manager.startClient());
     ASSERT_TRUE(runUntil([&] { return !client.manager.isRunning(); }));
     EXPECT_TRUE(client.connected.empty());
+}
+
+// Over TLS the relay proves itself as the HTTPS port does: a game goes both ways when the client
+// trusts its authority, and a certificate for another name ends the link at once, before a
+// single frame, instead of being retried through the grace or spoken to in plain text.
+TEST_P(NetworkManagerTest, OverTlsAGameIsRelayedAndACertificateForAnotherNameEndsTheLink) {
+    useTls();
+    testing::RecordingProxy otherName("127.0.0.2");  // the certificate holds for 127.0.0.1
+    config.publicRelay = {"127.0.0.2", otherName.port()};
+    startService();
+    otherName.forwardTo("127.0.0.1", service->relayPort());
+    RelayAllocation hostPlace, clientPlace;
+    ASSERT_NO_FATAL_FAILURE(places(hostPlace, clientPlace));
+    EXPECT_TRUE(hostPlace.relayTls);
+    EXPECT_EQ(hostPlace.trust.caFile, trust.caFile);
+
+    timing.resumeGrace = 10min;
+    Peer refused(scene.workQueue(), timing);
+    refused.listen();
+    std::string lost;
+    refused.manager.onConnectionLost.add([&lost](const std::string& why) { lost = why; });
+    refused.transport.setHostRelayData(hostPlace);
+    ASSERT_TRUE(refused.manager.startHost());
+    ASSERT_TRUE(runUntil([&] { return !lost.empty(); })) << "the link was not given up";
+    EXPECT_NE(lost.find("not for 127.0.0.2"), std::string::npos) << lost;
+    EXPECT_FALSE(refused.started);
+    EXPECT_TRUE(otherName.onlyTls());
+
+    for (RelayAllocation* place : {&hostPlace, &clientPlace}) {
+        place->relayHost = "127.0.0.1";
+        place->relayPort = service->relayPort();
+    }
+    Peer host(scene.workQueue(), timing), client(scene.workQueue(), timing);
+    host.listen();
+    client.listen();
+    host.transport.setHostRelayData(hostPlace);
+    client.transport.setClientRelayData(clientPlace);
+    ASSERT_TRUE(host.manager.startHost());
+    ASSERT_TRUE(client.manager.startClient());
+    ASSERT_TRUE(
+        runUntil([&] { return host.connected.size() == 1 && client.connected.size() == 1; }));
+    for (int i = 0; i < 20; ++i) {
+        host.send(1, "h" + std::to_string(i));
+        client.send(0, "c" + std::to_string(i));
+    }
+    ASSERT_TRUE(
+        runUntil([&] { return host.received.size() == 20 && client.received.size() == 20; }));
+    EXPECT_EQ(host.received.back(), "1:c19");
+    EXPECT_EQ(client.received.back(), "0:h19");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, NetworkManagerTest, AllStores, storeName);

@@ -3,6 +3,7 @@
 
 #include <asio.hpp>
 
+#include "tests/platform/services/recording_proxy.hpp"
 #include "tests/platform/services/services_fixture.hpp"
 
 namespace platform::services {
@@ -10,20 +11,6 @@ namespace {
 
 class ServicesClientTest : public ServicesFixture {
   protected:
-    // Awaits `call` to the end and returns its outcome.
-    template <class T>
-    Outcome<T> await(Async<T> call) {
-        Outcome<T> out;
-        scene.routines().start(awaitInto(std::move(call), &out), nullptr);
-        EXPECT_TRUE(runUntil([&] { return out.done; })) << "no answer in time";
-        return out;
-    }
-    Outcome<bool> await(Async<> call) {
-        Outcome<bool> out;
-        scene.routines().start(awaitInto(std::move(call), &out), nullptr);
-        EXPECT_TRUE(runUntil([&] { return out.done; })) << "no answer in time";
-        return out;
-    }
     std::unique_ptr<ServicesClient> signedIn() {
         auto c = std::make_unique<ServicesClient>(scene.workQueue(), address());
         EXPECT_TRUE(await(c->initialize()).value);
@@ -175,6 +162,47 @@ TEST_P(ServicesClientTest, FailuresAreTypedAndWordedForTheSessionRules) {
     EXPECT_TRUE(await(player->signInAnonymously()).value);
     EXPECT_TRUE(player->isSignedIn());
     EXPECT_NE(player->playerId(), previous);
+}
+
+// An https service is spoken to only once it proved itself: its certificate must verify against
+// the configured authorities (or the system's) and hold for the address's host. Otherwise the
+// call fails as Insecure, in words that the session does not take for a lost network, and
+// nothing went out but the TLS handshake (a plain-text retry would show in the recording).
+TEST_P(ServicesClientTest, OverTlsOnlyAServiceThatProvesItselfIsSpokenTo) {
+    useTls();
+    startService();
+    const auto stranger = ::services::testing::makeTestCertificates();
+    const struct {
+        const char* name;
+        const char* host;  // the proxy's, which the address names
+        TlsTrust trust;
+        const char* problem;  // empty: the sign-in succeeds
+    } cases[] = {
+        {"the service's authority", "127.0.0.1", trust, ""},
+        {"another authority", "127.0.0.1", {stranger.caFile}, "did not verify"},
+        {"the system's authorities", "127.0.0.1", {}, "did not verify"},
+        {"a certificate for another name", "127.0.0.2", trust, "not for 127.0.0.2"},
+    };
+    for (const auto& c : cases) {
+        testing::RecordingProxy proxy(c.host);
+        proxy.forwardTo("127.0.0.1", service->httpPort());
+        ServicesClient client(scene.workQueue(),
+                              "https://" + std::string(c.host) + ":" + std::to_string(proxy.port()),
+                              {}, c.trust);
+        await(client.initialize());
+        const auto signedIn = await(client.signInAnonymously());
+        EXPECT_TRUE(proxy.onlyTls()) << c.name;
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(signedIn.value) << c.name << ": " << signedIn.error;
+            continue;
+        }
+        const ServiceFailure f = failureOf(signedIn);
+        EXPECT_EQ(f.kind(), FailureKind::Insecure) << c.name << ": " << f.what();
+        EXPECT_TRUE(contains(f.what(), c.problem)) << c.name << ": " << f.what();
+        EXPECT_FALSE(contains(f.what(), "destination host")) << f.what();
+        EXPECT_FALSE(client.isSignedIn());
+    }
+    std::filesystem::remove_all(stranger.folder);
 }
 
 // Whatever a service words a refusal as, its kind comes from the status and the session's rules

@@ -1,19 +1,23 @@
 // A scene whose frames the test steps until a condition holds (bounded in wall-clock time), and
 // a varnel-services instance on free loopback ports with a ManualClock, over the in-memory
-// store or a Redis that the test starts.
+// store or a Redis that the test starts; on both ports over TLS after useTls().
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 
+#include "platform/core/async.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/services/services_address.hpp"
 #include "server/core/memory_store.hpp"
 #include "server/service.hpp"
 #include "tests/server/service_fixture.hpp"
+#include "tests/server/test_certificates.hpp"
 
 namespace platform::services {
 
@@ -35,10 +39,27 @@ class ServicesFixture : public ::testing::TestWithParam<StoreKind> {
             GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
         store = redis->connect();
     }
-    void startService() { service = std::make_unique<::services::Service>(config, *store, clock); }
-    std::string address() const {
-        return "http://127.0.0.1:" + std::to_string(service->httpPort());
+    void TearDown() override {
+        service.reset();
+        if (certificates) std::filesystem::remove_all(certificates->folder);
     }
+    void startService() { service = std::make_unique<::services::Service>(config, *store, clock); }
+    // Before startService(): the service speaks TLS with a certificate of a throwaway authority
+    // for localhost and 127.0.0.1, and `trust` trusts that authority.
+    void useTls() {
+        certificates = ::services::testing::makeTestCertificates();
+        config.tlsCertificate = certificates->certFile;
+        config.tlsKey = certificates->keyFile;
+        trust.caFile = certificates->caFile;
+    }
+    std::string address() const {
+        return (certificates ? "https://127.0.0.1:" : "http://127.0.0.1:") +
+               std::to_string(service->httpPort());
+    }
+
+    // Awaits `call` to the end and returns its outcome.
+    template <class T>
+    auto await(Async<T> call);
 
     // Steps frames until `done` holds; false after `limit` of real time.
     bool runUntil(const std::function<bool()>& done,
@@ -59,6 +80,8 @@ class ServicesFixture : public ::testing::TestWithParam<StoreKind> {
     std::unique_ptr<::services::Store> store;
     ::services::ServiceConfig config;
     std::unique_ptr<::services::Service> service;
+    std::optional<::services::testing::TestCertificates> certificates;
+    TlsTrust trust;
 };
 
 // The outcome of one awaited call, filled by a routine.
@@ -90,6 +113,15 @@ inline Routine awaitInto(Async<> call, Outcome<bool>* out) {
         out->thrown = std::current_exception();
     }
     out->done = true;
+}
+
+template <class T>
+auto ServicesFixture::await(Async<T> call) {
+    using Value = std::conditional_t<std::is_void_v<T>, bool, T>;
+    Outcome<Value> out;
+    scene.routines().start(awaitInto(std::move(call), &out), nullptr);
+    EXPECT_TRUE(runUntil([&] { return out.done; })) << "no answer in time";
+    return out;
 }
 
 }  // namespace platform::services
