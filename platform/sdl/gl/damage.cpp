@@ -185,34 +185,34 @@ PixelRect DamageTracker::shadowRect(const Bounds& caster, const Mat4& world,
     return rect;
 }
 
-void DamageTracker::merge() {
+void mergeRects(std::vector<PixelRect>& rects) {
     // Rectangles that nearly touch are cheaper as one pass.
     for (bool merged = true; merged;) {
         merged = false;
-        for (std::size_t i = 0; i < rects_.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < rects_.size() && !merged; ++j) {
-                const PixelRect u = unite(rects_[i], rects_[j]);
-                if (u.area() <= rects_[i].area() + rects_[j].area() + kPassCostPixels) {
-                    rects_[i] = u;
-                    rects_.erase(rects_.begin() + static_cast<long>(j));
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const PixelRect u = unite(rects[i], rects[j]);
+                if (u.area() <= rects[i].area() + rects[j].area() + kPassCostPixels) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<long>(j));
                     merged = true;
                 }
             }
         }
     }
     // And no more passes than a few: join the pairs that waste least.
-    while (rects_.size() > kMostRects) {
+    while (rects.size() > kMostRects) {
         std::size_t bi = 0, bj = 1;
         long best = -1;
-        for (std::size_t i = 0; i < rects_.size(); ++i) {
-            for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const long waste =
-                    unite(rects_[i], rects_[j]).area() - rects_[i].area() - rects_[j].area();
+                    unite(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
                 if (best < 0 || waste < best) best = waste, bi = i, bj = j;
             }
         }
-        rects_[bi] = unite(rects_[bi], rects_[bj]);
-        rects_.erase(rects_.begin() + static_cast<long>(bj));
+        rects[bi] = unite(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
     }
 }
 
@@ -275,7 +275,7 @@ const std::vector<PixelRect>& DamageTracker::update(std::span<const DrawnItem> i
         return true;
     });
 
-    merge();
+    mergeRects(rects_);
     long area = 0;
     for (const PixelRect& r : rects_) area += r.area();
     const long picture = std::max(1L, long(width) * long(height));

@@ -31,6 +31,9 @@ struct PixelRect {
 PixelRect unite(const PixelRect& a, const PixelRect& b);
 // The part of `a` inside `b`.
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
+// Joins rectangles that nearly touch, and then the pairs that waste least until only a few are
+// left: each rectangle is one more pass of drawing.
+void mergeRects(std::vector<PixelRect>& rects);
 
 // An axis-aligned box.
 struct Bounds {
@@ -93,7 +96,6 @@ class DamageTracker {
     void add(const Footprint& footprint);
     PixelRect shadowRect(const Bounds& caster, const Mat4& world,
                          std::span<const DrawnItem> items) const;
-    void merge();
 
     std::unordered_map<const MeshRenderer*, Kept> kept_;
     std::vector<PixelRect> itemRects_, rects_;

@@ -79,6 +79,12 @@ GlWindow::GlWindow(const WindowOptions& options) {
     SDL_GL_SetSwapInterval(1);
     // Only contexts with the robustness functions can tell of a reset; others carry on as before.
     canTellReset_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness");
+    // OpenGL ES cannot tell; its windows are taken as swapped.
+    if (flavour_ == GlFlavour::Core33) {
+        GLint doubleBuffered = 1;
+        glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+        keepsPicture_ = doubleBuffered == 0;
+    }
 }
 
 GlWindow::~GlWindow() {

@@ -47,6 +47,10 @@ class GlWindow {
     int refreshRate() const;
     // Shows the finished frame.
     void swap();
+    // Whether what is drawn into the window stays there from one frame to the next, so that a
+    // frame need draw only what changed: a single-buffered window (the offscreen driver's) keeps
+    // it; after a swap of two buffers the content is undefined.
+    bool keepsPicture() const { return keepsPicture_; }
     // Switches between a window and the whole screen.
     void toggleFullscreen();
     // Sets the window's icon from an RGBA picture (rows from the top); nothing when empty.
@@ -70,6 +74,7 @@ class GlWindow {
     GlFlavour flavour_ = GlFlavour::Core33;
     bool canTellReset_ = false;  // the context has glGetGraphicsResetStatus
     bool unseen_ = false;
+    bool keepsPicture_ = false;
 };
 
 }  // namespace platform::sdl

@@ -124,6 +124,7 @@ Renderer::Renderer(const GlWindow& window, FontSet& fonts)
                     uiProgram_.uniform("uColor"), uiProgram_.uniform("uFillMethod"),
                     uiProgram_.uniform("uFill")},
       rasterizer_(fonts),
+      windowKeepsPicture_(window.keepsPicture()),
       resolveViaCopy_(window.flavour() == GlFlavour::Es30) {
     const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     glGenVertexArrays(1, &quadVao_);
@@ -162,8 +163,8 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &pictureFbo_);
     glDeleteTextures(1, &pictureColor_);
     glDeleteRenderbuffers(1, &pictureDepth_);
-    glDeleteFramebuffers(1, &filteredFbo_);
-    glDeleteRenderbuffers(1, &filteredColor_);
+    glDeleteFramebuffers(1, &screenFbo_);
+    glDeleteRenderbuffers(1, &screenColor_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
 }
@@ -223,23 +224,22 @@ const Renderer::TextEntry& Renderer::textEntry(const Text& text, int pixelSize, 
     }
     entry.texture = picture.width > 0
                         ? Texture{makeTexture(picture.width, picture.height, picture.pixels.data()),
-                                  picture.width, picture.height}
+                                  picture.width, picture.height, ++textureSerial_}
                         : Texture{};
     ++stats_.textRasters;
     return entry;
 }
 
-unsigned Renderer::spriteTexture(const std::shared_ptr<const Sprite>& sprite) {
+const Renderer::Texture& Renderer::spriteTexture(const std::shared_ptr<const Sprite>& sprite) {
     auto found = sprites_.find(sprite.get());
-    if (found != sprites_.end()) return found->second.second.id;
+    if (found != sprites_.end()) return found->second.second;
     const Texture texture{makeTexture(sprite->width, sprite->height, sprite->rgba.data()),
-                          sprite->width, sprite->height};
+                          sprite->width, sprite->height, ++textureSerial_};
     // Sprites are drawn smaller than they are made (world sprites at any window size): mipmaps
     // keep them smooth rather than grainy.
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    sprites_.emplace(sprite.get(), std::make_pair(sprite, texture));
-    return texture.id;
+    return sprites_.emplace(sprite.get(), std::make_pair(sprite, texture)).first->second.second;
 }
 
 void Renderer::ensureTargets(int width, int height, bool multisample) {
@@ -391,13 +391,21 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
         view_ = View{};
     }
 
-    if (moving && !multisample) {
+    collectQuads(scene, windowWidth, windowHeight, seconds);
+    if (!multisample && !moving) {
+        composeWindow(rects, width, height, windowWidth, windowHeight);
+        if (frame_ % 120 == 0) dropUnused();
+        return;
+    }
+    // Drawn straight into the window, all of it: the kept window's picture is out of date.
+    screenValid_ = false;
+    if (!multisample) {
         // A moving picture is scaled straight up: the edge filter's care would not be seen.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
-    } else if (multisample) {
+    } else {
         // Resolve the multisampled picture into the window. The resolve goes through a
         // single-sample copy when the picture must be scaled up, and always on OpenGL ES, which
         // resolves only into a framebuffer of the very same format.
@@ -412,12 +420,10 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
             glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight,
                               GL_COLOR_BUFFER_BIT, width == windowWidth ? GL_NEAREST : GL_LINEAR);
         }
-    } else {
-        filterEdges(rects, width, height, windowWidth, windowHeight);
     }
     // Then the interface over it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawUi(scene, windowWidth, windowHeight, seconds);
+    drawQuads(windowWidth, windowHeight, PixelRect{0, 0, windowWidth, windowHeight});
     if (frame_ % 120 == 0) dropUnused();
 }
 
@@ -570,7 +576,7 @@ void Renderer::drawMeshes(const View& view, const PixelRect& rect) {
         glUniform1i(textured, r.texture ? 1 : 0);
         if (r.texture) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.texture));
+            glBindTexture(GL_TEXTURE_2D, spriteTexture(r.texture).id);
             glActiveTexture(GL_TEXTURE0);
         }
         glBindVertexArray(m.vao);
@@ -601,18 +607,70 @@ void Renderer::releasePictureUnit() {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::filterEdges(std::span<const PixelRect> rects, int pictureWidth, int pictureHeight,
-                           int windowWidth, int windowHeight) {
-    // Into a picture of the window's size that is kept, so that only the changed parts are
-    // filtered again; linear filtering scales a smaller picture up on the way. Then all of it
-    // into the window, whose content is undefined after a swap.
-    if (filteredWidth_ != windowWidth || filteredHeight_ != windowHeight) {
-        sizeColorTarget(filteredFbo_, filteredColor_, windowWidth, windowHeight);
-        filteredWidth_ = windowWidth;
-        filteredHeight_ = windowHeight;
+void Renderer::composeWindow(std::span<const PixelRect> pictureRects, int pictureWidth,
+                             int pictureHeight, int windowWidth, int windowHeight) {
+    // The window's picture is kept at the window's size: only where the 3D picture or the
+    // interface changed is it filtered and drawn over again; linear filtering scales a smaller
+    // picture up on the way.
+    const PixelRect window{0, 0, windowWidth, windowHeight};
+    const bool resized = screenWidth_ != windowWidth || screenHeight_ != windowHeight;
+    if (resized) {
+        sizeColorTarget(screenFbo_, screenColor_, windowWidth, windowHeight);
+        screenWidth_ = windowWidth;
+        screenHeight_ = windowHeight;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
-    glViewport(0, 0, windowWidth, windowHeight);
+    windowRects_.clear();
+    const bool wholePicture =
+        pictureRects.size() == 1 && pictureRects[0] == PixelRect{0, 0, pictureWidth, pictureHeight};
+    if (!resized && screenValid_ && !wholePicture) {
+        // A filtered pixel reads the picture up to two pixels away, and one more when scaled up.
+        constexpr int kReach = 3;
+        const float sx = static_cast<float>(windowWidth) / static_cast<float>(pictureWidth);
+        const float sy = static_cast<float>(windowHeight) / static_cast<float>(pictureHeight);
+        for (const PixelRect& p : pictureRects) {
+            windowRects_.push_back(
+                {static_cast<int>(std::floor(static_cast<float>(p.x0 - kReach) * sx)),
+                 static_cast<int>(std::floor(static_cast<float>(p.y0 - kReach) * sy)),
+                 static_cast<int>(std::ceil(static_cast<float>(p.x1 + kReach) * sx)),
+                 static_cast<int>(std::ceil(static_cast<float>(p.y1 + kReach) * sy))});
+        }
+        addUiChanges(shownQuads_, quads_, windowHeight, windowRects_);
+        for (PixelRect& r : windowRects_) r = intersect(r, window);
+        std::erase_if(windowRects_, [](const PixelRect& r) { return r.empty(); });
+        mergeRects(windowRects_);
+    }
+    long area = 0;
+    for (const PixelRect& r : windowRects_) area += r.area();
+    if (resized || !screenValid_ || wholePicture || area > window.area() * 6 / 10) {
+        windowRects_.assign(1, window);
+        area = window.area();
+    }
+    stats_.presented = static_cast<float>(area) / static_cast<float>(window.area());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& r : windowRects_) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        filterEdges(pictureWidth, pictureHeight);
+        drawQuads(windowWidth, windowHeight, r);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    shownQuads_.swap(quads_);
+    screenValid_ = true;
+
+    // Into the window: only the changed parts where it keeps what it shows.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    for (const PixelRect& r : windowKeepsPicture_ ? std::span<const PixelRect>(windowRects_)
+                                                  : std::span<const PixelRect>(&window, 1)) {
+        glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+}
+
+void Renderer::filterEdges(int pictureWidth, int pictureHeight) {
+    // Over the window's picture, within the scissor set.
+    glViewport(0, 0, screenWidth_, screenHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -623,63 +681,21 @@ void Renderer::filterEdges(std::span<const PixelRect> rects, int pictureWidth, i
     glBindTexture(GL_TEXTURE_2D, pictureColor_);
     glUniform1i(edgeProgram_.uniform("uPicture"), 0);
     glBindVertexArray(quadVao_);
-    // A filtered pixel reads the picture up to two pixels away, and one more when scaled up.
-    constexpr int kReach = 3;
-    const float sx = static_cast<float>(windowWidth) / static_cast<float>(pictureWidth);
-    const float sy = static_cast<float>(windowHeight) / static_cast<float>(pictureHeight);
-    const PixelRect window{0, 0, windowWidth, windowHeight};
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelRect& picture : rects) {
-        const PixelRect r = intersect(
-            PixelRect{static_cast<int>(std::floor(static_cast<float>(picture.x0 - kReach) * sx)),
-                      static_cast<int>(std::floor(static_cast<float>(picture.y0 - kReach) * sy)),
-                      static_cast<int>(std::ceil(static_cast<float>(picture.x1 + kReach) * sx)),
-                      static_cast<int>(std::ceil(static_cast<float>(picture.y1 + kReach) * sy))},
-            window);
-        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        ++stats_.drawCalls;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, windowWidth, windowHeight, 0, 0, windowWidth, windowHeight,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-}
-
-void Renderer::drawQuad(const Rect& rect, Color color, unsigned texture, int fillMethod, float fill,
-                        Vec4 uv) {
-    const QuadUniforms& u = quadUniforms_;
-    glUniform4f(u.rect, rect.x, rect.y, rect.width, rect.height);
-    glUniform4f(u.uvRect, uv.x, uv.y, uv.z, uv.w);
-    glUniform4f(u.color, color.r, color.g, color.b, color.a);
-    glUniform1i(u.fillMethod, fillMethod);
-    glUniform1f(u.fill, fill);
-    glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.drawCalls;
 }
 
-void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
+void Renderer::collectQuads(Scene& scene, int width, int height, double seconds) {
+    quads_.clear();
     const UiLayout& layout = scene.layoutUi();
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, width, height);
-    glUseProgram(uiProgram_.id());
-    glUniform2f(uiProgram_.uniform("uScreen"), static_cast<float>(width),
-                static_cast<float>(height));
-    glUniform1i(uiProgram_.uniform("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(quadVao_);
     const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-
     for (const UiItem& item : layout.items) {
         if (const auto* image = dynamic_cast<const platform::Image*>(item.graphic)) {
-            const unsigned texture = image->sprite ? spriteTexture(image->sprite) : whiteTexture_;
-            drawQuad(item.rect, image->color, texture, static_cast<int>(image->fillMethod),
-                     image->fillMethod == FillMethod::None ? 1.0f : image->fillAmount);
+            const Texture white{whiteTexture_, 1, 1, 0};
+            const Texture& texture = image->sprite ? spriteTexture(image->sprite) : white;
+            quads_.push_back({item.rect, image->color, texture.id, texture.serial,
+                              static_cast<int>(image->fillMethod),
+                              image->fillMethod == FillMethod::None ? 1.0f : image->fillAmount});
             continue;
         }
         const auto* text = dynamic_cast<const Text*>(item.graphic);
@@ -698,8 +714,9 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
         const float y = r.y + (r.height - h) * 0.5f;
         if (entry.texture.id != 0) {
             // The picture holds the text's colour already; the text's alpha fades it.
-            drawQuad(Rect{std::round(x), std::round(y), w, h}, Color{1, 1, 1, text->color.a},
-                     entry.texture.id, 0, 1.0f);
+            quads_.push_back({Rect{std::round(x), std::round(y), w, h},
+                              Color{1, 1, 1, text->color.a}, entry.texture.id, entry.texture.serial,
+                              0, 1.0f});
         }
         if (focusedFieldShowing(*text) != nullptr && caretShown(seconds)) {
             // The caret: a thin bar where typing goes on, after the text (at its left end when
@@ -709,10 +726,37 @@ void Renderer::drawUi(Scene& scene, int width, int height, double seconds) {
             float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
             if (entry.texture.id != 0 && readsRightToLeft(decodeUtf8(entry.text)))
                 caretX = x - 1.0f - caretWidth;
-            drawQuad(Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f, caretWidth,
-                          caretHeight},
-                     text->color, whiteTexture_, 0, 1.0f);
+            quads_.push_back({Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,
+                                   caretWidth, caretHeight},
+                              text->color, whiteTexture_, 0, 0, 1.0f});
         }
+    }
+}
+
+void Renderer::drawQuads(int width, int height, const PixelRect& within) {
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    glUseProgram(uiProgram_.id());
+    glUniform2f(uiProgram_.uniform("uScreen"), static_cast<float>(width),
+                static_cast<float>(height));
+    glUniform1i(uiProgram_.uniform("uTexture"), 0);
+    const QuadUniforms& u = quadUniforms_;
+    glUniform4f(u.uvRect, 0, 0, 1, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quadVao_);
+    // Only what can cover a pixel of the rectangle.
+    for (const UiQuad& q : quads_) {
+        if (!windowPixels(q.rect, height).overlaps(within)) continue;
+        glUniform4f(u.rect, q.rect.x, q.rect.y, q.rect.width, q.rect.height);
+        glUniform4f(u.color, q.color.r, q.color.g, q.color.b, q.color.a);
+        glUniform1i(u.fillMethod, q.fillMethod);
+        glUniform1f(u.fill, q.fill);
+        glBindTexture(GL_TEXTURE_2D, q.texture);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats_.drawCalls;
     }
     glDisable(GL_BLEND);
 }

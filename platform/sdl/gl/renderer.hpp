@@ -1,9 +1,10 @@
 // Draws a scene: shadow map from the key light (again only when a caster or the light moved),
 // lit meshes with 4x multisampling or the edge filter, then the user interface on top. While the
-// view stays, the 3D picture is kept from frame to frame and only the parts that changed are
-// drawn again. Only reads the scene.
+// view stays, the 3D picture and the window's picture over it are kept from frame to frame and
+// only the parts that changed are drawn again. Only reads the scene.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/damage.hpp"
 #include "platform/sdl/gl/shader.hpp"
+#include "platform/sdl/gl/ui_damage.hpp"
 #include "platform/sdl/text/text_rasterizer.hpp"
 
 namespace platform::sdl {
@@ -39,6 +41,7 @@ struct FrameStats {
     bool shadowsDrawn = false;  // the shadow map was drawn again (a caster or the light moved)
     float redrawn = 1;          // the share of the 3D picture drawn again (the rest was kept)
     int redrawRects = 1;        // in how many rectangles
+    float presented = 1;        // the share of the window's picture drawn again
 };
 
 // The GL renderer. Owns its GL objects; needs the window's context current. Main thread only.
@@ -90,6 +93,7 @@ class Renderer {
     struct Texture {
         unsigned id = 0;
         int width = 0, height = 0;
+        std::uint64_t serial = 0;  // GL reuses the names of deleted textures; serials differ
     };
     struct TextEntry {
         std::string text;
@@ -103,22 +107,22 @@ class Renderer {
 
     const GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     const TextEntry& textEntry(const Text& text, int pixelSize, int maxWidth);
-    unsigned spriteTexture(const std::shared_ptr<const Sprite>& sprite);
+    const Texture& spriteTexture(const std::shared_ptr<const Sprite>& sprite);
     void ensureTargets(int width, int height, bool multisample);
     bool cameraMoves(const Camera* camera, int windowWidth, int windowHeight);
     float motionScale(int windowWidth, int windowHeight) const;
     void updateShadows(Scene& scene, const Mat4& lightViewProjection);
     void drawCasters(unsigned framebuffer, std::span<const MeshRenderer* const> casters,
                      const Mat4& lightViewProjection, bool clear = true);
-    void filterEdges(std::span<const PixelRect> rects, int pictureWidth, int pictureHeight,
-                     int windowWidth, int windowHeight);
+    void composeWindow(std::span<const PixelRect> pictureRects, int pictureWidth, int pictureHeight,
+                       int windowWidth, int windowHeight);
+    void filterEdges(int pictureWidth, int pictureHeight);
     void collectItems(Scene& scene, bool shadows);
     void sortItems(const Camera& camera);
     void drawMeshes(const View& view, const PixelRect& rect);
     void releasePictureUnit();
-    void drawUi(Scene& scene, int width, int height, double seconds);
-    void drawQuad(const Rect& rect, Color color, unsigned texture, int fillMethod, float fill,
-                  Vec4 uv = {0, 0, 1, 1});
+    void collectQuads(Scene& scene, int width, int height, double seconds);
+    void drawQuads(int width, int height, const PixelRect& within);
     void dropUnused();
 
     ShaderProgram shadowProgram_, litProgram_, uiProgram_, edgeProgram_;
@@ -140,12 +144,17 @@ class Renderer {
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sample copy when scaling up
-    // The single-sampled picture the edge filter reads, and the filtered one at the window's
-    // size, kept for the next frame.
+    // The single-sampled picture the edge filter reads, and the window's picture (the filtered
+    // one with the interface over it) at the window's size, kept for the next frame.
     unsigned pictureFbo_ = 0, pictureColor_ = 0, pictureDepth_ = 0;
-    unsigned filteredFbo_ = 0, filteredColor_ = 0;
+    unsigned screenFbo_ = 0, screenColor_ = 0;
     std::pair<int, int> msaaSize_{0, 0}, pictureSize_{0, 0};  // of the targets as made
-    int filteredWidth_ = 0, filteredHeight_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    bool screenValid_ = false;                // the window's picture shows the last frame
+    bool windowKeepsPicture_;                 // what is copied into the window stays there
+    std::vector<UiQuad> quads_, shownQuads_;  // the interface of this frame and the last
+    std::vector<PixelRect> windowRects_;      // where the window's picture is drawn again
+    std::uint64_t textureSerial_ = 0;
     View view_;
     DamageTracker damage_;
     bool keepPicture_ = true;

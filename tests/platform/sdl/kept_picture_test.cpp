@@ -9,6 +9,7 @@
 #include "platform/core/light.hpp"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/ui.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/picture.hpp"
 #include "platform/sdl/gl/renderer.hpp"
@@ -63,12 +64,13 @@ class KeptPictureTest : public ::testing::TestWithParam<Mode> {
         return r;
     }
 
-    // Draws the scene with both renderers; expects the same picture and returns the share the
-    // kept one drew again.
+    // Draws the scene with both renderers; expects the same picture and returns the share of
+    // the 3D picture the kept one drew again (`presented_` the share of the window).
     float drawBoth(const std::string& step) {
         scene_.step(1.0 / 60);
         kept_->draw(scene_, kWidth, kHeight, 0);
         const float redrawn = kept_->stats().redrawn;
+        presented_ = kept_->stats().presented;
         const Picture kept = readFramebuffer(kWidth, kHeight);
         full_->draw(scene_, kWidth, kHeight, 0);
         const Picture full = readFramebuffer(kWidth, kHeight);
@@ -86,6 +88,7 @@ class KeptPictureTest : public ::testing::TestWithParam<Mode> {
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<Renderer> kept_, full_;
     Scene scene_;
+    float presented_ = 1;
 };
 
 TEST_P(KeptPictureTest, EveryKindOfChangeGivesTheFullPicture) {
@@ -185,6 +188,67 @@ TEST_P(KeptPictureTest, EveryKindOfChangeGivesTheFullPicture) {
     EXPECT_EQ(drawBoth("the camera moves"), 1.0f);
     scene_.environment().ambient = {0.5f, 0.5f, 0.5f, 1};
     EXPECT_EQ(drawBoth("the ambient light changes"), 1.0f);
+}
+
+// The interface over the table: drawing the window's picture again only where it changed gives
+// the whole picture, and nothing is drawn again while nothing changes.
+TEST_P(KeptPictureTest, InterfaceChangesGiveTheFullPicture) {
+    add("Floor", meshes::box({1.3f, 0.02f, 1.3f}), {0, -0.01f, 0},
+        {{0.6f, 0.55f, 0.5f, 1}, 0, false});
+    MeshRenderer& box = add("Box", meshes::box(Vec3(0.12f)), {-0.2f, 0.1f, 0},
+                            {{0.2f, 0.3f, 0.7f, 1}, 0.8f, false});
+    SceneObject& canvas = scene_.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    auto graphic = [&](const char* name, Vec2 at, Vec2 size) -> SceneObject& {
+        SceneObject& o = scene_.createObject(name, &canvas);
+        auto& rect = o.addComponent<UiRect>();
+        rect.anchoredPosition = at;
+        rect.sizeDelta = size;
+        return o;
+    };
+    // A see-through layer over all of it, as a menu dims the table, and controls on it.
+    auto& dim = graphic("Dim", {0, 0}, {1280, 720}).addComponent<Image>();
+    dim.color = {0, 0, 0, 0.5f};
+    auto& panel = graphic("Panel", {-200, 100}, {300, 200}).addComponent<Image>();
+    panel.color = {0.9f, 0.9f, 0.9f, 0.8f};
+    SceneObject& badge = graphic("Badge", {150, -150}, {120, 120});
+    auto& ring = badge.addComponent<Image>();
+    ring.fillMethod = FillMethod::Radial;
+    ring.fillAmount = 0.3f;
+    auto& label = graphic("Label", {0, 200}, {600, 80}).addComponent<Text>();
+    label.setText("1234");
+    label.setFontSize(48);
+
+    drawBoth("first frame");
+    EXPECT_EQ(presented_, 1.0f);
+    drawBoth("nothing changed");
+    EXPECT_EQ(presented_, 0.0f);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        // The same size of texture again: GL may give the new one the old one's name.
+        {"a text changes", [&] { label.setText("4321"); }},
+        {"a colour changes",
+         [&] {
+             panel.color = {0.2f, 0.8f, 0.3f, 0.8f};
+         }},
+        {"a control moves",
+         [&] {
+             panel.object().getComponent<UiRect>()->anchoredPosition = {-180, 90};
+         }},
+        {"a fill grows", [&] { ring.fillAmount = 0.6f; }},
+        {"a control between others goes", [&] { panel.object().setActive(false); }},
+        {"and comes back", [&] { panel.object().setActive(true); }},
+        {"the table changes under the layer",
+         [&] {
+             box.transform().setPosition({-0.15f, 0.1f, 0.02f});
+         }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        drawBoth(step);
+        EXPECT_GT(presented_, 0.0f) << step;
+        EXPECT_LT(presented_, 0.6f) << step;
+        drawBoth(std::string(step) + ", a frame later");
+    }
 }
 
 // Multisampled, the picture is drawn whole every frame.
