@@ -21,6 +21,7 @@ const std::map<std::string, platform::Key>& keyNames() {
                                                   {"Backspace", Key::Backspace},
                                                   {"LeftControl", Key::LeftControl},
                                                   {"RightControl", Key::RightControl},
+                                                  {"A", Key::A},
                                                   {"C", Key::C},
                                                   {"V", Key::V}};
     return names;

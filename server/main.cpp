@@ -59,7 +59,11 @@ int main(int argc, char** argv) {
                   << host(options.config.listen.host) << ":" << service.httpPort()
                   << (tls ? ", TLS relay on " : ", relay on ")
                   << host(options.config.relayListen.host) << ":" << service.relayPort() << ", "
-                  << (options.redis ? "store in Redis" : "store in memory") << std::endl;
+                  << (options.redis ? "store in Redis" : "store in memory");
+        if (service.metricsPort() != 0)
+            std::cout << ", metrics on " << host(options.config.metrics.host) << ":"
+                      << service.metricsPort();
+        std::cout << std::endl;
         if (!options.config.advertFolder.empty() && service.adverts().empty())
             std::cerr << "varnel-services: the advert folder " << options.config.advertFolder
                       << " holds no creatives (NAME.json with NAME.ppm): no adverts are shown\n";

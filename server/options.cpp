@@ -40,6 +40,8 @@ Usage: varnel-services [options]
   --listen HOST:PORT                HTTP API (default 127.0.0.1:8470; loopback only)
   --relay-listen HOST:PORT          relay TCP port (default 127.0.0.1:8471)
   --public-relay-address HOST:PORT  relay address handed to players (default: --relay-listen)
+  --metrics-listen HOST:PORT        serve /metrics (Prometheus text format) there, plain HTTP
+                                    for the operator's scraper (default: off)
   --redis HOST:PORT                 keep players, lobbies and codes in Redis, shared by
                                     every instance on it (default: in this process)
   --secret-file FILE                signing secret; created with 32 random bytes (mode 0600)
@@ -124,6 +126,7 @@ Options parseOptions(int argc, const char* const* argv, const Environment& envir
         {"--listen", [&](auto& f, auto& v) { c.listen = hostPort(f, v); }},
         {"--relay-listen", [&](auto& f, auto& v) { c.relayListen = hostPort(f, v); }},
         {"--public-relay-address", [&](auto& f, auto& v) { c.publicRelay = hostPort(f, v); }},
+        {"--metrics-listen", [&](auto& f, auto& v) { c.metrics = hostPort(f, v); }},
         {"--redis", [&](auto& f, auto& v) { o.redis = hostPort(f, v); }},
         {"--secret-file", [&](auto&, auto& v) { o.secretFile = v; }},
         {"--advert-folder", [&](auto&, auto& v) { c.advertFolder = v; }},

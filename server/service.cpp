@@ -8,6 +8,7 @@
 #include "server/core/crypto.hpp"
 #include "server/core/secret.hpp"
 #include "server/core/tokens.hpp"
+#include "server/http/metrics.hpp"
 #include "server/http/server.hpp"
 #include "server/net/accept_loop.hpp"
 #include "server/net/tls.hpp"
@@ -57,8 +58,11 @@ struct Service::Running {
     AllocationService allocations;
     Adverts adverts;
     ServiceParts parts;  // what the routes use, for as long as the server runs
+    RequestCounts requests;
     Router router{noRoute};
+    Router metricsRouter{noRoute};
     std::unique_ptr<HttpServer> http;
+    std::unique_ptr<HttpServer> metrics;  // null: off
     std::thread ioThread, sweepThread;
     std::mutex stopMutex;
     std::condition_variable stopSignal;
@@ -99,9 +103,26 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
         // Redis is away: the sweep thread registers it later.
     }
     installRoutes(router, parts);
+    router.countInto(requests);
+    // What the server refuses before any route is counted too.
+    const auto refusal = [this](const ServiceError& refused) {
+        requests.count({}, RefusedRoute, refused.status());
+        return errorResponse(refused);
+    };
     http = std::make_unique<HttpServer>(io, endpointOf(config.listen.host, config.listen.port),
-                                        serverOptions(config), router, workers, errorResponse,
-                                        tls.get());
+                                        serverOptions(config), router, workers, refusal, tls.get());
+    if (!config.metrics.host.empty()) {
+        metricsRouter.add("GET", "/metrics", [this, &store](Request&) {
+            const ServiceFigures figures{requests.counts(),
+                                         static_cast<std::uint64_t>(http->connections()),
+                                         limiter.refusals(), store.failures(), relay->figures()};
+            return Response{200, MetricsContentType, metricsPage(figures)};
+        });
+        // Plain HTTP: a scraper on an operator's network, never on the public port.
+        metrics = std::make_unique<HttpServer>(
+            io, endpointOf(config.metrics.host, config.metrics.port), serverOptions(config),
+            metricsRouter, workers, errorResponse, nullptr);
+    }
     ioThread = std::thread([this] { io.run(); });
     sweepThread = std::thread([this] {
         std::unique_lock lock(stopMutex);
@@ -133,13 +154,20 @@ void Service::Running::stop() {
         allocations.deregister();  // its rooms are refused at once, not only when it lapses
     } catch (const std::exception&) {
     }
-    net::post(io, [this] { http->drain(); });
+    net::post(io, [this] {
+        http->drain();
+        if (metrics) metrics->drain();
+    });
     relay->shutDown(ShuttingDownText);
     const auto start = std::chrono::steady_clock::now();
     const auto waited = [&start] { return std::chrono::steady_clock::now() - start; };
-    while (waited() < RefusedReadWithin || (http->busy() > 0 && waited() < FinishWithin))
+    const auto busy = [this] { return http->busy() + (metrics ? metrics->busy() : 0); };
+    while (waited() < RefusedReadWithin || (busy() > 0 && waited() < FinishWithin))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    net::post(io, [this] { http->close(); });
+    net::post(io, [this] {
+        http->close();
+        if (metrics) metrics->close();
+    });
     relay->close();
     // With nothing left to wait for, the event loop runs out of work and ends.
     ioThread.join();
@@ -163,6 +191,9 @@ int Service::httpPort() const {
 }
 int Service::relayPort() const {
     return running_->relay->port();
+}
+int Service::metricsPort() const {
+    return running_->metrics ? running_->metrics->port() : 0;
 }
 LobbyService& Service::lobbies() {
     return running_->lobbies;

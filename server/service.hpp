@@ -25,6 +25,7 @@ struct ServiceConfig {
     HostPort listen{"127.0.0.1", 8470};
     HostPort relayListen{"127.0.0.1", 8471};
     HostPort publicRelay;      // empty host: the relay's own address
+    HostPort metrics;          // empty host: no metrics page
     std::string secret;        // empty: a random one for this run
     std::string advertFolder;  // empty: the built-in creatives
     // Both set: HTTPS on `listen` and TLS on the relay, with this certificate chain and key.
@@ -47,6 +48,8 @@ class Service {
 
     int httpPort() const;
     int relayPort() const;
+    // The metrics page's port; 0 when it is off.
+    int metricsPort() const;
     LobbyService& lobbies();
     const Adverts& adverts() const;
     // Stops accepting, finishes the requests under way and closes the relay (idempotent).

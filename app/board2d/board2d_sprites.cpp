@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/board2d/board2d_geometry.hpp"
+#include "app/scene/board_glyphs.hpp"
 #include "app/scene/sprite_painter.hpp"
 
 namespace varnel::app::board2d {
@@ -130,75 +131,6 @@ SpriteRef pieceSprite(int code) {
     return paint::paint((white ? "white " : "black ") + std::to_string(kind), kPiecePixels, layers);
 }
 
-// Stroke glyphs for the files and ranks, in a box 0.6 wide and 1 high (baseline at 0).
-std::vector<std::vector<Vec2>> glyph(char c) {
-    using paint::arc;
-    switch (c) {
-        case 'a':
-            return {arc({0.28f, 0.28f}, 0.26f, 0, 360), {{0.54f, 0.0f}, {0.54f, 0.56f}}};
-        case 'b':
-            return {arc({0.3f, 0.28f}, 0.26f, 0, 360), {{0.04f, 0.0f}, {0.04f, 1.0f}}};
-        case 'c':
-            return {arc({0.3f, 0.28f}, 0.27f, 40, 320)};
-        case 'd':
-            return {arc({0.28f, 0.28f}, 0.26f, 0, 360), {{0.54f, 0.0f}, {0.54f, 1.0f}}};
-        case 'e':
-            return {{{0.03f, 0.28f}, {0.57f, 0.28f}}, arc({0.3f, 0.28f}, 0.27f, 0, 320)};
-        case 'f':
-            return {{{0.22f, 0.0f}, {0.22f, 0.8f}},
-                    arc({0.42f, 0.8f}, 0.2f, 180, 45),
-                    {{0.04f, 0.56f}, {0.44f, 0.56f}}};
-        case 'g':
-            return {arc({0.28f, 0.34f}, 0.24f, 0, 360),
-                    {{0.52f, 0.58f}, {0.52f, -0.1f}},
-                    arc({0.28f, -0.1f}, 0.24f, 0, -160)};
-        case 'h': {
-            std::vector<Vec2> arch = arc({0.28f, 0.32f}, 0.24f, 180, 0);
-            arch.push_back({0.52f, 0.0f});
-            return {{{0.04f, 0.0f}, {0.04f, 1.0f}}, arch};
-        }
-        case '1':
-            return {{{0.14f, 0.78f}, {0.34f, 1.0f}, {0.34f, 0.0f}}, {{0.12f, 0.0f}, {0.56f, 0.0f}}};
-        case '2': {
-            std::vector<Vec2> top = arc({0.3f, 0.72f}, 0.26f, 160, -30);
-            top.push_back({0.04f, 0.0f});
-            top.push_back({0.58f, 0.0f});
-            return {top};
-        }
-        case '3':
-            return {arc({0.3f, 0.75f}, 0.24f, 150, -90), arc({0.3f, 0.27f}, 0.28f, 90, -150)};
-        case '4':
-            return {{{0.44f, 0.0f}, {0.44f, 1.0f}, {0.02f, 0.3f}, {0.6f, 0.3f}}};
-        case '5': {
-            std::vector<Vec2> top{{0.54f, 1.0f}, {0.1f, 1.0f}, {0.06f, 0.56f}};
-            const std::vector<Vec2> bowl = arc({0.3f, 0.32f}, 0.3f, 130, -150);
-            top.insert(top.end(), bowl.begin(), bowl.end());
-            return {top};
-        }
-        case '6':
-            return {arc({0.3f, 0.3f}, 0.28f, 0, 360), {{0.04f, 0.34f}, {0.42f, 1.0f}}};
-        case '7':
-            return {{{0.02f, 1.0f}, {0.58f, 1.0f}, {0.2f, 0.0f}}};
-        case '8':
-            return {arc({0.3f, 0.77f}, 0.22f, 0, 360), arc({0.3f, 0.28f}, 0.28f, 0, 360)};
-        default:
-            return {};
-    }
-}
-
-// A label centred at `centre`, `height` high, as a layer of its own.
-paint::Layer label(char c, Vec2 centre, float height, Color colour) {
-    std::vector<Shape> strokes;
-    for (std::vector<Vec2> line : glyph(c)) {
-        for (Vec2& p : line) p = centre + (p - Vec2(0.3f, c >= 'a' ? 0.3f : 0.5f)) * height;
-        strokes.push_back(paint::stroke(std::move(line), 0.1f * height));
-    }
-    paint::Layer layer{paint::unite(std::move(strokes)), colour};
-    layer.boundsMin = centre - Vec2(height);
-    layer.boundsMax = centre + Vec2(height);
-    return layer;
-}
-
 SpriteRef paintBorder(bool flipped) {
     const Color wood{0.3f, 0.21f, 0.15f, 1.0f};
     const Color edge{0.52f, 0.4f, 0.28f, 1.0f};
@@ -214,8 +146,8 @@ SpriteRef paintBorder(bool flipped) {
         const float along = -half + cell * (static_cast<float>(i) + 0.5f);
         const char file = static_cast<char>(flipped ? 'h' - i : 'a' + i);
         const char rank = static_cast<char>(flipped ? '1' + i : '8' - i);
-        layers.push_back(label(file, {along, -half - margin}, margin * 0.9f, ink));
-        layers.push_back(label(rank, {-half - margin, -along}, margin * 0.9f, ink));
+        layers.push_back(boardLabel(file, {along, -half - margin}, margin * 0.9f, ink));
+        layers.push_back(boardLabel(rank, {-half - margin, -along}, margin * 0.9f, ink));
     }
     auto sprite = paint::paint(flipped ? "border flipped" : "border", kBorderPixels, layers);
     // The board picture is turned round to show this face: store it turned round too.

@@ -248,7 +248,7 @@ MatchScene wireMatch(platform::Scene& scene, const TableScene& table,
     match.game = &gameObject->addComponent<game::Game>();
     game::Game& game = *match.game;
     game::WireTable(game, {table.squares, table.whitePieces, table.blackPieces, table.arms,
-                           table.camera, table.camParent, table.surface});
+                           table.camera, table.camParent, table.surface, table.lastMove});
     for (SceneObject* arm : table.arms) followWithCarriage(*arm);
     wireScreen(scene, game);
     wireWatchControls(scene, *scene.find("MatchCanvas"), game);

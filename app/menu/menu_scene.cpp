@@ -42,6 +42,8 @@ const Look kMessageLook{colour::kInset, colour::kEdge};
 struct Builder {
     platform::Scene& scene;
     game::Localization& localization;
+    // 1, or -1 in a language read right to left: the layout is mirrored, x by x.
+    float side = localization.IsArabic() ? -1.0f : 1.0f;
 
     platform::Text& text(const char* name, SceneObject& parent, Vec2 position, Vec2 size,
                          float fontSize, Color color, const std::string& value = {}) {
@@ -90,6 +92,10 @@ struct Builder {
         input.placeholder->color = colour::kTextDim;
         input.textView = &fillingText(scene, "Text", o, fontSize, 32);
         input.textView->color = colour::kText;
+        // Text starts at the field's reading start, where the caret waits in an empty field.
+        const auto start =
+            localization.IsArabic() ? platform::TextAlign::Right : platform::TextAlign::Left;
+        input.placeholder->align = input.textView->align = start;
         style::lookFor(o, input, kFieldSize, {{colour::kField, colour::kFieldEdge}});
         return input;
     }
@@ -104,7 +110,8 @@ SceneObject& difficultyBar(Builder& b, SceneObject& panel, game::Menu& menu) {
     for (int i = 0; i < 4; ++i) {
         const Vec2 size{64, 30.0f + 14.0f * static_cast<float>(i)};
         SceneObject& step = b.scene.createObject("DifficultyButton" + std::to_string(i), &bar);
-        auto& r = anchoredRect(step, {0.5f, 0.5f}, {-111.0f + 74.0f * i, -44}, size);
+        // The bar grows in the reading direction.
+        auto& r = anchoredRect(step, {0.5f, 0.5f}, {b.side * (-111.0f + 74.0f * i), -44}, size);
         r.pivot = {0.5f, 0.0f};
         auto& press = step.addComponent<platform::Button>();
         press.onClick.add([&menu, i] { menu.DifficultyButtonPressed(i); });
@@ -130,9 +137,9 @@ SceneObject& colourChoice(Builder& b, SceneObject& panel, game::Menu& menu) {
     const char* keys[3] = {"white", "black", "random"};
     for (int i = 0; i < 3; ++i) {
         SceneObject& o = b.button(
-            "ColourButton" + std::to_string(i), row, {0.5f, 0.5f}, {-128.0f + 128.0f * i, 0},
-            kColourSize, keys[i], [&menu, i] { menu.ColourButtonPressed(i); }, Kind::Secondary,
-            type::kLabel);
+            "ColourButton" + std::to_string(i), row, {0.5f, 0.5f},
+            {b.side * (-128.0f + 128.0f * i), 0}, kColourSize, keys[i],
+            [&menu, i] { menu.ColourButtonPressed(i); }, Kind::Secondary, type::kLabel);
         auto& look = *o.getComponent<style::ControlLook>();
         look.looks.push_back(style::surfaceStates(kColourSize, chosen));
         menu.colourButtonSprites = {look.looks[0][0], look.looks[1][0]};
@@ -156,10 +163,11 @@ platform::UiRect& keypad(Builder& b, SceneObject& panel, game::Menu& menu) {
             type::kBody);
         o.findChild("Label")->getComponent<platform::Text>()->setText(key);
     }
-    b.button("CodeKeyDelete", pad, {0.5f, 0.5f}, {-124, -124}, {248, 60}, "delete",
+    // The code's characters are Latin and keep their order; the two actions follow the language.
+    b.button("CodeKeyDelete", pad, {0.5f, 0.5f}, {b.side * -124, -124}, {248, 60}, "delete",
              [&menu] { menu.joinCodeInput->backspace(); });
     b.button(
-        "CodeKeyDone", pad, {0.5f, 0.5f}, {124, -124}, {248, 60}, "done",
+        "CodeKeyDone", pad, {0.5f, 0.5f}, {b.side * 124, -124}, {248, 60}, "done",
         [&menu] { menu.ShowCodePanel(false); }, Kind::Primary);
     pad.transform().setLocalScale({0, 0, 0});
     return rect;
@@ -251,9 +259,9 @@ void consentDialog(Builder& b, game::Consent& consent) {
     auto press = [&consent](const char* name) {
         return [&consent, name] { consent.ButtonPressed(*consent.object().findDescendant(name)); };
     };
-    b.button("DialogButton1", box, {0.5f, 0.5f}, {-150, -150}, {294, 78}, "privacy policy",
+    b.button("DialogButton1", box, {0.5f, 0.5f}, {b.side * -150, -150}, {294, 78}, "privacy policy",
              press("DialogButton1"));
-    b.button("DialogButton2", box, {0.5f, 0.5f}, {150, -150}, {294, 78}, "accept",
+    b.button("DialogButton2", box, {0.5f, 0.5f}, {b.side * 150, -150}, {294, 78}, "accept",
              press("DialogButton2"), Kind::Primary);
 }
 
@@ -349,8 +357,9 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         clear.input = name;
         clear.localization = &localization;
         // Beside the field's end, inside the panel; it shows and hides with the field.
-        menu.nameCounters[i] = &b.text("NameCounter", name->object(), {kFieldSize.x / 2 + 38, 0},
-                                       {68, 30}, type::kSmall, colour::kTextDim);
+        menu.nameCounters[i] =
+            &b.text("NameCounter", name->object(), {b.side * (kFieldSize.x / 2 + 38), 0}, {68, 30},
+                    type::kSmall, colour::kTextDim);
         name->object().setActive(false);
     }
     menu.difficulty = &difficultyBar(b, panel, menu);
@@ -369,7 +378,7 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
         "PlayButton", panel, {0.5f, 0.5f}, {0, -240}, kPlaySize, "play",
         [&menu] { menu.PlayButtonPressed(); }, Kind::Primary, type::kLarge);
     // The play button's two looks (orange, green once a join code is complete) each press in.
-    const auto playLooks = sprites::playButton(kPlaySize);
+    const auto playLooks = sprites::playButton(kPlaySize, b.side < 0);
     auto& playLook = *play.getComponent<style::ControlLook>();
     playLook.looks = {playLooks[0], playLooks[1]};
     menu.playButtonSprites = {playLooks[0][0], playLooks[1][0]};
@@ -383,13 +392,18 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     menu.showJoinCode = &b.text("ShowJoinCode", panel, {0, -158}, {460, 60}, 48, colour::kTitle);
     menu.showJoinCodeLabel->object().setActive(false);
     menu.showJoinCode->object().setActive(false);
-    menu.backButton = &b.button("BackButton", panel, {0.5f, 0.5f}, {-190, 258}, {144, 66}, "back",
-                                [&menu] { menu.BackControlPressed(); });
+    menu.backButton = &b.button("BackButton", panel, {0.5f, 0.5f}, {b.side * -190, 258}, {144, 66},
+                                "back", [&menu] { menu.BackControlPressed(); });
     menu.backButton->setActive(false);
+#if !defined(__ANDROID__)
+    // A desktop program is left from its first screen; a phone's app is left by the system.
+    menu.quitButton = &b.button("QuitButton", panel, {0.5f, 0.5f}, {b.side * 190, 258}, {144, 66},
+                                "quit", [&menu] { menu.QuitButtonPressed(); });
+#endif
     menu.joinCodePanel = &keypad(b, panel, menu);
 
     SceneObject& audio = scene.createObject("AudioButton", &menuObject);
-    anchoredRect(audio, {1, 1}, {-60, -56}, {96, 96});
+    anchoredRect(audio, {b.side < 0 ? 0.0f : 1.0f, 1}, {b.side * -60, -56}, {96, 96});
     auto& audioButton = audio.addComponent<platform::Button>();
     audioButton.onClick.add([&menu] { menu.AudioButtonPressed(true); });
     menu.audioButton = style::lookFor(audio, audioButton, {audioLooks[1], audioLooks[0]}).image;

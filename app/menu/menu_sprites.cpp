@@ -91,18 +91,22 @@ std::array<States, 2> audio() {
     return {onSurface(size, round, "audio off", off), onSurface(size, round, "audio on", on)};
 }
 
-std::array<States, 2> playButton(Vec2 size) {
+std::array<States, 2> playButton(Vec2 size, bool rightToLeft) {
     const Color fills[2] = {style::colour::kAccent, style::colour::kReady};
     std::array<States, 2> looks;
     for (int i = 0; i < 2; ++i) {
-        // The triangle sits at the left end, before the caption.
+        // The triangle sits at the end where reading starts, before the caption.
         const float body = size.y - 2.0f * style::kRim;
-        const float s = body * 0.22f, x = style::kRim + body * 0.55f, y = size.y / 2;
+        const float s = body * 0.22f, y = size.y / 2;
+        const float d = rightToLeft ? -1.0f : 1.0f;  // where it points
+        const float x =
+            rightToLeft ? size.x - style::kRim - body * 0.55f : style::kRim + body * 0.55f;
         const std::vector<Layer> triangle{
-            {paint::polygon({{x - s * 0.6f, y - s}, {x + s, y}, {x - s * 0.6f, y + s}}),
+            {paint::polygon({{x - d * s * 0.6f, y - s}, {x + d * s, y}, {x - d * s * 0.6f, y + s}}),
              {1, 1, 1, 0.95f}}};
-        looks[i] = onSurface(size, {fills[i], style::colour::kNone, size.y / 2},
-                             i == 0 ? "play" : "play ready", triangle);
+        const std::string name =
+            std::string(i == 0 ? "play" : "play ready") + (rightToLeft ? " right to left" : "");
+        looks[i] = onSurface(size, {fills[i], style::colour::kNone, size.y / 2}, name, triangle);
     }
     return looks;
 }

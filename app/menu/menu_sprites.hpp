@@ -21,7 +21,8 @@ SpriteRef error();
 // backing.
 std::array<States, 2> audio();
 // The play button: [0] orange with a play triangle, [1] green with the triangle (a complete
-// join code is entered).
-std::array<States, 2> playButton(platform::Vec2 size);
+// join code is entered). The triangle leads the caption: at the left pointing right, or
+// `rightToLeft` at the right pointing left.
+std::array<States, 2> playButton(platform::Vec2 size, bool rightToLeft);
 
 }  // namespace varnel::app::sprites

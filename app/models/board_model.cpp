@@ -51,9 +51,12 @@ std::shared_ptr<const Mesh> boardSlabMesh() {
 std::shared_ptr<const Mesh> boardFrameMesh(bool alongZ) {
     // The strip's cross-section from the squares' edge outward: an inner bevel down to the
     // squares, a flat top, a wide outer bevel and a straight side.
-    const Vec2 section[] = {{0.0f, -0.017f},        {kFrameWidth, -0.017f},
-                            {kFrameWidth, -0.006f}, {kFrameWidth - 0.006f, 0.0025f},
-                            {0.0035f, 0.0025f},     {0.0f, -0.0005f}};
+    const Vec2 section[] = {{0.0f, -0.017f},
+                            {kFrameWidth, -0.017f},
+                            {kFrameWidth, -0.006f},
+                            {kBoardFrameFlatTo, kBoardFrameTop},
+                            {kBoardFrameFlatFrom, kBoardFrameTop},
+                            {0.0f, -0.0005f}};
     const float halfLength = kEdge + kFrameWidth;
     Mesh strip = meshes::extrude(section, 2 * halfLength);
     // Mitred ends: each point of the section ends on the corner's diagonal, as far along as it

@@ -9,6 +9,11 @@ namespace varnel::app {
 
 // How far the frame reaches out from the squares' edge.
 inline constexpr float kBoardFrameWidth = 0.024f;
+// The frame's flat top: its height, and where it begins and ends out from the squares' edge
+// (bevels lie on both sides of it).
+inline constexpr float kBoardFrameTop = 0.0025f;
+inline constexpr float kBoardFrameFlatFrom = 0.0035f;
+inline constexpr float kBoardFrameFlatTo = kBoardFrameWidth - 0.006f;
 
 // The light squares as one mesh, top face at y = 0 (centred on the board's centre).
 std::shared_ptr<const platform::Mesh> lightSquaresMesh();

@@ -9,6 +9,7 @@
 #include "app/models/board_model.hpp"
 #include "app/models/piece_models.hpp"
 #include "app/models/room_model.hpp"
+#include "app/scene/board_letters.hpp"
 #include "app/scene/camera_framing.hpp"
 #include "app/scene/contact_shadow.hpp"
 #include "app/scene/scene_parts.hpp"
@@ -42,6 +43,8 @@ using platform::Vec3;
 constexpr Color kIvory{0.93f, 0.89f, 0.80f, 1.0f};
 constexpr Color kEbony{0.13f, 0.115f, 0.11f, 1.0f};
 constexpr Color kRingOrange{1.0f, 0.75f, 0.0f, 1.0f};
+// A soft warm tint over a square, lit like the wood under it.
+constexpr Color kLastMoveTint{1.0f, 0.84f, 0.30f, 0.38f};
 // A little past the widest foot, so the falloff darkens the board just around it.
 constexpr float kShadowRadius = 0.026f;
 
@@ -74,6 +77,7 @@ void buildBoard(platform::Scene& scene, TableScene& table) {
                wood({0.90f, 0.80f, 0.62f, 1}, 0.5f, 0.15f, false), false);
     meshObject(scene, "DarkSquares", &board, darkSquaresMesh(),
                wood({0.47f, 0.29f, 0.16f, 1}, 0.5f, 0.35f, true), false);
+    buildBoardLetters(scene, &board);
     platform::Material tableTop = wood({0.17f, 0.10f, 0.065f, 1}, 0.3f, 0.35f, false);
     tableTop.grainDensity = 30.0f;
     table.surface = &meshObject(scene, "Table", nullptr, tableMesh(), tableTop, false);
@@ -100,6 +104,17 @@ void buildBoard(platform::Scene& scene, TableScene& table) {
             circle.getComponent<platform::MeshRenderer>()->motion = platform::Motion::Ambient;
             table.squares[8 * i + j] = &square;
         }
+    }
+    // Drawn before the pieces' contact shadows, which lie at the same height: the shadow darkens
+    // the tint, as it darkens the wood.
+    platform::Mesh tint = platform::meshes::box(Vec3(kSquare, 0.0002f, kSquare));
+    for (auto& v : tint.vertices) v.position.y += 0.0002f;
+    const auto tintMesh = std::make_shared<const platform::Mesh>(std::move(tint));
+    for (std::size_t end = 0; end < table.lastMove.size(); ++end) {
+        SceneObject& mark = meshObject(scene, end == 0 ? "LastMoveFrom" : "LastMoveTo", &squares,
+                                       tintMesh, {kLastMoveTint, 0.5f, false}, false);
+        mark.setActive(false);
+        table.lastMove[end] = &mark;
     }
 }
 

@@ -19,12 +19,15 @@ struct TableScene {
     platform::SceneObject* camParent = nullptr;
     platform::SceneObject* camera = nullptr;
     platform::SceneObject* surface = nullptr;  // the table top, with a collider under the board
+    std::array<platform::SceneObject*, 2> lastMove{};  // the soft marks of a move's two squares
 };
 
 // Builds the table into `scene`. squares[8*i + j] is the square of rank 8 - i and file j
 // (element 0 is a8, element 63 is h1, the rules' square order), named "a1".."h8"; each has a
 // box collider and a child "Circle" with the hidden highlight ring. Pieces stand on their
-// start squares, white on the z < 0 side facing +z, each with a collider on its model.
+// start squares, white on the z < 0 side facing +z, each with a collider on its model. The
+// frame carries the files' letters and the ranks' digits; the two marks of the last move are
+// hidden.
 TableScene buildTable(platform::Scene& scene);
 
 }  // namespace varnel::app

@@ -73,6 +73,7 @@ void Game::ResetBoard() {
 
     currentPlayer = 0;
     abstractBoard = std::make_shared<ktBoard>();
+    MarkLastMove();
 
     tablePieces.Reset();
     for (Square* square : allSquares) {
@@ -205,6 +206,7 @@ void Game::PlayMove(const std::shared_ptr<ktSimpleMove>& move) {
     animateCircle = false;
     currentMove = move;
     abstractBoard->move(move);
+    MarkLastMove();
     moveUnderWay_ = true;
     armBusy_ = true;
     arm[currentPlayer]->MakeMove(tablePieces.Play(*move), move->queened);
@@ -228,6 +230,18 @@ void Game::FinishedMove() {
 void Game::AddToCurrentPieces(platform::SceneObject& t) {
     (currentPlayer != 0 ? currentBlackPieces : currentWhitePieces).push_back(&t);
     tablePieces.Promote(t, currentMove->to);
+}
+
+void Game::MarkLastMove() {
+    const auto& moves = abstractBoard->moves();
+    for (std::size_t end = 0; end < lastMoveMarks.size(); ++end) {
+        platform::SceneObject* mark = lastMoveMarks[end];
+        if (mark == nullptr) continue;
+        mark->setActive(!moves.empty());
+        if (moves.empty()) continue;
+        const std::uint8_t square = end == 0 ? moves.back()->from : moves.back()->to;
+        mark->transform().setPosition(SquareAt(square).Position());
+    }
 }
 
 Square& Game::GetSquare(std::uint8_t n) {
@@ -340,8 +354,11 @@ void Game::onApplicationQuit() {
 // ---- per frame ----------------------------------------------------------------------------
 
 void Game::onUpdate() {
-    // Escape (also the phone's back key) is the match screen's back control.
-    if (scene().input().keyPressed(platform::Key::Escape)) BackButtonPressed();
+    // Escape (also the phone's back key) is the match screen's back control; over the menu, the
+    // menu takes it.
+    if (scene().input().keyPressed(platform::Key::Escape) &&
+        (menuScript == nullptr || !menuScript->IsShowing()))
+        BackButtonPressed();
     // Ctrl+C: the match for any chess program.
     if (scene().input().controlChordPressed(platform::Key::C) && abstractBoard) {
         const bool copied = scene().system().setClipboardText(MatchAsPgn());

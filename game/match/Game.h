@@ -56,6 +56,8 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     Localization* localization = nullptr;              // the interface texts; none: keys shown
     platform::SceneObject* cam = nullptr;              // the camera, shaken at the end
     platform::SceneObject* camParent = nullptr;        // turned about y to face a side
+    // Soft marks laid on the last move's two squares, from and to; optional.
+    std::array<platform::SceneObject*, 2> lastMoveMarks{};
     platform::SceneObject* takeBackButton = nullptr;   // shown while a move can be taken back
     platform::SceneObject* resignButton = nullptr;     // shown while a local match runs
     platform::SceneObject* claimDrawButton = nullptr;  // shown while a draw can be claimed
@@ -218,6 +220,9 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     Square* GetKingSquare(const std::vector<platform::SceneObject*>& pieces) const;
     // Shakes the camera along its line of sight.
     void ShakeCam();
+    // Lays the marks on the squares of the rules board's last move, or hides them before the
+    // first.
+    void MarkLastMove();
 
     // The last arm has put everything down.
     void FinishedMove() override;

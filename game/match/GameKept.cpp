@@ -72,6 +72,7 @@ bool Game::SetUpKeptMatch(const KeptMatch& match) {
         AddToCurrentPieces(copy);
     }
     currentPlayer = abstractBoard->whiteTurnToMove() ? 0 : 1;
+    MarkLastMove();
     return true;
 }
 

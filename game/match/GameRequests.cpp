@@ -94,6 +94,7 @@ void Game::ClaimDrawPressed() {
 void Game::TakeBackOneMove() {
     const std::shared_ptr<ktSimpleMove> move = abstractBoard->moves().back();
     abstractBoard->revert();  // also forgets a promotion choice
+    MarkLastMove();
     currentPlayer = abstractBoard->whiteTurnToMove() ? 0 : 1;
     Arm& mover = *arm[currentPlayer];
     auto back = tablePieces.TakeBack(*move, mover.GetOffPos());

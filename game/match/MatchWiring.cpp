@@ -76,6 +76,7 @@ void WireTable(Game& game, const TableObjects& table) {
     game.blackPieces.assign(table.blackPieces.begin(), table.blackPieces.end());
     game.cam = table.camera;
     game.camParent = table.camParent;
+    game.lastMoveMarks = table.lastMove;
     WireSquares(game, table);
     WireArms(game, table);
 }

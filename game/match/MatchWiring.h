@@ -17,6 +17,7 @@ struct TableObjects {
     platform::SceneObject* camera = nullptr;              // shaken at the end of a match
     platform::SceneObject* camParent = nullptr;           // turned to face the side to move
     platform::SceneObject* surface = nullptr;  // the table around the board, touchable; optional
+    std::array<platform::SceneObject*, 2> lastMove{};  // marks of the last move's squares; optional
 };
 
 // Puts the match onto the table, the one wiring the game and the tests' table share: a Square

@@ -32,11 +32,11 @@ class PieceDrag {
     bool Lifted() const { return piece_ != nullptr; }
 
   private:
-    Square* from_ = nullptr;                    // the square pressed
-    platform::Vec2 pressedAt_{0.0f};            // where, on the screen
-    platform::SceneObject* piece_ = nullptr;    // the lifted piece
-    platform::Vec3 rest_{0.0f};                 // where it stood
-    platform::Collider* collider_ = nullptr;    // its collider, switched off while lifted
+    Square* from_ = nullptr;                  // the square pressed
+    platform::Vec2 pressedAt_{0.0f};          // where, on the screen
+    platform::SceneObject* piece_ = nullptr;  // the lifted piece
+    platform::Vec3 rest_{0.0f};               // where it stood
+    platform::Collider* collider_ = nullptr;  // its collider, switched off while lifted
 };
 
 }  // namespace varnel::game

@@ -8,6 +8,9 @@ namespace varnel::game {
 namespace {
 constexpr float kCheckmateSpin = 75.0f;  // degrees per second
 constexpr platform::Color kCheckmateRed{1.0f, 0.0f, 0.0f, 1.0f};
+// The check mark is the ring grown past the king's foot and thickened, so that it shows around
+// the king from any side rather than under it.
+constexpr platform::Vec3 kCheckmateScale{1.4f, 2.0f, 1.4f};
 }  // namespace
 
 void Square::ShowSquare(bool show, bool animate_, platform::Color c) {
@@ -32,11 +35,12 @@ void Square::ShowCheckmate(bool show, bool changeCheckmateValue) {
     meshRenderer->material = show ? checkmateMat : circleMat;
     meshRenderer->material.color = kCheckmateRed;
     circle->transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    circle->transform().setLocalScale(show ? kCheckmateScale : platform::Vec3(1.0f));
     circle->setActive(show);
 }
 
 void Square::onUpdate() {
-    if (animate) circle->transform().setLocalScale(gameScript->circleScale);
+    if (animate && !checkmateShown) circle->transform().setLocalScale(gameScript->circleScale);
     if (checkmateShown) {
         circle->transform().rotate({0.0f, kCheckmateSpin * scene().clock().deltaTime(), 0.0f});
     }

@@ -110,6 +110,7 @@ void Menu::OptionButtonPressed(int option) {
         case 1:
             SetActive(backButton, true);
             SetActive(watchButton, false);
+            SetActive(quitButton, false);
             SetActive(continueButton, false);
             for (std::size_t i = 0; i < optionButtons.size(); ++i)
                 SetActive(optionButtons[i], i >= 3);
@@ -199,6 +200,10 @@ void Menu::BackControlPressed() {
     BackButtonPressed();
 }
 
+void Menu::QuitButtonPressed() {
+    scene().quitApplication();
+}
+
 void Menu::BackButtonPressed() {
     waiting = false;
     ShowFirstOptions(true);
@@ -213,6 +218,7 @@ void Menu::ShowFirstOptions(bool show) {
     for (std::size_t i = 0; i < optionButtons.size(); ++i)
         SetActive(optionButtons[i], show && i < 3);
     SetActive(watchButton, show);
+    SetActive(quitButton, show);
     SetActive(continueButton, show && StoredMatch().has_value());
     SetActive(playButton, !show);
     SetActive(&nameInput1->object(), !show);
@@ -406,7 +412,28 @@ bool Menu::IsShowing() const {
     return object().activeInHierarchy();
 }
 
+bool Menu::KeypadOpen() const {
+    return joinCodePanel->transform().localScale().x > 0.0f;
+}
+
+void Menu::EnterPressed() {
+    if (KeypadOpen())
+        ShowCodePanel(false);
+    else if (playButton->activeInHierarchy())
+        PlayButtonPressed();
+}
+
+void Menu::EscapePressed() {
+    if (KeypadOpen())
+        ShowCodePanel(false);
+    else if (backButton->activeInHierarchy())
+        BackControlPressed();  // the mode choice has no back control: nothing to go back to
+}
+
 void Menu::onUpdate() {
+    const platform::Input& input = scene().input();
+    if (input.keyPressed(platform::Key::Enter)) EnterPressed();
+    if (input.keyPressed(platform::Key::Escape)) EscapePressed();
     if (!waiting) return;
     waitingTimer += scene().clock().deltaTime();
     if (waitingTimer > kWaitingFrameSeconds) {

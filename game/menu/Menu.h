@@ -38,6 +38,7 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     platform::SceneObject* colourChoice = nullptr;          // the row of the colour buttons
     platform::SceneObject* continueButton = nullptr;        // "Continue", while a match is kept
     platform::SceneObject* watchButton = nullptr;           // "Watch a game", below the modes
+    platform::SceneObject* quitButton = nullptr;   // on the mode choice; none in a phone build
     std::array<SpriteRef, 2> colourButtonSprites;  // [0] a colour button, [1] the chosen one
     platform::SceneObject* backButton = nullptr;
     platform::SceneObject* playButton = nullptr;   // its Image shows playButtonSprites
@@ -91,6 +92,8 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     void BackButtonPressed() override;
     // The menu's back control: an online set-up under way ends, then back to the mode choice.
     void BackControlPressed();
+    // Ends the program (the desktop's Quit control).
+    void QuitButtonPressed();
     // Applies the stored sound setting, after switching it when `toggle` is set.
     void AudioButtonPressed(bool toggle);
     // One key of the code keypad: appends `s` to the join code.
@@ -121,6 +124,10 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     // The match kept in the settings; one that no longer reads is dropped with a log line.
     std::optional<KeptMatch> StoredMatch();
     void ShowFirstOptions(bool show);
+    // The keyboard: Enter presses Play (or closes the keypad), Escape goes back one screen.
+    void EnterPressed();
+    void EscapePressed();
+    bool KeypadOpen() const;
     void SetPlayButtonSprite(int index);
     // The translation of `key`.
     std::string Text(const std::string& key) const;

@@ -61,7 +61,9 @@ void putGraphic(std::vector<std::uint32_t>& out, const UiItem& item, double seco
     } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
         put(out, text->version());
         out.push_back(static_cast<std::uint32_t>(text->align));
-        out.push_back(focusedFieldShowing(*text) != nullptr && caretShown(seconds) ? 1u : 0u);
+        const InputField* field = focusedFieldShowing(*text);
+        out.push_back((field != nullptr && caretShown(seconds) ? 1u : 0u) |
+                      (field != nullptr && field->allSelected() ? 2u : 0u));
     }
 }
 

@@ -14,7 +14,17 @@ namespace platform {
 class SceneObject;
 
 // Keys that the game reads.
-enum class Key : std::uint8_t { LeftControl, RightControl, C, V, Escape, Backspace, Enter, Count };
+enum class Key : std::uint8_t {
+    LeftControl,
+    RightControl,
+    A,
+    C,
+    V,
+    Escape,
+    Backspace,
+    Enter,
+    Count
+};
 
 // Events queued during a frame and delivered at the start of the next one; key and pointer state
 // as of the delivered events. Screen positions are pixels, origin at the top left, y down.

@@ -119,6 +119,9 @@ void Scene::dispatchInput() {
                 if (!e.down) break;
                 if (InputField* field = SceneInput::focusedField(*this)) {
                     if (e.key == Key::Backspace) field->backspace();
+                    if (e.key == Key::A &&
+                        (input_.keyHeld(Key::LeftControl) || input_.keyHeld(Key::RightControl)))
+                        field->selectAll();
                     if (e.key == Key::Enter) SceneInput::focus(*this, nullptr);
                 }
                 break;

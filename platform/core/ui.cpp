@@ -76,6 +76,7 @@ void Slider::place() {
 }
 
 void InputField::setText(std::string text) {
+    allSelected_ = false;
     if (characterLimit > 0) text.resize(prefixOfCharacters(text, characterLimit));
     if (text == text_) return;
     text_ = std::move(text);
@@ -89,11 +90,15 @@ const std::string& InputField::displayedText() const {
 }
 
 void InputField::type(std::string_view utf8) {
-    if (interactable) setText(text_ + std::string(utf8));
+    if (interactable) setText(allSelected_ ? std::string(utf8) : text_ + std::string(utf8));
 }
 
 void InputField::backspace() {
     if (!interactable || text_.empty()) return;
+    if (allSelected_) {
+        setText(std::string());
+        return;
+    }
     std::size_t cut = text_.size() - 1;
     while (cut > 0 && isContinuation(text_[cut])) --cut;
     setText(text_.substr(0, cut));
@@ -102,6 +107,7 @@ void InputField::backspace() {
 void InputField::setFocused(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
+    allSelected_ = false;
     if (!focused_) onEndEdit.emit(text_);
 }
 

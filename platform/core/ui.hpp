@@ -179,11 +179,15 @@ class InputField : public ComponentOf<InputField, Selectable> {
     const std::string& displayedText() const;
     // Whether typed text goes here.
     bool focused() const { return focused_; }
+    // Whether the whole text is selected: typing replaces it, backspace clears it.
+    bool allSelected() const { return allSelected_; }
 
     // Typing and focus (the scene's input dispatch calls these).
     void type(std::string_view utf8);
     void backspace();
     void setFocused(bool focused);
+    // Selects the whole text (Ctrl+A); an empty text has nothing to select.
+    void selectAll() { allSelected_ = focused_ && !text_.empty(); }
 
   protected:
     void onCreate() override { refresh(); }
@@ -193,6 +197,7 @@ class InputField : public ComponentOf<InputField, Selectable> {
     void refresh();
     std::string text_;
     bool focused_ = false;
+    bool allSelected_ = false;
 };
 
 // The focused input field whose text view `text` is, or null: its caret shows after the text.

@@ -64,8 +64,10 @@ struct RelayLink::State {
     std::optional<Steady::time_point> dropDeadline;
     int attempt = 0;  // bumps on every connection, so stale callbacks can tell
 
+    // The first connection is made on the link's thread like every later one, so that reading
+    // the trusted authorities never holds a frame.
     void start() {
-        connect();
+        asio::post(io, [this] { connect(); });
         tick();
         thread = std::thread([this] { io.run(); });
     }

@@ -10,12 +10,24 @@ constexpr int Unlimited = 1 << 30;
 
 void RateLimiter::hit(const std::string& key, int perMinute) {
     if (store_.recentEvents("rate:" + key, clock_.nowMs(), Window, perMinute, true) >= perMinute)
-        fail(429, TooManyRequestsText);
+        refuse(key);
 }
 
 void RateLimiter::check(const std::string& key, int perMinute) {
     if (store_.recentEvents("rate:" + key, clock_.nowMs(), Window, perMinute, false) >= perMinute)
-        fail(429, TooManyRequestsText);
+        refuse(key);
+}
+
+void RateLimiter::refuse(const std::string& key) {
+    auto& counter = key.starts_with("wrongcode:") ? refusedWrongCodes_
+                    : key.starts_with("player:")  ? refusedPlayer_
+                                                  : refusedAddress_;
+    ++counter;
+    fail(429, TooManyRequestsText);
+}
+
+RateLimitRefusals RateLimiter::refusals() const {
+    return {refusedAddress_.load(), refusedPlayer_.load(), refusedWrongCodes_.load()};
 }
 
 // Wrong codes are counted only past check(), so their number stays near its limit.

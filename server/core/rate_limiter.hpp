@@ -3,6 +3,8 @@
 // same counts.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "server/core/clock.hpp"
@@ -19,6 +21,11 @@ struct Caller {
 }  // namespace services
 
 namespace services {
+
+// Calls refused by each kind of limit, for the operators.
+struct RateLimitRefusals {
+    std::uint64_t address = 0, player = 0, wrongCodes = 0;
+};
 
 class RateLimiter {
   public:
@@ -37,9 +44,15 @@ class RateLimiter {
     void checkWrongCodes(const Caller& caller, int perMinute);
     void countWrongCode(const Caller& caller);
 
+    RateLimitRefusals refusals() const;
+
   private:
+    // Counts the refusal by the kind of `key` and throws the 429 ServiceError.
+    [[noreturn]] void refuse(const std::string& key);
+
     Store& store_;
     const Clock& clock_;
+    std::atomic<std::uint64_t> refusedAddress_{0}, refusedPlayer_{0}, refusedWrongCodes_{0};
 };
 
 inline constexpr const char* TooManyRequestsText = "too many requests: try again in a minute";

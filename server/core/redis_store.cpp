@@ -106,7 +106,10 @@ void RedisStore::give(redisContext* c, bool answered) {
 
 RedisStore::Reply RedisStore::command(const std::vector<std::string>& args) {
     redisContext* c = take();
-    if (c == nullptr) fail(503, UnavailableText);
+    if (c == nullptr) {
+        ++failures_;
+        fail(503, UnavailableText);
+    }
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
     for (const std::string& a : args) {
@@ -117,7 +120,10 @@ RedisStore::Reply RedisStore::command(const std::vector<std::string>& args) {
         redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data())));
     // A null reply means the connection broke or timed out: it cannot be used again.
     give(c, reply != nullptr);
-    if (reply == nullptr || reply->type == REDIS_REPLY_ERROR) fail(503, UnavailableText);
+    if (reply == nullptr || reply->type == REDIS_REPLY_ERROR) {
+        ++failures_;
+        fail(503, UnavailableText);
+    }
     return reply;
 }
 

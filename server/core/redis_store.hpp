@@ -44,6 +44,7 @@ class RedisStore : public Store {
                                         std::size_t offset, std::size_t count) override;
     int recentEvents(const std::string& key, std::int64_t nowMs, std::chrono::milliseconds window,
                      int limit, bool record) override;
+    std::uint64_t failures() const override { return failures_.load(); }
 
   private:
     struct ReplyDeleter {
@@ -69,6 +70,7 @@ class RedisStore : public Store {
     std::chrono::milliseconds backOff_{0};
     const std::string eventTag_;  // makes this instance's event entries unique
     std::atomic<std::uint64_t> events_{0};
+    std::atomic<std::uint64_t> failures_{0};
 };
 
 }  // namespace services

@@ -47,6 +47,9 @@ class Store {
     // fewer than `limit` were in the window.
     virtual int recentEvents(const std::string& key, std::int64_t nowMs,
                              std::chrono::milliseconds window, int limit, bool record) = 0;
+
+    // Calls that failed because the store did not answer (for the operators).
+    virtual std::uint64_t failures() const { return 0; }
 };
 
 }  // namespace services

@@ -69,7 +69,7 @@ std::string Request::param(const std::string& name) const {
 }
 
 void Router::add(const std::string& method, const std::string& pattern, Handler handler) {
-    routes_.push_back({method, split(pattern), std::move(handler)});
+    routes_.push_back({method, pattern, split(pattern), std::move(handler)});
 }
 
 Response Router::handle(Request& request) const {
@@ -87,9 +87,15 @@ Response Router::handle(Request& request) const {
         }
         if (!matched) continue;
         request.matches = std::move(matches);
-        return route.handler(request);
+        return counted(request.method, route.pattern, route.handler(request));
     }
-    return notFound_(request);
+    return counted(request.method, UnknownRoute, notFound_(request));
+}
+
+Response Router::counted(const std::string& method, const std::string& route,
+                         Response response) const {
+    if (counts_ != nullptr) counts_->count(method, route, response.status);
+    return response;
 }
 
 }  // namespace services

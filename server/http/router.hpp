@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/http/message.hpp"
+#include "server/http/metrics.hpp"
 
 namespace services {
 
@@ -18,17 +19,23 @@ class Router {
     explicit Router(Handler notFound) : notFound_(std::move(notFound)) {}
 
     void add(const std::string& method, const std::string& pattern, Handler handler);
+    // Counts every answer into `counts` by method, pattern and status (before any request).
+    void countInto(RequestCounts& counts) { counts_ = &counts; }
     // Any thread, once every route is added.
     Response handle(Request& request) const;
 
   private:
+    Response counted(const std::string& method, const std::string& route, Response response) const;
+
     struct Route {
         std::string method;
+        std::string pattern;
         std::vector<std::string> segments;
         Handler handler;
     };
     std::vector<Route> routes_;
     Handler notFound_;
+    RequestCounts* counts_ = nullptr;
 };
 
 }  // namespace services

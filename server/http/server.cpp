@@ -49,6 +49,7 @@ class HttpServer::Connection : public HttpServer::Session,
     ~Connection() override {
         server_.sessions_.erase(this);
         server_.addresses_.leave(address_);
+        server_.open_ = server_.addresses_.total();
     }
 
     void start() {
@@ -223,6 +224,7 @@ void HttpServer::admit(tcp::socket socket) {
         return refuseAtOnce(socket, {503, "the service is busy: try again", wire::errors::Busy});
     if (!addresses_.enter(address, options_.maxPerAddress))
         return refuseAtOnce(socket, {429, "too many connections from this address"});
+    open_ = addresses_.total();
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     if (tls_ != nullptr)

@@ -34,6 +34,8 @@ class HttpServer {
     void drain();
     // Requests read and not yet answered (any thread).
     int busy() const { return busy_.load(); }
+    // Open connections (any thread).
+    int connections() const { return open_.load(); }
     // Closes every connection (event loop).
     void close();
 
@@ -56,6 +58,7 @@ class HttpServer {
     AddressCounts addresses_;
     std::unordered_set<Session*> sessions_;
     std::atomic<int> busy_{0};
+    std::atomic<int> open_{0};
     bool draining_ = false;
 };
 

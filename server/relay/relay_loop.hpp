@@ -19,24 +19,13 @@
 
 #include "server/net/accept_loop.hpp"
 #include "server/net/tls.hpp"
+#include "server/relay/relay_figures.hpp"
 #include "server/relay/relay_options.hpp"
 #include "wire/relay_frames.hpp"
 
 namespace services {
 
 class RelayLoop;
-
-// What a relay has done, for its operators (see Relay::figures).
-struct RelayFigures {
-    std::uint64_t connections = 0;  // open now, handshake or not
-    std::uint64_t peers = 0;        // connections that belong to a place in a room now
-    std::uint64_t rooms = 0;        // open now
-    std::uint64_t framesRelayed = 0;
-    std::uint64_t bytesRelayed = 0;  // the payloads of those frames
-    std::uint64_t resumes = 0;       // connections that took up a dropped place again
-    std::uint64_t refused = 0;       // connections ended with a Refused frame
-    RelayFigures& operator+=(const RelayFigures& other);
-};
 
 // What the loops of one relay share. Set before they start and only read after, but for the
 // address counts, which have their lock.

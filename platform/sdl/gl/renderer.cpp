@@ -13,7 +13,6 @@
 #include "platform/core/ui.hpp"
 #include "platform/sdl/gl/gl_context.hpp"
 #include "platform/sdl/gl/shaders.hpp"
-#include "platform/sdl/text/text_runs.hpp"
 #include "platform/sdl/text/unicode.hpp"
 
 namespace platform::sdl {
@@ -712,22 +711,36 @@ void Renderer::collectQuads(Scene& scene, int width, int height, double seconds)
         if (text->align == platform::TextAlign::Left) x = r.x;
         if (text->align == platform::TextAlign::Right) x = r.x + r.width - w;
         const float y = r.y + (r.height - h) * 0.5f;
+        const InputField* field = focusedFieldShowing(*text);
+        const float caretHeight = static_cast<float>(pixelSize) * 1.2f;
+        const float caretY = r.y + (r.height - caretHeight) * 0.5f;
+        const bool selected = field != nullptr && field->allSelected() && entry.texture.id != 0;
+        if (selected) {
+            // The selection: the text's colour, faint, behind the whole text.
+            Color highlight = text->color;
+            highlight.a *= 0.3f;
+            quads_.push_back({Rect{std::round(x) - 2.0f, caretY, w + 4.0f, caretHeight}, highlight,
+                              whiteTexture_, 0, 0, 1.0f});
+        }
         if (entry.texture.id != 0) {
             // The picture holds the text's colour already; the text's alpha fades it.
             quads_.push_back({Rect{std::round(x), std::round(y), w, h},
                               Color{1, 1, 1, text->color.a}, entry.texture.id, entry.texture.serial,
                               0, 1.0f});
         }
-        if (focusedFieldShowing(*text) != nullptr && caretShown(seconds)) {
-            // The caret: a thin bar where typing goes on, after the text (at its left end when
-            // the text runs right to left).
-            const float caretHeight = static_cast<float>(pixelSize) * 1.2f;
+        if (field != nullptr && !selected && caretShown(seconds)) {
+            // The caret: a thin bar where the next letter goes, at the end of the text (its
+            // left for a text that reads right to left), or where typing starts in an empty
+            // field.
             const float caretWidth = std::max(1.0f, scale * 2.0f);
-            float caretX = entry.texture.id != 0 ? x + w + 1.0f : r.x + r.width * 0.5f;
-            if (entry.texture.id != 0 && readsRightToLeft(decodeUtf8(entry.text)))
+            float caretX = x + w + 1.0f;
+            if (entry.texture.id == 0)
+                caretX = text->align == TextAlign::Left    ? r.x
+                         : text->align == TextAlign::Right ? r.x + r.width - caretWidth
+                                                           : r.x + r.width * 0.5f;
+            else if (startsRightToLeft(text->text()))
                 caretX = x - 1.0f - caretWidth;
-            quads_.push_back({Rect{std::round(caretX), r.y + (r.height - caretHeight) * 0.5f,
-                                   caretWidth, caretHeight},
+            quads_.push_back({Rect{std::round(caretX), caretY, caretWidth, caretHeight},
                               text->color, whiteTexture_, 0, 0, 1.0f});
         }
     }

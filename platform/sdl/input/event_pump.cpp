@@ -16,6 +16,8 @@ std::optional<Key> keyOf(SDL_Keycode code) {
             return Key::LeftControl;
         case SDLK_RCTRL:
             return Key::RightControl;
+        case SDLK_a:
+            return Key::A;
         case SDLK_c:
             return Key::C;
         case SDLK_v:

@@ -116,14 +116,6 @@ void reorderRuns(std::vector<TextRun>& runs, std::vector<int>& levels) {
 
 }  // namespace
 
-bool readsRightToLeft(std::u32string_view text) {
-    std::vector<FriBidiCharType> types(text.size());
-    fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(text.data()),
-                           static_cast<FriBidiStrIndex>(text.size()), types.data());
-    return fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(types.size())) ==
-           FRIBIDI_PAR_RTL;
-}
-
 std::optional<FontFace> faceForScript(std::uint32_t script) {
     switch (static_cast<hb_script_t>(script)) {
         case HB_SCRIPT_LATIN:

@@ -30,10 +30,6 @@ struct TextRun {
 // first character, so the font can draw the sequence as one picture.
 std::vector<TextRun> splitRuns(std::u32string_view line, FaceCoverage& fonts);
 
-// Whether a text's paragraph runs right to left: its first letter of a strong direction is
-// Hebrew, Arabic or of another right-to-left script. Typing then goes on at its left end.
-bool readsRightToLeft(std::u32string_view text);
-
 // The face chosen for a script tag; nothing for the scripts whose face is found by what the
 // fonts cover.
 std::optional<FontFace> faceForScript(std::uint32_t script);

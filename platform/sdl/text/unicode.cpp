@@ -1,5 +1,7 @@
 #include "platform/sdl/text/unicode.hpp"
 
+#include <fribidi.h>
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -74,6 +76,14 @@ std::string encodeUtf8(std::u32string_view text) {
         }
     }
     return out;
+}
+
+bool startsRightToLeft(std::string_view text) {
+    for (const char32_t c : decodeUtf8(text)) {
+        const FriBidiCharType type = fribidi_get_bidi_type(c);
+        if (FRIBIDI_IS_LETTER(type)) return FRIBIDI_IS_RTL(type);
+    }
+    return false;
 }
 
 bool isBidiControl(char32_t c) {

@@ -12,6 +12,10 @@ std::u32string decodeUtf8(std::string_view text);
 // Encodes code points as UTF-8; values that are not scalar values become U+FFFD.
 std::string encodeUtf8(std::u32string_view text);
 
+// Whether the first letter of `text` with a direction of its own reads right to left (Arabic,
+// Hebrew and the like): the text then runs from the right, and its end is on the left.
+bool startsRightToLeft(std::string_view text);
+
 // Whether `c` is one of the invisible bidi controls (marks, embeddings, overrides, isolates).
 bool isBidiControl(char32_t c);
 

@@ -202,6 +202,54 @@ TEST(MatchScene, APieceDraggedOntoAPieceItCanTakeCapturesIt) {
     EXPECT_EQ(t.game.abstractBoard->squares[27], 1);  // a white pawn on d5
 }
 
+// The frame's letters whose tops do not point away from the camera, along its line of sight.
+std::vector<std::string> lettersNotFacingTheCamera(platform::Scene& scene) {
+    const platform::Vec3 forward = scene.mainCamera()->transform().forward();
+    const platform::Vec3 away = glm::normalize(platform::Vec3(forward.x, 0.0f, forward.z));
+    std::vector<std::string> wrong;
+    for (const platform::SceneObject* letter : scene.find("BoardLetters")->children()) {
+        const platform::Vec3 top = letter->transform().rotation() * platform::Vec3(0, 0, 1);
+        if (glm::dot(top, away) < 0.999f) wrong.push_back(letter->name());
+    }
+    return wrong;
+}
+
+// In check, the mark rings the king clear of its foot; the frame's letters read upright from
+// the camera, and turn with it to black's side.
+TEST(MatchScene, TheCheckMarkRingsTheKingAndTheLettersReadFromTheCamera) {
+    AppTable t;
+    quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
+    t.runner.step(3);
+    EXPECT_EQ(t.scene.find("BoardLetters")->children().size(), 32u);
+    EXPECT_EQ(lettersNotFacingTheCamera(t.scene), std::vector<std::string>{});
+    for (const char* square : {"e2", "e4", "f7", "f5", "d1", "h5"}) {
+        ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200)) << square;
+        ASSERT_TRUE(t.runner.click(square)) << square;
+    }
+    ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
+    EXPECT_EQ(lettersNotFacingTheCamera(t.scene), std::vector<std::string>{});
+
+    game::Square& king = t.square("e8");
+    ASSERT_TRUE(king.checkmateShown);
+    ASSERT_TRUE(king.circle->activeInHierarchy());
+    // The ring's inner edge and the widest point of the king's foot, from the square's middle.
+    const auto fromMiddle = [&](const platform::Mat4& world, const platform::Vertex& v) {
+        const platform::Vec3 p = platform::Vec3(world * platform::Vec4(v.position, 1.0f));
+        return std::pair{
+            glm::length(platform::Vec2(p.x - king.Position().x, p.z - king.Position().z)), p.y};
+    };
+    float ringInner = INFINITY, footOuter = 0.0f;
+    for (const platform::Vertex& v : king.meshRenderer->mesh->vertices)
+        ringInner =
+            std::min(ringInner, fromMiddle(king.circle->transform().worldMatrix(), v).first);
+    const platform::SceneObject& piece = *king.currentPiece;
+    for (const platform::Vertex& v : piece.getComponent<platform::MeshRenderer>()->mesh->vertices) {
+        const auto [out, height] = fromMiddle(piece.transform().worldMatrix(), v);
+        if (height < 0.01f) footOuter = std::max(footOuter, out);
+    }
+    EXPECT_GT(ringInner, footOuter + 0.001f);
+}
+
 TEST(MatchScene, OnlyControlsCatchTouchesOverTheTable) {
     AppTable t;
     std::set<std::string> seen;

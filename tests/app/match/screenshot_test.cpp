@@ -52,6 +52,18 @@ TEST(MatchScreenshot, TheStalematesCaptionAndHandshakeInWideAndTallWindows) {
     }
 }
 
+// Black in check in a wide and a tall window: the last move's two squares marked, the check
+// mark round the king, the frame's letters turned to read from black's side.
+TEST(MatchScreenshot, TheLastMoveTheCheckAndTheFramesLettersInWideAndTallWindows) {
+    std::string output;
+    for (const std::string size : {"1280x720", "720x1280"}) {
+        ASSERT_EQ(RunMatchScript("last_move_and_check.script", output, size), 0) << output;
+        ExpectLikeGolden("last_move_and_check.png", size == "1280x720"
+                                                        ? "last_move_and_check_wide.png"
+                                                        : "last_move_and_check_tall.png");
+    }
+}
+
 TEST(MatchScreenshot, PromotionButtons) {
     std::string output;
     ASSERT_EQ(RunMatchScript("promotion.script", output), 0) << output;

@@ -101,5 +101,22 @@ TEST(MenuScreenshot, TheSettingsScreenInOtherScripts) {
     }
 }
 
+// The menu read left to right and mirrored for Arabic script (Back and Quit change sides, the
+// Play triangle points left, the difficulty bar and the colours run from the right), each with
+// the caret where typing starts in the empty name field, in a wide and a tall window.
+TEST(MenuScreenshot, BothReadingDirectionsInAWideAndATallWindow) {
+    for (const char* code : {"en", "ar"}) {
+        for (const char* size : {"1280x720", "720x1280"}) {
+            const ProgramRun run =
+                runScript("directions.script", {},
+                          std::string("--fixed-step 0.05 --size ") + size + " --lang " + code);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            const std::string suffix = std::string("_") + code + "_" + size + ".png";
+            expectLikeGolden("directions_modes.png", "modes" + suffix);
+            expectLikeGolden("directions_one_player.png", "one_player" + suffix);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnel::app

@@ -186,6 +186,109 @@ TEST(Menu, ANameStopsAtTwentyCharactersWithACounterAsTheLimitNears) {
     }
 }
 
+// Enter presses Play where Play is shown; Escape goes back one screen: the keypad first, then
+// the screen's back control; on the mode choice both do nothing.
+TEST(Menu, EnterPlaysAndEscapeGoesBackOneScreen) {
+    using platform::Key;
+    MenuTable t;
+    t.click("DialogButton2");
+    for (Key key : {Key::Enter, Key::Escape}) {
+        t.runner.pressKey(key);
+        EXPECT_TRUE(t.shown("OptionButton0") && t.shown("Menu"));
+    }
+    t.click("OptionButton1");
+    t.runner.pressKey(Key::Escape);
+    EXPECT_TRUE(t.shown("OptionButton0"));
+    EXPECT_FALSE(t.shown("OptionButton4"));
+
+    t.click("OptionButton1");
+    t.click("OptionButton4");
+    t.click("JoinCodeInput");
+    t.runner.pressKey(Key::Escape);
+    EXPECT_EQ(t.mainMenu().joinCodePanel->transform().localScale().x, 0.0f);
+    EXPECT_TRUE(t.shown("PlayButton"));
+    t.runner.pressKey(Key::Escape);
+    EXPECT_TRUE(t.shown("OptionButton0"));
+    EXPECT_FALSE(t.shown("PlayButton"));
+
+    t.click("OptionButton3");
+    t.click("NameInput1");
+    t.runner.type("Ada");
+    t.runner.pressKey(Key::Enter);  // ends the typing and plays
+    EXPECT_FALSE(t.shown("Menu"));
+    EXPECT_EQ(t.game().playerNameStrings[0], "Ada");
+    t.runner.pressKey(Key::Escape);  // the match's own way back still works
+    EXPECT_TRUE(t.shown("OptionButton0"));
+}
+
+// Ctrl+A selects the field's text: typing replaces it, backspace clears it; a click elsewhere
+// drops the selection.
+TEST(Menu, ControlASelectsTheWholeName) {
+    using platform::Key;
+    MenuTable t;
+    t.click("DialogButton2");
+    t.click("OptionButton3");
+    platform::InputField& name = field(t, "NameInput1");
+    const auto selectAll = [&t] {
+        t.scene.input().key(Key::LeftControl, true);
+        t.runner.pressKey(Key::A);
+        t.scene.input().key(Key::LeftControl, false);
+    };
+    t.click("NameInput1");
+    t.runner.type("Ada");
+    selectAll();
+    EXPECT_TRUE(name.allSelected());
+    t.runner.type("Bo");
+    EXPECT_EQ(name.text(), "Bo");
+    selectAll();
+    t.runner.pressKey(Key::Backspace);
+    EXPECT_EQ(name.text(), "");
+    t.runner.type("Cy");
+    t.runner.pressKey(Key::A);  // without Control, an A key selects nothing
+    selectAll();
+    t.click("NameInput2");
+    EXPECT_FALSE(name.allSelected());
+    t.click("NameInput1");
+    t.runner.type("d");
+    EXPECT_EQ(name.text(), "Cyd");
+}
+
+// The desktop's Quit control stands on the mode choice only and ends the program.
+TEST(Menu, QuitStandsOnTheModeChoiceAndEndsTheProgram) {
+    MenuTable t;
+    t.click("DialogButton2");
+    EXPECT_TRUE(t.shown("QuitButton"));
+    for (const char* mode : {"OptionButton0", "OptionButton1"}) {
+        t.click(mode);
+        EXPECT_FALSE(t.shown("QuitButton")) << mode;
+        t.click("BackButton");
+        EXPECT_TRUE(t.shown("QuitButton")) << mode;
+    }
+    EXPECT_FALSE(t.scene.quitRequested());
+    t.click("QuitButton");
+    EXPECT_TRUE(t.scene.quitRequested());
+}
+
+// In Arabic and Persian the layout is mirrored: Back and Quit change sides, the difficulty
+// steps and the colours run from the right, and the fields start at their right edge.
+TEST(Menu, RightToLeftLanguagesMirrorTheLayout) {
+    for (const char* code : {"en", "ar", "fa"}) {
+        MenuTable t{code};
+        const float side = std::string(code) == "en" ? 1.0f : -1.0f;
+        const auto x = [&t](const char* name) {
+            return t.object(name).getComponent<platform::UiRect>()->anchoredPosition.x;
+        };
+        EXPECT_EQ(x("BackButton") < 0, side > 0) << code;
+        EXPECT_EQ(x("QuitButton") > 0, side > 0) << code;
+        EXPECT_EQ(x("DifficultyButton0") < x("DifficultyButton3"), side > 0) << code;
+        EXPECT_EQ(x("ColourButton0") < x("ColourButton2"), side > 0) << code;
+        EXPECT_EQ(x("DialogButton2") > x("DialogButton1"), side > 0) << code;
+        EXPECT_EQ(field(t, "NameInput1").textView->align,
+                  side > 0 ? platform::TextAlign::Left : platform::TextAlign::Right)
+            << code;
+    }
+}
+
 TEST(Menu, TheFirstNameFieldStandsWhereTheModeWantsIt) {
     const std::pair<const char*, float> cases[] = {{"OptionButton0", 20},
                                                    {"OptionButton3", 120},

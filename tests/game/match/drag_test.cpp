@@ -16,8 +16,8 @@ namespace {
 platform::Vec2 ScreenPoint(TestTable& t, const std::string& name) {
     platform::Vec2 at{0.0f};
     if (name == "table") {
-        at = platform::Vec2(t.scene.mainCamera()->worldToScreenPoint({0.4f, -0.015f, 0.0f},
-                                                                     t.scene.screenSize()));
+        at = platform::Vec2(
+            t.scene.mainCamera()->worldToScreenPoint({0.4f, -0.015f, 0.0f}, t.scene.screenSize()));
     } else {
         EXPECT_TRUE(t.runner.screenPointOf(name, at)) << name;
     }

@@ -184,6 +184,41 @@ TEST(Match, TouchesChooseAnotherPieceOrPutTheSelectionDown) {
     EXPECT_EQ(t.boardMismatch(), "");
 }
 
+// The last move's two squares stay marked until the next move, a take-back marks the move
+// before, and a new table has none.
+TEST(Match, TheLastMovesSquaresAreMarkedUntilTheNextMove) {
+    TestTable t;
+    ASSERT_TRUE(t.startTwoPlayer());
+    const auto marked = [&]() -> std::string {
+        const auto& [from, to] = t.game->lastMoveMarks;
+        if (!from->activeSelf() && !to->activeSelf()) return "none";
+        std::string squares;
+        for (const platform::SceneObject* mark : {from, to}) {
+            for (const Square* s : t.game->allSquares) {
+                if (mark->activeSelf() && mark->transform().position() == s->Position())
+                    squares += s->object().name();
+            }
+        }
+        return squares;
+    };
+    EXPECT_EQ(marked(), "none");
+    t.touch("g1");
+    t.touch("f3");
+    EXPECT_EQ(marked(), "g1f3");  // as soon as the arm sets off
+    ASSERT_TRUE(t.runUntilIdle());
+    t.playByTouch({"e7e5"});
+    EXPECT_EQ(marked(), "e7e5");
+    t.game->TakeBackPressed();
+    ASSERT_TRUE(t.runUntilIdle());
+    EXPECT_EQ(marked(), "g1f3");
+    t.game->TakeBackPressed();
+    ASSERT_TRUE(t.runUntilIdle());
+    EXPECT_EQ(marked(), "none");
+    t.playByTouch({"d2d4"});
+    t.game->BackButtonPressed();
+    EXPECT_EQ(marked(), "none");
+}
+
 TEST(Match, BackControlDuringAnArmStepResetsTheTable) {
     TestTable t;
     ASSERT_TRUE(t.startTwoPlayer());

@@ -125,7 +125,10 @@ TestTable::TestTable() {
     auto& top = surface.addComponent<platform::Collider>();
     top.center = {0.0f, -0.04f, 0.0f};
     top.size = {1.9f, 0.05f, 1.9f};
-    WireTable(*game, {squares, whitePieces, blackPieces, armRoots, &cam, &camParent, &surface});
+    std::array<platform::SceneObject*, 2> lastMove{&scene.createObject("LastMoveFrom", &board),
+                                                   &scene.createObject("LastMoveTo", &board)};
+    WireTable(*game,
+              {squares, whitePieces, blackPieces, armRoots, &cam, &camParent, &surface, lastMove});
     for (int player = 0; player < 2; ++player) {
         arms[player] = game->arm[player];
         arms[player]->gameScript = &armHost;

@@ -93,7 +93,8 @@ class ArmHostSpy : public ArmHost {
 // of each mismatch, or "".
 std::string modelMismatch(const Game& game);
 
-// The 3D table built in code for tests: 64 squares, 32 named piece models, two rigged arms,
+// The 3D table built in code for tests: 64 squares, 32 named piece models, the last move's two
+// marks, two rigged arms,
 // banners, promotion buttons, plate, props, camera, four emoji with their toggle, row and
 // bubbles, and the match controller, all wired.
 struct TestTable {

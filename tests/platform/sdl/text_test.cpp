@@ -129,21 +129,6 @@ TEST(TextRuns, RightToLeftRunsAreOrderedForDisplay) {
     EXPECT_EQ(runs[0].script, static_cast<std::uint32_t>(HB_SCRIPT_ARABIC));
 }
 
-// Where typing goes on in a field: at the left end of a text whose paragraph runs right to left.
-TEST(TextRuns, AParagraphRunsTheWayOfItsFirstLetter) {
-    const std::pair<std::u32string, bool> cases[] = {
-        {U"Ada", false},
-        {U"\u05E9\u05DC\u05D5\u05DD Ada", true},
-        {U"Ada \u05E9\u05DC\u05D5\u05DD", false},
-        {U"12 \u0633\u0644\u0627\u0645", true},  // digits have no direction of their own
-        {U"\U0001F600 \u05D0", true},
-        {U"123", false},
-        {U"", false},
-    };
-    for (const auto& [text, rightToLeft] : cases)
-        EXPECT_EQ(readsRightToLeft(text), rightToLeft) << encodeUtf8(text);
-}
-
 TEST(TextRuns, BidiControlsAreNotDrawn) {
     const auto runs = fakeRuns(U"\u202Dab\u202C");
     ASSERT_EQ(runs.size(), 1u);
