@@ -6,8 +6,9 @@
 
 namespace varnel::app {
 
-// Turns each child of its object about its own middle so that it reads upright from where the
-// main camera looks: the letters follow the camera as it turns to the side to move.
+// Shows the one child of its object that reads upright from where the main camera looks: child
+// k holds the letters turned by k quarter turns, so the letters follow the camera as it turns to
+// the side to move. One mesh is drawn at a time, in one draw call.
 class FaceTheCamera : public platform::ComponentOf<FaceTheCamera> {
   protected:
     void onStart() override { follow(); }
@@ -16,8 +17,6 @@ class FaceTheCamera : public platform::ComponentOf<FaceTheCamera> {
 
   private:
     void follow();
-    float yaw_ = 0.0f;     // the turn the children were given, degrees about y
-    bool turned_ = false;  // whether they were given one yet
 };
 
 // Lays a to h along the frame's two strips across the files and 1 to 8 along the two beside the

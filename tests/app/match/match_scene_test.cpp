@@ -202,16 +202,22 @@ TEST(MatchScene, APieceDraggedOntoAPieceItCanTakeCapturesIt) {
     EXPECT_EQ(t.game.abstractBoard->squares[27], 1);  // a white pawn on d5
 }
 
-// The frame's letters whose tops do not point away from the camera, along its line of sight.
-std::vector<std::string> lettersNotFacingTheCamera(platform::Scene& scene) {
+// Whether the frame shows one set of letters and their tops point away from the camera, along
+// its line of sight give or take a quarter turn's half.
+bool lettersReadFromTheCamera(platform::Scene& scene) {
     const platform::Vec3 forward = scene.mainCamera()->transform().forward();
     const platform::Vec3 away = glm::normalize(platform::Vec3(forward.x, 0.0f, forward.z));
-    std::vector<std::string> wrong;
-    for (const platform::SceneObject* letter : scene.find("BoardLetters")->children()) {
-        const platform::Vec3 top = letter->transform().rotation() * platform::Vec3(0, 0, 1);
-        if (glm::dot(top, away) < 0.999f) wrong.push_back(letter->name());
+    int shown = 0;
+    bool upright = false;
+    for (const platform::SceneObject* letters : scene.find("BoardLetters")->children()) {
+        if (!letters->activeSelf()) continue;
+        ++shown;
+        // A glyph's square runs from its top left corner (vertex 0) to its bottom left (3).
+        const auto& v = letters->getComponent<platform::MeshRenderer>()->mesh->vertices;
+        const platform::Vec3 top = glm::normalize(v[0].position - v[3].position);
+        upright = glm::dot(top, away) > std::cos(glm::radians(45.0f));
     }
-    return wrong;
+    return shown == 1 && upright;
 }
 
 // In check, the mark rings the king clear of its foot; the frame's letters read upright from
@@ -220,14 +226,13 @@ TEST(MatchScene, TheCheckMarkRingsTheKingAndTheLettersReadFromTheCamera) {
     AppTable t;
     quickStart(t.scene, t.game, game::Game::GameMode::TwoPlayer, {"A", "B"});
     t.runner.step(3);
-    EXPECT_EQ(t.scene.find("BoardLetters")->children().size(), 32u);
-    EXPECT_EQ(lettersNotFacingTheCamera(t.scene), std::vector<std::string>{});
+    EXPECT_TRUE(lettersReadFromTheCamera(t.scene));
     for (const char* square : {"e2", "e4", "f7", "f5", "d1", "h5"}) {
         ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200)) << square;
         ASSERT_TRUE(t.runner.click(square)) << square;
     }
     ASSERT_TRUE(t.runner.runUntil([&] { return t.touchable(); }, 1200));
-    EXPECT_EQ(lettersNotFacingTheCamera(t.scene), std::vector<std::string>{});
+    EXPECT_TRUE(lettersReadFromTheCamera(t.scene));  // from black's side now
 
     game::Square& king = t.square("e8");
     ASSERT_TRUE(king.checkmateShown);
