@@ -392,9 +392,9 @@ int runGame(const Options& options) {
     OnlineStack online(scene.workQueue(), scene.log(), options.config.servicesAddress,
                        platform::services::LocalService::besideThisProgram(), {},
                        {options.config.servicesCaFile});
-    platform::services::HouseAdverts adverts(scene, online.client());
-    scene.setAdverts(&adverts);
     const std::string language = chooseLanguage(options.config.language, system, scene.log());
+    platform::services::HouseAdverts adverts(scene, online.client(), language);
+    scene.setAdverts(&adverts);
     std::function<std::string()> boardPlacement;
     std::optional<MatchScene> match;
     std::optional<MenuScene> menu;
