@@ -15,6 +15,7 @@
 #include "app/online/online_stack.hpp"
 #include "app/rules_log.hpp"
 #include "app/scene/game_scene.hpp"
+#include "app/scene/sprite_cache.hpp"
 #include "app/script.hpp"
 #include "chess/board2d/ktChessBoardScript.h"
 #include "common/quote.hpp"
@@ -366,6 +367,11 @@ int runGame(const Options& options) {
         }
         commands = std::move(*loaded);
     }
+    // The pictures painted in code come from the cache of an earlier run where it has them;
+    // those painted afresh are written there when the game ends.
+    paint::SpriteCache pictures(paint::SpriteCache::defaultFolder(),
+                                paint::SpriteCache::thisBuild());
+    paint::useCache(&pictures);
     platform::Scene scene;
     const RulesLogRoute rulesLog(scene.log());
     // A scripted run repeats exactly: the arms' fidgets and sounds draw from a fixed seed.
@@ -386,9 +392,9 @@ int runGame(const Options& options) {
     OnlineStack online(scene.workQueue(), scene.log(), options.config.servicesAddress,
                        platform::services::LocalService::besideThisProgram(), {},
                        {options.config.servicesCaFile});
-    platform::services::HouseAdverts adverts(scene, online.client());
-    scene.setAdverts(&adverts);
     const std::string language = chooseLanguage(options.config.language, system, scene.log());
+    platform::services::HouseAdverts adverts(scene, online.client(), language);
+    scene.setAdverts(&adverts);
     std::function<std::string()> boardPlacement;
     std::optional<MatchScene> match;
     std::optional<MenuScene> menu;

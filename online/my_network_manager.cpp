@@ -191,6 +191,13 @@ void MyNetworkManager::OnClientDisconnect(ClientId) {
     }
 }
 
+// While the relay waits for the opponent to come back the table says so, so that the player
+// knows the match has not hung; the notice goes when the opponent is back or the match ends.
+void MyNetworkManager::OnOpponentAway(bool away) {
+    if (IsMenu() || (away && gameScript->gameFinished)) return;
+    gameScript->HoldNotice(away ? Text("opponent away") : std::string());
+}
+
 void MyNetworkManager::LeaveGame(bool ownConnectionLost) {
     if (IsMenu() || gameScript->gameFinished) return;
     // A device that was away too long (a closed laptop lid, a lost network) is the one dropped:
@@ -202,7 +209,9 @@ void MyNetworkManager::LeaveGame(bool ownConnectionLost) {
 
 void MyNetworkManager::OnLobbyLeft() {
     MyNetworkManagerBase::OnLobbyLeft();
-    if (gameScript != nullptr) gameScript->EnableEmojis(false);
+    if (gameScript == nullptr) return;
+    gameScript->EnableEmojis(false);
+    gameScript->HoldNotice(std::string());  // with the session gone nobody is awaited
 }
 
 void MyNetworkManager::ShowErrorMessage(const std::string& s) {

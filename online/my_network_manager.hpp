@@ -87,6 +87,7 @@ class MyNetworkManager : public platform::ComponentOf<MyNetworkManager, MyNetwor
   protected:
     void NetworkEvent(NetworkEvents n) override;
     void OnClientDisconnect(ClientId clientId) override;
+    void OnOpponentAway(bool away) override;
     void ShowJoinCode(const std::string& joinCode) override;
     void onStart() override;
     void onApplicationPause(bool paused) override;

@@ -59,6 +59,9 @@ void MyNetworkManagerBase::Setup() {
     network->onConnectionLost = [this] {
         if (AttemptLive()) attempt_->ownConnectionLost = true;
     };
+    network->onPeerAway = [this](ClientId id, bool away) {
+        if (OpponentConnected() && id == opponentId) OnOpponentAway(away);
+    };
     subscribed_ = true;
 }
 
@@ -430,6 +433,7 @@ void MyNetworkManagerBase::ReleaseServices() {
         network->onClientDisconnected = nullptr;
         network->onServerStarted = nullptr;
         network->onConnectionLost = nullptr;
+        network->onPeerAway = nullptr;
         for (const auto& entry : messageHandlers)
             network->UnregisterNamedMessageHandler(entry.first);
     }

@@ -97,6 +97,9 @@ class MyNetworkManagerBase : public platform::Component {
 
     virtual void NetworkEvent(NetworkEvents) {}
     virtual void OnClientDisconnect(ClientId) {}
+    // The opponent's connection dropped (`away`) or resumed; a drop not resumed in time ends
+    // in OnClientDisconnect.
+    virtual void OnOpponentAway(bool /*away*/) {}
     virtual void ShowJoinCode(const std::string&) {}
     void onDestroy() override;
     void Log(const std::string& line);

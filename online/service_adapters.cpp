@@ -21,6 +21,9 @@ RelayNetwork::RelayNetwork(platform::services::NetworkManager& manager,
     lostId_ = manager_.onConnectionLost.add([this](const std::string&) {
         if (onConnectionLost) onConnectionLost();
     });
+    awayId_ = manager_.onPeerAway.add([this](std::uint64_t id, bool away) {
+        if (onPeerAway) onPeerAway(id, away);
+    });
 }
 
 RelayNetwork::~RelayNetwork() {
@@ -28,6 +31,7 @@ RelayNetwork::~RelayNetwork() {
     manager_.onClientDisconnected.remove(connectionIds_[1]);
     manager_.onServerStarted.remove(startedId_);
     manager_.onConnectionLost.remove(lostId_);
+    manager_.onPeerAway.remove(awayId_);
 }
 
 void RelayNetwork::SetRelayData(const RelayAllocation& place, bool asHost) {

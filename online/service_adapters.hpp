@@ -92,6 +92,7 @@ class RelayNetwork : public NetworkLayer {
     std::vector<platform::Signal<std::uint64_t>::Id> connectionIds_;
     platform::Signal<>::Id startedId_ = 0;
     platform::Signal<const std::string&>::Id lostId_ = 0;
+    platform::Signal<std::uint64_t, bool>::Id awayId_ = 0;
 };
 
 }  // namespace varnel::online

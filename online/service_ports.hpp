@@ -94,6 +94,8 @@ class NetworkLayer {
     std::function<void()> onServerStarted;
     // This device's own relay connection ended for good; the disconnects follow.
     std::function<void()> onConnectionLost;
+    // A peer's connection dropped (`away`) or came back; on a client the peer is the host.
+    std::function<void(ClientId, bool away)> onPeerAway;
 };
 
 }  // namespace varnel::online

@@ -29,8 +29,12 @@ constexpr std::size_t MaxReason = 256;
 }  // namespace
 
 bool isSequenced(FrameType type) {
-    return type == FrameType::Data || type == FrameType::PeerConnected ||
-           type == FrameType::PeerDisconnected;
+    return type == FrameType::Data || isPeerEvent(type);
+}
+
+bool isPeerEvent(FrameType type) {
+    return type == FrameType::PeerConnected || type == FrameType::PeerDisconnected ||
+           type == FrameType::PeerDropped || type == FrameType::PeerResumed;
 }
 
 void encode(const Frame& f, std::string& out) {
@@ -52,6 +56,8 @@ void encode(const Frame& f, std::string& out) {
         case FrameType::Data:
         case FrameType::PeerConnected:
         case FrameType::PeerDisconnected:
+        case FrameType::PeerDropped:
+        case FrameType::PeerResumed:
             putU64(body, f.seq);
             putU32(body, f.peer);
             if (f.type == FrameType::Data) body += f.bytes;
@@ -95,6 +101,8 @@ DecodeStatus decode(std::string_view buffer, std::size_t maxPayload, Frame& f,
             break;
         case FrameType::PeerConnected:
         case FrameType::PeerDisconnected:
+        case FrameType::PeerDropped:
+        case FrameType::PeerResumed:
             limit = PeerEventSize;
             break;
         case FrameType::Ack:
@@ -139,6 +147,8 @@ DecodeStatus decode(std::string_view buffer, std::size_t maxPayload, Frame& f,
         case FrameType::Data:
         case FrameType::PeerConnected:
         case FrameType::PeerDisconnected:
+        case FrameType::PeerDropped:
+        case FrameType::PeerResumed:
             f.seq = getLe(body, 0, 8);
             f.peer = static_cast<std::uint32_t>(getLe(body, 8, 4));
             f.bytes = body.substr(DataHeader);

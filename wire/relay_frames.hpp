@@ -21,6 +21,8 @@ enum class FrameType : std::uint8_t {
     Ping = 8,              // both ways: liveness while nothing else is sent
     Close = 9,             // peer -> relay: leaving deliberately, report it at once
     Refused = 10,          // relay -> peer: the connection is refused or ended; a reason follows
+    PeerDropped = 11,      // relay -> peer, sequenced: the peer's connection dropped; it may resume
+    PeerResumed = 12,      // relay -> peer, sequenced: the dropped peer has resumed
 };
 
 inline constexpr std::size_t HeaderSize = 5;
@@ -36,11 +38,11 @@ inline constexpr std::size_t DefaultMaxPayload = 64 * 1024;
 // One decoded frame. Which fields count depends on the type (see FrameType).
 struct Frame {
     FrameType type = FrameType::Ping;
-    // Data, PeerConnected, PeerDisconnected: the frame's sequence number (from 1);
+    // Data and the Peer... events: the frame's sequence number (from 1);
     // Ack, Hello, Welcome: the last sequence number received.
     std::uint64_t seq = 0;
-    // Data: target (peer to relay) or source (relay to peer); PeerConnected/PeerDisconnected: the
-    // peer; Welcome: the receiver's own connection id.
+    // Data: target (peer to relay) or source (relay to peer); the Peer... events: the peer;
+    // Welcome: the receiver's own connection id.
     std::uint32_t peer = 0;
     bool resumed = false;  // Welcome: an earlier session goes on
     // Challenge: the nonce; Hello: connection data then proof; Data: payload; Refused: reason.
@@ -49,6 +51,9 @@ struct Frame {
 
 // Whether frames of this type carry a sequence number and are resent after a resume.
 bool isSequenced(FrameType type);
+// Whether frames of this type tell of a peer (PeerConnected, PeerDisconnected, PeerDropped,
+// PeerResumed): a sequence number, then the peer's connection id.
+bool isPeerEvent(FrameType type);
 
 // Appends the encoded frame to `out`.
 void encode(const Frame& frame, std::string& out);

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/config_defaults.hpp"
 #include "app/match/move_list.hpp"
 #include "app/menu/menu_sprites.hpp"
+#include "app/menu/policy_panel.hpp"
 #include "app/scene/scene_parts.hpp"
 #include "app/style/fitted_panel.hpp"
+#include "app/style/line_breaks.hpp"
 #include "app/style/widgets.hpp"
 #include "common/codes.hpp"
 #include "game/menu/ClearInputField.h"
@@ -35,8 +38,6 @@ constexpr Vec2 kModeButton{394, 84};
 constexpr Vec2 kFieldSize{380, 60};
 constexpr Vec2 kPlaySize{294, 86};
 constexpr float kStepRadius = 8.0f;
-constexpr Vec2 kMessageSize{714, 164};
-const Look kMessageLook{colour::kInset, colour::kEdge};
 
 // The one UI element kinds of the menu, built the same way wherever they appear.
 struct Builder {
@@ -218,63 +219,50 @@ void modeButtons(Builder& b, SceneObject& panel, game::Menu& menu) {
         [&menu] { menu.WatchButtonPressed(); }, Kind::Secondary, type::kLarge);
 }
 
-// A line of the consent text longer than a line holds at its size breaks in two at the blank
-// nearest its middle, rather than shrinking until it is hard to read (some languages run to
-// twice the English length). A text without blanks stays whole and shrinks to fit.
-std::string inTwoWhenLong(const std::string& text) {
-    constexpr std::size_t kLineLength = 64;  // characters that fit the dialog at its size
-    std::vector<std::size_t> starts;         // byte offset of each character
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    if (starts.size() <= kLineLength) return text;
-    const std::size_t middle = starts[starts.size() / 2];
-    std::size_t best = std::string::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto distance = [middle](std::size_t at) {
-            return at > middle ? at - middle : middle - at;
-        };
-        if (text[i] == ' ' && (best == std::string::npos || distance(i) < distance(best))) best = i;
-    }
-    if (best == std::string::npos) return text;
-    return text.substr(0, best) + "\n" + text.substr(best + 1);
-}
-
+// The consent dialog grows with its text: each paragraph is broken into lines that fit at the
+// text's size, one text object a line, and the paragraphs stand apart by more than their lines
+// do, in every language and font.
 void consentDialog(Builder& b, game::Consent& consent) {
+    constexpr float kWidth = 620.0f, kLine = 28.0f, kParagraphGap = 16.0f;
     SceneObject& dialog = consent.object();
     auto& r = dialog.addComponent<platform::UiRect>();
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
     r.sizeDelta = {0, 0};
     b.image(dialog, nullptr).color = colour::kScrim;  // dims the table and catches touches
-    SceneObject& box =
-        b.panel("ConsentBox", dialog, {0, 0}, {674, 434}, {colour::kPanel, colour::kEdge});
-    b.text("Title", box, {0, 158}, {600, 50}, type::kHeading, colour::kTitle,
+    std::vector<std::vector<std::string>> paragraphs;
+    float textHeight = 0.0f;
+    for (int n = 1; n <= 3; ++n) {
+        paragraphs.push_back(style::breakLinesEvenly(
+            b.localization.GetTextValue("consent line " + std::to_string(n)),
+            kWidth / type::kSmall));
+        textHeight += kLine * static_cast<float>(paragraphs.back().size());
+    }
+    textHeight += kParagraphGap * static_cast<float>(paragraphs.size() - 1);
+    // Rim and margin, the title, the text, the buttons, margin and rim.
+    const Vec2 size{674, 2 * style::kRim + 32 + 50 + 18 + textHeight + 26 + 78 + 26};
+    SceneObject& box = b.panel("ConsentBox", dialog, {0, 0}, size, {colour::kPanel, colour::kEdge});
+    float y = size.y / 2 - style::kRim - 32 - 25;
+    b.text("Title", box, {0, y}, {600, 50}, type::kHeading, colour::kTitle,
            b.localization.GetTextValue("consent title"));
-    // Each line has room for two.
-    for (int line = 1; line <= 3; ++line) {
-        b.text(("Line" + std::to_string(line)).c_str(), box, {0, 154.0f - 70.0f * line}, {620, 64},
-               type::kSmall, colour::kText,
-               inTwoWhenLong(b.localization.GetTextValue("consent line " + std::to_string(line))));
+    y -= 25 + 18 + kLine / 2;
+    int count = 0;
+    for (const auto& lines : paragraphs) {
+        for (const std::string& line : lines) {
+            b.text(("Line" + std::to_string(++count)).c_str(), box, {0, y}, {kWidth, kLine},
+                   type::kSmall, colour::kText, line);
+            y -= kLine;
+        }
+        y -= kParagraphGap;
     }
     auto press = [&consent](const char* name) {
         return [&consent, name] { consent.ButtonPressed(*consent.object().findDescendant(name)); };
     };
-    b.button("DialogButton1", box, {0.5f, 0.5f}, {b.side * -150, -150}, {294, 78}, "privacy policy",
-             press("DialogButton1"));
-    b.button("DialogButton2", box, {0.5f, 0.5f}, {b.side * 150, -150}, {294, 78}, "accept",
+    const float buttons = -size.y / 2 + style::kRim + 26 + 39;
+    b.button("DialogButton1", box, {0.5f, 0.5f}, {b.side * -150, buttons}, {294, 78},
+             "privacy policy", press("DialogButton1"));
+    b.button("DialogButton2", box, {0.5f, 0.5f}, {b.side * 150, buttons}, {294, 78}, "accept",
              press("DialogButton2"), Kind::Primary);
-}
-
-// Where the privacy policy's address is shown when no browser opens; a touch closes it.
-SceneObject& privacyMessage(Builder& b, SceneObject& canvas) {
-    SceneObject& box = b.panel("PrivacyMessage", canvas, {0, 0}, kMessageSize, kMessageLook);
-    auto& label = fillingText(b.scene, "Label", box, type::kSmall, 30 + 2 * style::kRim);
-    label.color = colour::kText;
-    auto& close = box.addComponent<platform::Button>();
-    close.onClick.add([&box] { box.setActive(false); });
-    style::lookFor(box, close, kMessageSize, {kMessageLook});
-    box.setActive(false);
-    return box;
 }
 
 // Shows the match screen's back control only while the menu is hidden: over the menu, the
@@ -426,7 +414,15 @@ MenuScene wireMenu(platform::Scene& scene, game::Game& game, platform::Settings*
     consent.policy = &policy;
     consentDialog(b, consent);
     wired.consent = &consent;
-    policy.messageBox = &privacyMessage(b, topCanvas);
+    // Above the dialog: the policy's own panel, for when no browser opens.
+    std::string problem;
+    const auto page =
+        platform::DataFiles(menuSettings.dataFolder).readText(defaults::kPrivacyPage, &problem);
+    if (!page) scene.log().write("The privacy policy's page cannot be read: " + problem);
+    policy.panel = &policyPanel(scene, topCanvas, readPolicyPage(page.value_or(std::string())),
+                                [&policy] { policy.Close(); });
+    policy.addressLine = policy.panel->findDescendant("Address")->getComponent<platform::Text>();
+    menu.policy = &policy;
 
     if (SceneObject* matchCanvas = scene.find("MatchCanvas")) {
         auto& follow = matchCanvas->addComponent<MatchBackFollowsMenu>();

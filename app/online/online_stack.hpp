@@ -5,6 +5,7 @@
 // port, the game uses that one. The child ends when the game does.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,8 +39,11 @@ class OnlineStack {
     // child when the address is the default one and nothing answers. Never fails; what it did
     // goes to the log.
     platform::Routine EnsureService();
-    // Drops the relay connection as a lost network would (it resumes on its own).
-    void cutConnectionForTest() { manager_.cutConnectionForTest(); }
+    // Drops the relay connection as a lost network would (it resumes on its own, after `away`
+    // when that is longer than the retry interval).
+    void cutConnectionForTest(std::chrono::milliseconds away = {}) {
+        manager_.cutConnectionForTest(away);
+    }
     // The child's process, or null when the game started none.
     const platform::services::LocalService* child() const { return child_.get(); }
 

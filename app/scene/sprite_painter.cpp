@@ -5,6 +5,8 @@
 #include <numbers>
 #include <thread>
 
+#include "app/scene/sprite_cache.hpp"
+
 namespace varnel::app::paint {
 namespace {
 
@@ -123,8 +125,8 @@ platform::Color colourAt(Vec2 p, float unit, std::span<const Layer> layers) {
 // by rows among a few threads: the game paints its interface at start-up, before the first
 // frame, and shapes only read what they were made with.
 template <class At>
-std::shared_ptr<platform::Sprite> raster(const std::string& name, int width, int height, float unit,
-                                         std::span<const Layer> layers, At at) {
+std::shared_ptr<platform::Sprite> rasterAfresh(const std::string& name, int width, int height,
+                                               float unit, std::span<const Layer> layers, At at) {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->name = name;
     sprite->width = width;
@@ -151,6 +153,42 @@ std::shared_ptr<platform::Sprite> raster(const std::string& name, int width, int
                              static_cast<int>(height * (t + 1) / threads));
     rows(0, static_cast<int>(threads > 1 ? height / threads : height));
     for (std::thread& helper : helpers) helper.join();
+    return sprite;
+}
+
+// What a picture is painted from, for the cache's key: the scale, each layer's colours, widths
+// and bounds, and its shape's distance at a grid of points across the picture (a shape's
+// distances move with any of its parameters, which the shape itself does not show).
+template <class At>
+std::vector<float> inputsOf(int width, int height, float unit, std::span<const Layer> layers,
+                            At at) {
+    constexpr int kGrid = 12;
+    std::vector<float> inputs{unit};
+    for (const Layer& layer : layers) {
+        for (const platform::Color& c : {layer.fill, layer.outline})
+            inputs.insert(inputs.end(), {c.r, c.g, c.b, c.a});
+        inputs.insert(inputs.end(), {layer.outlineWidth, layer.softness, layer.boundsMin.x,
+                                     layer.boundsMin.y, layer.boundsMax.x, layer.boundsMax.y});
+        for (int gy = 0; gy < kGrid; ++gy) {
+            for (int gx = 0; gx < kGrid; ++gx)
+                inputs.push_back(layer.shape(
+                    at((2 * gx + 1) * width / (2 * kGrid), (2 * gy + 1) * height / (2 * kGrid))));
+        }
+    }
+    return inputs;
+}
+
+// The picture from the cache when it holds it, else painted (and kept there).
+template <class At>
+std::shared_ptr<platform::Sprite> raster(const std::string& name, int width, int height, float unit,
+                                         std::span<const Layer> layers, At at) {
+    SpriteCache* cache = currentCache();
+    if (cache == nullptr) return rasterAfresh(name, width, height, unit, layers, at);
+    const std::uint64_t key =
+        cache->keyOf(name, width, height, inputsOf(width, height, unit, layers, at));
+    if (auto kept = cache->find(key, name, width, height)) return kept;
+    auto sprite = rasterAfresh(name, width, height, unit, layers, at);
+    cache->keep(key, *sprite);
     return sprite;
 }
 

@@ -1,14 +1,14 @@
 // Load on varnel-services over loopback: live lobbies kept alive every 15 seconds, relayed games
-// sending one move a second each way (the client answers each of the host's moves), lobby
-// queries, and idle HTTP connections held open beside them. The service runs as its own
+// sending one move a second each way by default (the client answers each of the host's moves),
+// lobby queries, and idle HTTP connections held open beside them. The service runs as its own
 // process, on the cores --service-cores names (through taskset) or where the generator runs;
 // the generator stays on its caller's cores. Prints relay round-trip and keep-alive latency
 // percentiles, the service's CPU and memory, and frames lost: frames missing, repeated or out of
 // order, checked by their content (must be 0; the program exits with 1 otherwise).
 //
 //   varnel-services-load-bench [--lobbies 5000] [--games 2000] [--seconds 30]
-//       [--queries-per-second 0] [--idle-connections 0] [--service-cores 0,1]
-//       [--services PATH] [--smoke]
+//       [--queries-per-second 0] [--idle-connections 0] [--moves-per-second 1]
+//       [--generator-threads 4] [--service-cores 0,1] [--services PATH] [--smoke]
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -50,6 +50,8 @@ struct Options {
     int seconds = 30;
     int queriesPerSecond = 0;
     int idleConnections = 0;
+    int movesPerSecond = 1;    // by each game's host, each answered by its client
+    int generatorThreads = 4;  // event loops driving the relay peers
     std::string serviceCores;  // empty: the generator's
     bool smoke = false;
     std::string services = "build/release/bin/varnel-services";
@@ -57,8 +59,8 @@ struct Options {
 
 constexpr const char* Usage =
     "usage: varnel-services-load-bench [--lobbies N] [--games N] [--seconds N]\n"
-    "    [--queries-per-second N] [--idle-connections N] [--service-cores LIST]\n"
-    "    [--services PATH] [--smoke]\n";
+    "    [--queries-per-second N] [--idle-connections N] [--moves-per-second N]\n"
+    "    [--generator-threads N] [--service-cores LIST] [--services PATH] [--smoke]\n";
 
 // Whether `program --help` mentions `flag` (older builds lack the connection caps).
 bool knowsFlag(const std::string& program, const std::string& flag) {
@@ -319,6 +321,10 @@ int main(int argc, char** argv) {
             o.queriesPerSecond = std::stoi(value());
         else if (a == "--idle-connections")
             o.idleConnections = std::stoi(value());
+        else if (a == "--moves-per-second")
+            o.movesPerSecond = std::max(1, std::stoi(value()));
+        else if (a == "--generator-threads")
+            o.generatorThreads = std::max(1, std::stoi(value()));
         else if (a == "--service-cores")
             o.serviceCores = value();
         else if (a == "--services")
@@ -427,12 +433,16 @@ int main(int argc, char** argv) {
         games[i] = {a, api.post("/v1/allocations/join", clientToken, {{"joinCode", code}})};
     });
 
-    asio::io_context io;
+    // Each game's two peers on one of the generator's loops.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < o.generatorThreads; ++i)
+        loops.push_back(std::make_unique<asio::io_context>(1));
     std::mutex samplesMutex;
     std::vector<double> roundTrips;
     std::atomic<long> movesSent = 0, repliesReceived = 0;
     std::vector<std::shared_ptr<Peer>> hostPeers, clientPeers;
     for (const Game& g : games) {
+        asio::io_context& io = *loops[hostPeers.size() % loops.size()];
         auto make = [&](const json& j) {
             return std::make_shared<Peer>(io, fromHex(j["connectionData"]), fromHex(j["key"]),
                                           j["relayPort"]);
@@ -460,25 +470,30 @@ int main(int argc, char** argv) {
         hostPeers.push_back(h);
         clientPeers.push_back(c);
     }
-    std::thread network([&] {
-        auto guard = asio::make_work_guard(io);
-        io.run();
-    });
+    std::vector<std::thread> network;
+    for (auto& loop : loops)
+        network.emplace_back([&io = *loop] {
+            auto guard = asio::make_work_guard(io);
+            io.run();
+        });
     std::this_thread::sleep_for(std::chrono::seconds(1));  // everyone connected
 
     const double cpuBefore = service.cpuSeconds();
     const auto start = Steady::now();
-    for (int second = 0; second < o.seconds; ++second) {
+    const long rounds = static_cast<long>(o.seconds) * o.movesPerSecond;
+    const long roundUs = 1'000'000L / o.movesPerSecond;
+    for (long round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < hostPeers.size(); ++i) {
-            // Each game moves at its own moment within the second.
-            asio::post(io, [h = hostPeers[i], &movesSent] {
+            // Each game moves at its own moment within the round.
+            asio::post(hostPeers[i]->socket.get_executor(), [h = hostPeers[i], &movesSent] {
                 h->send(1, std::to_string(h->sent + 1) + " " +
                                std::to_string(Steady::now().time_since_epoch().count()));
                 ++movesSent;
             });
             std::this_thread::sleep_until(
-                start + std::chrono::seconds(second) +
-                std::chrono::microseconds(1'000'000L * (i + 1) / hostPeers.size()));
+                start + std::chrono::microseconds(roundUs * round +
+                                                  roundUs * static_cast<long>(i + 1) /
+                                                      static_cast<long>(hostPeers.size())));
         }
     }
     const double elapsed = std::chrono::duration<double>(Steady::now() - start).count();
@@ -488,8 +503,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const double rss = service.memoryMiB("VmRSS"), peak = service.memoryMiB("VmHWM");
     running = false;
-    io.stop();
-    network.join();
+    for (auto& loop : loops) loop->stop();
+    for (std::thread& t : network) t.join();
     for (std::thread& k : keepers) k.join();
     querier.join();
 
@@ -504,9 +519,10 @@ int main(int argc, char** argv) {
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     std::printf(
-        "services load: %d live lobbies (%ld keep-alives), %d relayed games, %d queries/s, "
-        "%d idle HTTP connections, %d s; service on %s; ulimit -n %llu\n",
-        o.lobbies, keepAlives.load(), o.games, o.queriesPerSecond, o.idleConnections, o.seconds,
+        "services load: %d live lobbies (%ld keep-alives), %d relayed games (%d moves/s each way), "
+        "%d queries/s, %d idle HTTP connections, %d s; service on %s; ulimit -n %llu\n",
+        o.lobbies, keepAlives.load(), o.games, o.movesPerSecond, o.queriesPerSecond,
+        o.idleConnections, o.seconds,
         o.serviceCores.empty() ? "the generator's cores" : ("cores " + o.serviceCores).c_str(),
         static_cast<unsigned long long>(files.rlim_cur));
     std::printf("relay round trip: p50 %.3f ms, p99 %.3f ms, max %.3f ms over %zu moves\n",

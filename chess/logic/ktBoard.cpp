@@ -25,7 +25,7 @@ const ktBoard::_MoveSetDictionary* ktBoard::allHypotheticalMoves = nullptr;
 ktBoard::ktBoard() : ktBoard(defaultStartPosition) {}
 
 ktBoard::ktBoard(const Squares& positions) : squares(positions) {
-    for (int i = 0; i < 64; ++i) _piecesKey ^= kPositionKeys.piece(squares[i], i);
+    _recomputeKeyAndRights();
     // The first board builds the shared tables; call_once makes that safe from any thread.
     static std::once_flag built;
     std::call_once(built, &ktBoard::_generateAllPossibleMoves);
@@ -74,10 +74,12 @@ const ktPlainMove& ktBoard::_record(ktPlainMove move, bool shared) {
     move.capturedType = 0;
     move.queened = false;
     move.promotedTo = 0;
-    const std::uint64_t key = positionKey();
+    const std::uint64_t key = _key;
     const std::int32_t clock = _halfmoveClock;
+    const std::uint8_t enPassantFile = _enPassantFile;
+    const std::uint8_t rights = _rights;
     _make(move);
-    _history.push_back({move, key, clock, shared});
+    _history.push_back({move, key, clock, shared, enPassantFile, rights});
     return _history.back().move;
 }
 
@@ -89,6 +91,9 @@ void ktBoard::revert() {
     if (last.shared) _records.pop_back();
     _unmake(last.move);
     _halfmoveClock = last.clockBefore;
+    _key = last.keyBefore;
+    _enPassantFile = last.enPassantFileBefore;
+    _rights = last.rightsBefore;
 }
 
 void ktBoard::promote(int kind) {
@@ -102,8 +107,7 @@ void ktBoard::promote(int kind) {
 
 void ktBoard::_put(int square, int code) {
     const auto at = static_cast<std::size_t>(square);
-    _piecesKey ^=
-        kPositionKeys.piece(squares._codes[at], square) ^ kPositionKeys.piece(code, square);
+    _key ^= kPositionKeys.piece(squares._codes[at], square) ^ kPositionKeys.piece(code, square);
     squares._codes[at] = static_cast<std::int8_t>(code);
 }
 
@@ -138,39 +142,62 @@ std::uint32_t* cornerCaptureCounter(const ktPlainMove& m, std::array<std::uint32
     }
 }
 
+// The squares a move must start from or land on to change a castling right, unless a king
+// moves: the kings' and the rooks' starting squares.
+constexpr std::uint64_t kCastlingSquares = std::uint64_t{1} << 0 | std::uint64_t{1} << 4 |
+                                           std::uint64_t{1} << 7 | std::uint64_t{1} << 56 |
+                                           std::uint64_t{1} << 60 | std::uint64_t{1} << 63;
+
 }  // namespace
 
 void ktBoard::_make(ktPlainMove& m) {
     ++moveCount;
+    // The key is changed in a local: every square written would otherwise make the compiler
+    // load and store the member again, as the squares' bytes may alias it.
+    std::uint64_t key = _key;
+    // Whatever the move, the pawn that could be taken en passant no longer can.
+    if (_enPassantFile != _noEnPassantFile) {
+        key ^= kPositionKeys.enPassantFile[_enPassantFile];
+        _enPassantFile = _noEnPassantFile;
+    }
     if (m.isPass()) {
+        _key = key;
         _halfmoveClock = 0;
         return;
     }
+    auto place = [&](int square, int code) {
+        key ^= kPositionKeys.piece(squares[static_cast<std::size_t>(square)], square) ^
+               kPositionKeys.piece(code, square);
+        _set(square, code);
+    };
 
     const int mover = squares[m.from];
+    // Any king move counts against castling, wherever the king stands.
+    const bool mayChangeRights =
+        std::abs(mover) == 6 ||
+        ((std::uint64_t{1} << m.from | std::uint64_t{1} << m.to) & kCastlingSquares) != 0;
     m.capturedType = squares[m.to];
-    _put(m.to, mover);
-    _put(m.from, 0);
-    if (auto* corner = cornerCaptureCounter(m, _cornerCaptures)) ++*corner;
-
     // The board always promotes to a queen; `promote` puts another piece in its place.
-    if ((m.to <= 7 && mover == 1) || (m.to >= 56 && mover == -1)) {
+    const bool queens = (m.to <= 7 && mover == 1) || (m.to >= 56 && mover == -1);
+    const int code = queens ? mover * 5 : mover;
+    place(m.to, code);
+    place(m.from, 0);
+    if (auto* corner = cornerCaptureCounter(m, _cornerCaptures)) ++*corner;
+    if (queens) {
         m.queened = true;
         m.promotedTo = 5;
-        _put(m.to, mover * 5);
     }
 
     if (m.kind == ktMoveKind::Castling) {
-        _put(m.secondTo, squares[m.secondFrom]);
-        _put(m.secondFrom, 0);
+        place(m.secondTo, squares[m.secondFrom]);
+        place(m.secondFrom, 0);
         (_whiteTurnToMove ? whiteHasCastled : blackHasCastled) = true;
     } else if (m.kind == ktMoveKind::EnPassant) {
         m.capturedType = squares[m.attackingSquare];
-        _put(m.attackingSquare, 0);
+        place(m.attackingSquare, 0);
     }
     _halfmoveClock = mover == 1 || mover == -1 || m.capturedType != 0 ? 0 : _halfmoveClock + 1;
 
-    const int code = squares[m.to];
     if (auto* counter = rookCounterFor(code, m.from, _blackARookMoves, _blackHRookMoves,
                                        _whiteARookMoves, _whiteHRookMoves)) {
         ++*counter;
@@ -180,20 +207,32 @@ void ktBoard::_make(ktPlainMove& m) {
     } else if (code == -6) {
         ++_blackKingMoves;
     }
+    if (mayChangeRights) {
+        const unsigned before = _rights & 15U;
+        _rights = _rightsFromCounters();
+        key ^= kPositionKeys.castling[before] ^ kPositionKeys.castling[_rights & 15U];
+    }
+    if ((mover == 1 || mover == -1) && std::abs(m.from - m.to) == 16 &&
+        _enPassantCanBeTaken(m.to)) {
+        _enPassantFile = static_cast<std::uint8_t>(m.to % 8);
+        key ^= kPositionKeys.enPassantFile[_enPassantFile];
+    }
+    _key = key ^ kPositionKeys.blackToMove;
     _whiteTurnToMove = !_whiteTurnToMove;
 }
 
 void ktBoard::_unmake(const ktPlainMove& m) {
+    // Only the squares and counters: revert restores the key from the history.
     if (m.isPass()) return;
 
     // Promotions start on rank 7 (white, 8..15) or rank 2 (black, 48..55).
     const int pawn = m.from <= 30 ? 1 : -1;
-    _put(m.from, m.queened ? pawn : squares[m.to]);
+    _set(m.from, m.queened ? pawn : squares[m.to]);
     if (m.kind == ktMoveKind::EnPassant) {
-        _put(m.attackingSquare, m.capturedType);
-        _put(m.to, 0);
+        _set(m.attackingSquare, m.capturedType);
+        _set(m.to, 0);
     } else {
-        _put(m.to, m.capturedType);
+        _set(m.to, m.capturedType);
     }
     if (auto* corner = cornerCaptureCounter(m, _cornerCaptures)) --*corner;
 
@@ -209,8 +248,8 @@ void ktBoard::_unmake(const ktPlainMove& m) {
     }
 
     if (m.kind == ktMoveKind::Castling) {
-        _put(m.secondFrom, squares[m.secondTo]);
-        _put(m.secondTo, 0);
+        _set(m.secondFrom, squares[m.secondTo]);
+        _set(m.secondTo, 0);
         // The turn has not switched back yet: white to move means black had castled.
         (_whiteTurnToMove ? blackHasCastled : whiteHasCastled) = false;
     }

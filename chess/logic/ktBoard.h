@@ -99,8 +99,8 @@ class ktBoard {
     /// A hash of everything that makes two positions the same in the rules of repetition:
     /// the pieces on their squares, the side to move, the castling rights move generation
     /// allows, and an en-passant square where a pawn stands ready to capture there. Kept up to
-    /// date by every change, so reading it costs a few operations.
-    std::uint64_t positionKey() const;
+    /// date by every change, so reading it costs nothing.
+    std::uint64_t positionKey() const { return _key; }
     /// Plies since the last capture or pawn move (counted on from a FEN's halfmove clock); a
     /// pass move starts it again, as no earlier position can come back after one.
     std::int32_t halfmoveClock() const { return _halfmoveClock; }
@@ -122,25 +122,15 @@ class ktBoard {
 
     /// That side may still castle long by its counters (king and a-rook never moved, not
     /// castled); the squares are not looked at. This is the right the score counts.
-    bool longCastlingRights(bool white) const {
-        return white ? _whiteKingMoves == 0 && _whiteARookMoves == 0 && !whiteHasCastled
-                     : _blackKingMoves == 0 && _blackARookMoves == 0 && !blackHasCastled;
-    }
+    bool longCastlingRights(bool white) const { return _rights & (white ? 0x20U : 0x80U); }
     /// The same for short castling and the h-rook.
-    bool shortCastlingRights(bool white) const {
-        return white ? _whiteKingMoves == 0 && _whiteHRookMoves == 0 && !whiteHasCastled
-                     : _blackKingMoves == 0 && _blackHRookMoves == 0 && !blackHasCastled;
-    }
+    bool shortCastlingRights(bool white) const { return _rights & (white ? 0x10U : 0x40U); }
     /// The long castling right as move generation applies it: the counters' right, and no
     /// capture made on the a-rook's corner (which ends the right even though the rook never
     /// moved). The squares are not looked at.
-    bool longCastlingAllowed(bool white) const {
-        return longCastlingRights(white) && _cornerCaptures[white ? 0 : 2] == 0;
-    }
+    bool longCastlingAllowed(bool white) const { return _rights & (white ? 0x2U : 0x8U); }
     /// The same for short castling and the h-rook's corner.
-    bool shortCastlingAllowed(bool white) const {
-        return shortCastlingRights(white) && _cornerCaptures[white ? 1 : 3] == 0;
-    }
+    bool shortCastlingAllowed(bool white) const { return _rights & (white ? 0x1U : 0x4U); }
 
     /// Writes the board dump to the debug log.
     void debugReadBoard() const;
@@ -174,14 +164,17 @@ class ktBoard {
   private:
     friend struct ktBoardTestAccess;  // lets the tests compare the private counters
 
-    // One made move: a plain copy (with capturedType, queened and promotedTo as made), the key
-    // and halfmove clock of the position it was made in, and whether it came through the
-    // shared face and so also sits in _records.
+    // One made move: a plain copy (with capturedType, queened and promotedTo as made), the key,
+    // halfmove clock, en-passant file and castling rights of the position it was made in, and
+    // whether it came through the shared face and so also sits in _records. Taking the move back
+    // restores those from here rather than working them out again.
     struct _HistoryEntry {
         ktPlainMove move;
         std::uint64_t keyBefore;
         std::int32_t clockBefore;
         bool shared;
+        std::uint8_t enPassantFileBefore;
+        std::uint8_t rightsBefore;
     };
     // Dictionary key: piece code then square, both in decimal ("50" queen a8, "-18" black pawn a7).
     using _MoveSetDictionary = std::map<std::string, ktMoveSet>;
@@ -199,8 +192,15 @@ class ktBoard {
     std::uint32_t _blackKingMoves = 0;   // the same for the black king
     // Captures made on a1, h1, a8 and h8 (in this order), minus those taken back.
     std::array<std::uint32_t, 4> _cornerCaptures{};
-    std::uint64_t _piecesKey = 0;     // the pieces' part of positionKey(), changed with squares
+    // The rights that follow from the counters, worked out again only by a move that can change
+    // them: bits 0-3 as allowed (white short, white long, black short, black long; the index of
+    // the key's castling number), bits 4-7 as the score counts them, in the same order.
+    std::uint8_t _rights = 0;
+    std::uint64_t _key = 0;           // positionKey(), changed with every move
     std::int32_t _halfmoveClock = 0;  // see halfmoveClock()
+    // The file whose en-passant number _key holds, or _noEnPassantFile.
+    static constexpr std::uint8_t _noEnPassantFile = 8;
+    std::uint8_t _enPassantFile = _noEnPassantFile;
 
     // Deep enough that no game plus search outgrows the first allocation.
     static constexpr std::size_t _historyReserve = 1024;
@@ -216,11 +216,18 @@ class ktBoard {
 
     // Making and taking back (ktBoard.cpp).
     void _put(int square, int code);
+    void _set(int square, int code) {
+        squares._codes[static_cast<std::size_t>(square)] = static_cast<std::int8_t>(code);
+    }
     const ktPlainMove& _record(ktPlainMove move, bool shared);
     bool _enPassantCanBeTaken(int pawnSquare) const;
     void _make(ktPlainMove& move);
     void _unmake(const ktPlainMove& move);
     bool _lastMoveWasDoubleStep(std::uint8_t& passedOver, std::uint8_t& pawnSquare) const;
+
+    // The key (ktBoardRules.cpp).
+    std::uint8_t _rightsFromCounters() const;
+    void _recomputeKeyAndRights();
 
     // Generation (ktBoardMoves.cpp).
     void removeIllegalMoves(const ktMoveSet& moveSet, ktMoveBuffer& out) const;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "chess/logic/ktBoard.h"
+#include "chess/logic/ktPositionKeys.h"
 #include "common/quote.hpp"
 
 namespace {
@@ -178,10 +179,17 @@ std::optional<ktBoard> ktBoard::fromFen(std::string_view fen, std::string& error
         }
         auto record = std::make_shared<ktSimpleMove>(static_cast<std::uint8_t>(from),
                                                      static_cast<std::uint8_t>(to), 0);
-        // The position before that step is not known; key 0 stands for it.
-        board._history.push_back({ktToPlain(*record), 0, 0, true});
+        // Before that step the pawn stood on its square and the other side was to move; what
+        // could be taken en passant then is not known, so nothing is counted.
+        board._recomputeKeyAndRights();
+        const int pawn = whiteMoved ? 1 : -1;
+        const std::uint64_t keyBefore = board._key ^ kPositionKeys.piece(pawn, to) ^
+                                        kPositionKeys.piece(pawn, from) ^ kPositionKeys.blackToMove;
+        board._history.push_back(
+            {ktToPlain(*record), keyBefore, 0, true, ktBoard::_noEnPassantFile, board._rights});
         board._records.push_back(record);
     }
+    board._recomputeKeyAndRights();
 
     if (fields.size() == 6) {
         int fullmoveNumber = 1;

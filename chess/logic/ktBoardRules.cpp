@@ -5,19 +5,33 @@
 #include "chess/logic/ktBoard.h"
 #include "chess/logic/ktPositionKeys.h"
 
-std::uint64_t ktBoard::positionKey() const {
-    std::uint64_t key = _piecesKey;
-    if (!_whiteTurnToMove) key ^= kPositionKeys.blackToMove;
-    const unsigned rights =
-        (shortCastlingAllowed(true) ? 1U : 0U) | (longCastlingAllowed(true) ? 2U : 0U) |
-        (shortCastlingAllowed(false) ? 4U : 0U) | (longCastlingAllowed(false) ? 8U : 0U);
-    key ^= kPositionKeys.castling[rights];
+std::uint8_t ktBoard::_rightsFromCounters() const {
+    const bool whiteLong = _whiteKingMoves == 0 && _whiteARookMoves == 0 && !whiteHasCastled;
+    const bool whiteShort = _whiteKingMoves == 0 && _whiteHRookMoves == 0 && !whiteHasCastled;
+    const bool blackLong = _blackKingMoves == 0 && _blackARookMoves == 0 && !blackHasCastled;
+    const bool blackShort = _blackKingMoves == 0 && _blackHRookMoves == 0 && !blackHasCastled;
+    const unsigned counted = (whiteShort ? 1U : 0U) | (whiteLong ? 2U : 0U) |
+                             (blackShort ? 4U : 0U) | (blackLong ? 8U : 0U);
+    // A capture on a rook's corner ends the right as generation applies it.
+    const unsigned corners =
+        (_cornerCaptures[1] == 0 ? 1U : 0U) | (_cornerCaptures[0] == 0 ? 2U : 0U) |
+        (_cornerCaptures[3] == 0 ? 4U : 0U) | (_cornerCaptures[2] == 0 ? 8U : 0U);
+    return static_cast<std::uint8_t>((counted & corners) | counted << 4);
+}
+
+void ktBoard::_recomputeKeyAndRights() {
+    _key = 0;
+    for (int i = 0; i < 64; ++i) _key ^= kPositionKeys.piece(squares[i], i);
+    if (!_whiteTurnToMove) _key ^= kPositionKeys.blackToMove;
+    _rights = _rightsFromCounters();
+    _key ^= kPositionKeys.castling[_rights & 15U];
+    _enPassantFile = _noEnPassantFile;
     std::uint8_t passedOver = 0;
     std::uint8_t pawnSquare = 0;
     if (_lastMoveWasDoubleStep(passedOver, pawnSquare) && _enPassantCanBeTaken(pawnSquare)) {
-        key ^= kPositionKeys.enPassantFile[pawnSquare % 8];
+        _enPassantFile = static_cast<std::uint8_t>(pawnSquare % 8);
+        _key ^= kPositionKeys.enPassantFile[_enPassantFile];
     }
-    return key;
 }
 
 bool ktBoard::_enPassantCanBeTaken(int pawnSquare) const {

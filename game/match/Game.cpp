@@ -297,6 +297,7 @@ void Game::BackButtonPressed() {
         if (!std::exchange(matchKept_, false)) ForgetKeptMatch();
         if (chessEngine != nullptr) chessEngine->StopThreadIfRunning();
         stopAllRoutines();
+        heldNotice_.clear();
         for (platform::SceneObject* o :
              {thinkingBar, thinkingFrame, trophy, messageBox, handShake, notice}) {
             if (o != nullptr) o->setActive(false);
@@ -333,6 +334,7 @@ void Game::BackButtonPressed() {
 }
 
 void Game::LeaveGame(const std::string& message) {
+    HoldNotice(std::string());
     gameFinished = true;
     EnableEmojis(false);
     if (checkmateSquare != nullptr) checkmateSquare->ShowCheckmate(false, true);
@@ -393,19 +395,37 @@ void Game::onUpdate() {
     if (gameMode == GameMode::MultiPlayer) AnimateEmojis(dt);
 }
 
-void Game::ShowNotice(const std::string& text) {
-    if (notice == nullptr) return;
+void Game::SetNoticeText(const std::string& text) {
     if (platform::SceneObject* label = notice->findChild("Label")) {
         if (auto* t = label->getComponent<platform::Text>()) t->setText(text);
     }
     notice->setActive(true);
+}
+
+void Game::ShowNotice(const std::string& text) {
+    if (notice == nullptr) return;
+    SetNoticeText(text);
     stopRoutine(noticeRoutine_);
     noticeRoutine_ = startRoutine(HideNotice());
 }
 
 platform::Routine Game::HideNotice() {
     co_await platform::waitSeconds(kNoticeSeconds);
-    notice->setActive(false);
+    if (heldNotice_.empty())
+        notice->setActive(false);
+    else
+        SetNoticeText(heldNotice_);
+}
+
+void Game::HoldNotice(const std::string& text) {
+    if (text.empty() && heldNotice_.empty()) return;  // a passing notice stays for its moment
+    heldNotice_ = text;
+    if (notice == nullptr) return;
+    stopRoutine(noticeRoutine_);
+    if (text.empty())
+        notice->setActive(false);
+    else
+        SetNoticeText(text);
 }
 
 void Game::Log(const std::string& line) {

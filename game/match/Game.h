@@ -142,6 +142,9 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     bool HasEmoji(int emojiIndex) const;
     // Ends the match and shows `message` (the opponent has gone).
     void LeaveGame(const std::string& message);
+    // Keeps `text` on the notice until it is called again with the empty text; a passing
+    // notice meanwhile shows for its moment and then gives way to it again.
+    void HoldNotice(const std::string& text);
     // Puts every piece back and makes a new rules board.
     void ResetBoard();
 
@@ -293,11 +296,14 @@ class Game : public platform::ComponentOf<Game>, public ArmHost {
     void AnimateEmojis(float dt);
     void Log(const std::string& line);
 
+    // Puts `text` on the notice and shows it.
+    void SetNoticeText(const std::string& text);
     // The square whose touch area or piece is under `at` on the screen (the nearest hit), or
     // none.
     Square* SquareUnder(platform::Vec2 at);
 
     platform::RoutineId noticeRoutine_ = 0;  // hides the notice
+    std::string heldNotice_;                 // the notice kept up by HoldNotice, or empty
     PieceDrag drag_;                         // a press on a movable piece, maybe carried
     bool moveUnderWay_ = false;              // a move has been handed to an arm this turn
     bool promotionPending_ = false;  // the promotion buttons (or the remote choice) are awaited

@@ -417,6 +417,7 @@ bool Menu::KeypadOpen() const {
 }
 
 void Menu::EnterPressed() {
+    if (policy != nullptr && policy->IsOpen()) return;
     if (KeypadOpen())
         ShowCodePanel(false);
     else if (playButton->activeInHierarchy())
@@ -424,7 +425,9 @@ void Menu::EnterPressed() {
 }
 
 void Menu::EscapePressed() {
-    if (KeypadOpen())
+    if (policy != nullptr && policy->IsOpen())
+        policy->Close();
+    else if (KeypadOpen())
         ShowCodePanel(false);
     else if (backButton->activeInHierarchy())
         BackControlPressed();  // the mode choice has no back control: nothing to go back to

@@ -11,6 +11,7 @@
 #include "game/match/KeptMatch.h"
 #include "game/match/MatchLinks.h"
 #include "game/menu/MenuLinks.h"
+#include "game/menu/PrivacyPolicy.h"
 #include "platform/core/component.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/core/ui.hpp"
@@ -45,6 +46,7 @@ class Menu : public platform::ComponentOf<Menu>, public MatchMenu {
     platform::SceneObject* difficulty = nullptr;   // the difficulty bar; child "Label" its caption
     platform::SceneObject* waitingBack = nullptr;  // the waiting panel of the online set-up
     platform::SceneObject* privacyButton = nullptr;  // the privacy-policy button
+    PrivacyPolicy* policy = nullptr;                 // its panel takes the keys while shown
     platform::UiRect* joinCodePanel = nullptr;       // the code keypad, shown at scale 1
     platform::Image* waitingIcon = nullptr;
     platform::Image* audioButton = nullptr;

@@ -2,20 +2,27 @@
 
 #include "game/localization/Localization.h"
 #include "platform/core/scene.hpp"
-#include "platform/core/ui.hpp"
 
 namespace varnel::game {
 
 void PrivacyPolicy::Open() {
     if (scene().system().openWebAddress(address)) return;
-    if (messageBox == nullptr) return;
-    const std::string intro =
-        localization != nullptr ? localization->GetTextValue("privacy policy at") : std::string();
-    if (platform::SceneObject* label = messageBox->findChild("Label")) {
-        if (auto* text = label->getComponent<platform::Text>())
-            text->setText(intro + "\n" + address);
+    if (panel == nullptr) return;
+    if (addressLine != nullptr) {
+        const std::string intro = localization != nullptr
+                                      ? localization->GetTextValue("privacy policy at")
+                                      : std::string();
+        addressLine->setText(intro.empty() ? address : intro + " " + address);
     }
-    messageBox->setActive(true);
+    panel->setActive(true);
+}
+
+void PrivacyPolicy::Close() {
+    if (panel != nullptr) panel->setActive(false);
+}
+
+bool PrivacyPolicy::IsOpen() const {
+    return panel != nullptr && panel->activeSelf();
 }
 
 }  // namespace varnel::game

@@ -13,8 +13,8 @@ using enum CharacterClass;
 constexpr char32_t kMalformed = 0xFFFD;
 constexpr char32_t kLam = 0x0644;  // joins the alef after it into one letter
 
-// Decodes the code point at `at` and moves `at` past it; a byte that does not start a complete,
-// shortest sequence is one kMalformed.
+}  // namespace
+
 char32_t nextCodePoint(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const int extra = lead < 0x80           ? 0
@@ -43,6 +43,8 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
     at += static_cast<std::size_t>(extra) + 1;
     return c;
 }
+
+namespace {
 
 CharacterClass classOf(char32_t c) {
     constexpr char32_t kSyllables = 0xAC00, kLastSyllable = 0xD7A3, kTrailingJamo = 28;
@@ -127,6 +129,24 @@ std::size_t prefixOfCharacters(std::string_view text, std::size_t limit) {
     for (std::size_t n = 0; n < limit && characters.next(); ++n) {
     }
     return characters.at();
+}
+
+void appendCodePoint(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::size_t countCharacters(std::string_view text) {

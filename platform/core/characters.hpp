@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -14,5 +15,12 @@ std::size_t prefixOfCharacters(std::string_view text, std::size_t limit);
 
 // How many characters `text` holds.
 std::size_t countCharacters(std::string_view text);
+
+// The code point that starts at byte `at` of `text` (which must be inside it); `at` moves past
+// it. A byte that does not start a complete, shortest UTF-8 sequence reads as U+FFFD alone.
+char32_t nextCodePoint(std::string_view text, std::size_t& at);
+
+// Appends the UTF-8 bytes of the code point `c` (a scalar value) to `out`.
+void appendCodePoint(std::string& out, char32_t c);
 
 }  // namespace platform

@@ -27,10 +27,15 @@ void Input::key(Key key, bool down) {
     queued_.push_back({Event::Kind::Key, pointer_, {}, key, down});
 }
 
+void Input::wheel(float notches) {
+    queued_.push_back({Event::Kind::Wheel, {0.0f, notches}, {}, Key::Count, false});
+}
+
 void Input::take(std::vector<Event>& out, std::uint64_t frame) {
     out.clear();
     out.swap(queued_);
     frame_ = frame;
+    wheelNotches_ = 0.0f;
     for (const Event& e : out) {
         switch (e.kind) {
             case Event::Kind::Down:
@@ -60,6 +65,9 @@ void Input::take(std::vector<Event>& out, std::uint64_t frame) {
                 held_[index(e.key)] = e.down;
                 break;
             }
+            case Event::Kind::Wheel:
+                wheelNotches_ += e.position.y;  // the notches ride in the position's y
+                break;
             case Event::Kind::Text:
                 break;
         }

@@ -40,11 +40,15 @@ class Input {
     void text(std::string_view utf8);
     // A key went down or up.
     void key(Key key, bool down);
+    // The mouse wheel turned by `notches` (positive: away from the user, to see what is above).
+    void wheel(float notches);
 
     // Where the pointer is.
     Vec2 pointerPosition() const { return pointer_; }
     // Whether the pointer is down.
     bool pointerHeld() const { return pointerHeld_; }
+    // How far the wheel turned in this frame, in notches.
+    float wheelNotches() const { return wheelNotches_; }
     // Whether the key is down.
     bool keyHeld(Key key) const { return held_[index(key)]; }
     // Whether the key went down in this frame.
@@ -56,7 +60,7 @@ class Input {
 
     // A queued event (for the scene's dispatch).
     struct Event {
-        enum class Kind : std::uint8_t { Down, Move, Up, Text, Key } kind;
+        enum class Kind : std::uint8_t { Down, Move, Up, Text, Key, Wheel } kind;
         Vec2 position{0.0f};
         std::string text;
         Key key = Key::Count;
@@ -71,6 +75,7 @@ class Input {
     std::vector<Event> queued_;
     Vec2 pointer_{0.0f};
     bool pointerHeld_ = false;
+    float wheelNotches_ = 0.0f;
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
     std::array<std::uint64_t, static_cast<std::size_t>(Key::Count)> pressedFrame_{};
     std::array<std::uint64_t, static_cast<std::size_t>(Key::Count)> chordFrame_{};

@@ -112,6 +112,8 @@ void Scene::dispatchInput() {
                             [](Component& c, const PointerEvent& ev) { c.onPointerClick(ev); });
                 break;
             }
+            case Input::Event::Kind::Wheel:  // read as state (Input::wheelNotches)
+                break;
             case Input::Event::Kind::Text:
                 if (InputField* field = SceneInput::focusedField(*this)) field->type(e.text);
                 break;

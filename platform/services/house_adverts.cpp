@@ -1,7 +1,9 @@
 #include "platform/services/house_adverts.hpp"
 
 #include <openssl/evp.h>
+#include <stb/stb_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -41,18 +43,39 @@ class PanelWatch : public ComponentOf<PanelWatch> {
     }
 };
 
+bool isPortrait(Vec2 screen) {
+    return screen.y > screen.x;
+}
+
+// A long line split at the blank nearest its middle, for a narrow screen (a text without blanks
+// stays whole).
+std::string inTwoLines(const std::string& line) {
+    const std::size_t middle = line.size() / 2;
+    const std::size_t before = line.rfind(' ', middle), after = line.find(' ', middle);
+    if (line.size() < 40 || (before == std::string::npos && after == std::string::npos))
+        return line;
+    const std::size_t at = before == std::string::npos ? after
+                           : after == std::string::npos || middle - before <= after - middle
+                               ? before
+                               : after;
+    return line.substr(0, at) + "\n" + line.substr(at + 1);
+}
+
 Routine load(ServicesClient& services, Scene& scene, std::string unit,
-             std::vector<std::string> tests, AdvertServices::Loaded done) {
+             std::vector<std::string> tests, std::string language, AdvertServices::Loaded done) {
     try {
-        const AdvertOffer offer = co_await services.getAdvert(unit, advertDeviceId(), tests);
-        const std::string bytes = co_await services.fetchBytes(offer.imagePath);
-        auto picture = readPpm(bytes, "advert " + offer.title);
+        const AdvertOffer offer =
+            co_await services.getAdvert(unit, advertDeviceId(), tests, language);
+        const bool portrait = isPortrait(scene.screenSize()) && !offer.portraitPath.empty();
+        const std::string bytes =
+            co_await services.fetchBytes(portrait ? offer.portraitPath : offer.imagePath);
+        auto picture = readAdvertPicture(bytes, "advert " + offer.title);
         if (picture == nullptr) {
             done(nullptr, "the advert's picture cannot be read");
             co_return;
         }
         done(std::make_shared<HouseInterstitial>(
-                 scene, HouseCreative{offer.title, offer.url, offer.test, picture}),
+                 scene, HouseCreative{offer.title, offer.line, offer.url, offer.test, picture}),
              "");
     } catch (const std::exception& e) {
         done(nullptr, e.what());
@@ -80,7 +103,21 @@ std::string advertDeviceId() {
     return {};
 }
 
-std::shared_ptr<const Sprite> readPpm(const std::string& bytes, const std::string& name) {
+std::shared_ptr<const Sprite> readAdvertPicture(const std::string& bytes, const std::string& name) {
+    if (bytes.rfind("\x89PNG", 0) == 0) {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels =
+            stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                  static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+        if (pixels == nullptr) return nullptr;
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        sprite->width = width;
+        sprite->height = height;
+        sprite->rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+        stbi_image_free(pixels);
+        return sprite;
+    }
     std::istringstream in(bytes);
     std::string magic;
     int width = 0, height = 0, maxValue = 0;
@@ -123,14 +160,28 @@ void HouseInterstitial::show() {
         shown_ = nullptr;
         destroyed_ = true;
     };
-    panel.addComponent<Canvas>().sortOrder = CanvasOrder;
+    auto& canvas = panel.addComponent<Canvas>();
+    canvas.sortOrder = CanvasOrder;
+    canvas.referenceSize = scene_.screenSize();
     stretched(panel);
     auto& backdrop = scene_.createObject("HouseAdvertBackdrop", &panel);
     stretched(backdrop);
     backdrop.addComponent<Image>().color = {0.05f, 0.05f, 0.08f, 0.94f};  // also swallows touches
 
+    // Laid out in pixels (one canvas unit a pixel), in proportion to the shorter side.
+    const Vec2 screen = scene_.screenSize();
+    const float unit = std::min(screen.x, screen.y) / 720.0f;
+    const float textBand = 170 * unit;  // below the picture: its title and line
+    const float aspect = static_cast<float>(creative_.picture->width) /
+                         static_cast<float>(std::max(1, creative_.picture->height));
+    float width = screen.x - 60 * unit;
+    float height = width / aspect;
+    if (height > screen.y - textBand - 120 * unit) {
+        height = screen.y - textBand - 120 * unit;
+        width = height * aspect;
+    }
     auto& picture = scene_.createObject("HouseAdvertPicture", &panel);
-    placed(picture, {0, 60}, {640, 360});
+    placed(picture, {0, textBand / 2}, {width, height});
     auto& image = picture.addComponent<Image>();
     image.sprite = creative_.picture;
     image.color = {1, 1, 1, 1};
@@ -140,23 +191,37 @@ void HouseInterstitial::show() {
             [this, url] { scene_.system().openWebAddress(url); });
     }
 
-    auto& title = scene_.createObject("HouseAdvertTitle", &panel);
-    placed(title, {0, -180}, {900, 60});
-    auto& text = title.addComponent<Text>();
-    text.setText(creative_.title);
-    text.setFontSize(32);
-    text.color = {1, 1, 1, 1};
+    const float below = textBand / 2 - height / 2;  // the picture's lower edge
+    const auto caption = [&](const char* name, const std::string& content, float y, float size,
+                             Color colour) {
+        auto& object = scene_.createObject(name, &panel);
+        placed(object, {0, y}, {screen.x - 60 * unit, size * 1.6f});
+        auto& text = object.addComponent<Text>();
+        text.setText(content);
+        text.setFontSize(size);
+        text.color = colour;
+    };
+    caption("HouseAdvertTitle", creative_.title, below - 50 * unit, 44 * unit, {1, 1, 1, 1});
+    if (!creative_.line.empty())
+        caption("HouseAdvertLine", isPortrait(screen) ? inTwoLines(creative_.line) : creative_.line,
+                below - (isPortrait(screen) ? 125 : 110) * unit, 28 * unit,
+                {0.85f, 0.87f, 0.92f, 1});
 
+    // The close control: a light square with a dark cross in the top right corner, clear of
+    // the picture, large enough for a finger.
     auto& closer = scene_.createObject(CloseName, &panel);
-    auto& closeRect = placed(closer, {-50, -50}, {64, 64});
+    const float closeSize = 72 * unit;
+    auto& closeRect =
+        placed(closer, {-closeSize * 0.75f, -closeSize * 0.75f}, {closeSize, closeSize});
     closeRect.anchorMin = closeRect.anchorMax = {1, 1};
-    closer.addComponent<Image>().color = {1, 1, 1, 0.2f};
+    closer.addComponent<Image>().color = {0.95f, 0.95f, 0.97f, 1};
     closer.addComponent<Button>().onClick.add([this] { close(); });
     auto& cross = scene_.createObject("HouseAdvertCloseLabel", &closer);
     stretched(cross);
     auto& label = cross.addComponent<Text>();
     label.setText("X");
-    label.setFontSize(36);
+    label.setFontSize(44 * unit);
+    label.color = {0.08f, 0.08f, 0.12f, 1};
     label.raycastTarget = false;
 
     shown_ = &panel;
@@ -186,8 +251,8 @@ void HouseAdverts::initialise(Ready ready) {
 }
 
 void HouseAdverts::loadInterstitial(const std::string& unitId, Loaded done) {
-    scene_.routines().start(load(services_, scene_, unitId, testDevices_, std::move(done)),
-                            nullptr);
+    scene_.routines().start(
+        load(services_, scene_, unitId, testDevices_, language_, std::move(done)), nullptr);
 }
 
 }  // namespace platform::services

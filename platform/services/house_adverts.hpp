@@ -1,10 +1,13 @@
 // The advertising source of the game: house adverts from varnel-services. A load asks for one
-// creative for the advert unit, with this device's identifier and the configured test devices,
-// and fetches its picture; show() puts it on screen over everything, with a close button.
+// creative for the advert unit, with this device's identifier, the configured test devices and
+// the interface language, and fetches its picture in the screen's shape (landscape or portrait);
+// show() puts it on screen over everything: the picture, its title and line, and a close
+// button.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/adverts.hpp"
@@ -25,7 +28,8 @@ std::string advertDeviceId();
 // A creative as loaded.
 struct HouseCreative {
     std::string title;
-    std::string url;  // empty: none
+    std::string line;  // one line under the title; empty: none
+    std::string url;   // empty: none
     bool test = false;
     std::shared_ptr<const Sprite> picture;
 };
@@ -57,8 +61,10 @@ class HouseInterstitial : public Interstitial {
 
 class HouseAdverts : public AdvertServices {
   public:
-    // `services` must outlive this source; it is initialised here when it is not yet.
-    HouseAdverts(Scene& scene, ServicesClient& services) : scene_(scene), services_(services) {}
+    // `services` must outlive this source; it is initialised here when it is not yet. Loads ask
+    // for the texts in `language` (the interface language's code).
+    HouseAdverts(Scene& scene, ServicesClient& services, std::string language = "en")
+        : scene_(scene), services_(services), language_(std::move(language)) {}
 
     void initialise(Ready ready) override;
     void setTestDevices(std::vector<std::string> deviceIds) override {
@@ -69,10 +75,12 @@ class HouseAdverts : public AdvertServices {
   private:
     Scene& scene_;
     ServicesClient& services_;
+    std::string language_;
     std::vector<std::string> testDevices_;
 };
 
-// Reads a binary PPM (P6, maxval 255) into an opaque RGBA sprite; null when it is not one.
-std::shared_ptr<const Sprite> readPpm(const std::string& bytes, const std::string& name);
+// Reads an advert's picture, a PNG or a binary PPM (P6, maxval 255), into an RGBA sprite; null
+// when it is neither.
+std::shared_ptr<const Sprite> readAdvertPicture(const std::string& bytes, const std::string& name);
 
 }  // namespace platform::services

@@ -70,6 +70,9 @@ bool NetworkManager::start(bool asHost) {
             onClientDisconnected.emit(id);
         });
     };
+    events.peerAway = [this, onMain](std::uint32_t id, bool away) {
+        onMain([this, id, away] { onPeerAway.emit(id, away); });
+    };
     events.received = [this, onMain](std::uint32_t from, std::string payload) {
         onMain([this, from, p = std::move(payload)]() mutable { deliver(from, std::move(p)); });
     };
@@ -144,8 +147,8 @@ void NetworkManager::deliver(std::uint32_t from, std::string payload) {
     }
 }
 
-void NetworkManager::cutConnectionForTest() {
-    if (link_ != nullptr) link_->cutForTest();
+void NetworkManager::cutConnectionForTest(std::chrono::milliseconds away) {
+    if (link_ != nullptr) link_->cutForTest(away);
 }
 
 }  // namespace platform::services

@@ -4,6 +4,7 @@
 // Main thread only: the relay link's events arrive through the scene's work queue.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,9 @@ class NetworkManager {
 
     Signal<std::uint64_t> onClientConnected;
     Signal<std::uint64_t> onClientDisconnected;  // on a client: 0, the host is gone
+    // A peer's connection to the relay dropped (true) or resumed (false); on a client the peer
+    // is the host, 0. A drop not resumed within the relay's grace ends in onClientDisconnected.
+    Signal<std::uint64_t, bool> onPeerAway;
     Signal<> onServerStarted;
     // This device's own link to the relay has ended for good (the relay refused it or is gone,
     // or it was not back within the grace); the disconnects of whoever was connected follow.
@@ -75,8 +79,9 @@ class NetworkManager {
     void sendNamedMessage(const std::string& name, std::uint64_t clientId,
                           const MessageWriter& writer);
 
-    // Cuts the relay socket as a lost network would, to test resuming.
-    void cutConnectionForTest();
+    // Cuts the relay socket as a lost network would, to test resuming (after `away` when that is
+    // longer than the retry interval).
+    void cutConnectionForTest(std::chrono::milliseconds away = {});
 
   private:
     bool start(bool asHost);

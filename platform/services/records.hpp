@@ -60,9 +60,11 @@ struct RelayAllocation {
 // A house advert as the service offers it; its picture is fetched from `imagePath`.
 struct AdvertOffer {
     std::string title;
-    std::string url;  // empty: none
+    std::string line;  // one line under the title; empty: none
+    std::string url;   // empty: none
     bool test = false;
     std::string imagePath;
+    std::string portraitPath;  // the picture for a portrait screen; empty: none
 };
 
 }  // namespace platform::services

@@ -220,6 +220,8 @@ struct RelayLink::State {
             case FrameType::Data:
             case FrameType::PeerConnected:
             case FrameType::PeerDisconnected:
+            case FrameType::PeerDropped:
+            case FrameType::PeerResumed:
                 if (f.seq <= lastReceived) return;  // sent again after a resume: had it already
                 lastReceived = f.seq;
                 if (f.type == FrameType::Data && events.received)
@@ -228,6 +230,10 @@ struct RelayLink::State {
                     events.peerConnected(f.peer);
                 if (f.type == FrameType::PeerDisconnected && events.peerDisconnected)
                     events.peerDisconnected(f.peer);
+                if (f.type == FrameType::PeerDropped && events.peerAway)
+                    events.peerAway(f.peer, true);
+                if (f.type == FrameType::PeerResumed && events.peerAway)
+                    events.peerAway(f.peer, false);
                 return;
             default:
                 return;
@@ -273,7 +279,8 @@ struct RelayLink::State {
         });
     }
 
-    void drop() {
+    // Reconnects after the retry interval, or after `away` when that is longer.
+    void drop(Steady::duration away = {}) {
         ++attempt;  // whatever the old socket still reports is ignored
         linking = false;
         resolver.cancel();
@@ -286,7 +293,7 @@ struct RelayLink::State {
         const auto now = Steady::now();
         if (!dropDeadline) dropDeadline = now + timing.resumeGrace;
         if (now >= *dropDeadline) return end("the connection to the relay was lost");
-        retry.expires_after(timing.retryInterval);
+        retry.expires_after(std::max<Steady::duration>(timing.retryInterval, away));
         retry.async_wait([this](std::error_code ec) {
             if (!ec && !finished) connect();
         });
@@ -384,9 +391,9 @@ void RelayLink::close() {
     asio::post(state_->io, [s = state_.get()] { s->close(); });
 }
 
-void RelayLink::cutForTest() {
-    asio::post(state_->io, [s = state_.get()] {
-        if (!s->finished && s->welcomed) s->drop();
+void RelayLink::cutForTest(std::chrono::milliseconds away) {
+    asio::post(state_->io, [s = state_.get(), away] {
+        if (!s->finished && s->welcomed) s->drop(away);
     });
 }
 

@@ -27,6 +27,9 @@ class RelayLink {
         std::function<void(std::uint32_t ownId)> started;
         std::function<void(std::uint32_t peer)> peerConnected;
         std::function<void(std::uint32_t peer)> peerDisconnected;
+        // The peer's connection dropped (`away`), or it resumed; a drop not resumed within the
+        // relay's grace ends in peerDisconnected.
+        std::function<void(std::uint32_t peer, bool away)> peerAway;
         std::function<void(std::uint32_t from, std::string payload)> received;
         // The link is over for good (refused, nothing listens at the relay, or not back within
         // the grace); not after close().
@@ -41,8 +44,9 @@ class RelayLink {
     void send(std::uint32_t to, std::string payload);
     // Leaves deliberately: what is queued goes out first, then the relay is told (any thread).
     void close();
-    // Drops the socket as a lost network would; the link then resumes on its own (any thread).
-    void cutForTest();
+    // Drops the socket as a lost network would; the link then resumes on its own, after `away`
+    // when that is longer than the retry interval (any thread).
+    void cutForTest(std::chrono::milliseconds away = {});
 
   private:
     struct State;

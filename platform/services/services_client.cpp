@@ -142,13 +142,16 @@ Async<> ServicesClient::signInAnonymously() {
 }
 
 Async<AdvertOffer> ServicesClient::getAdvert(const std::string& unitId, const std::string& deviceId,
-                                             const std::vector<std::string>& testDevices) {
+                                             const std::vector<std::string>& testDevices,
+                                             const std::string& language) {
     std::string tests;
     for (const std::string& d : testDevices) tests += (tests.empty() ? "" : ",") + d;
     const std::string query = "unit=" + httplib::detail::encode_query_param(unitId) +
-                              "&device=" + deviceId + "&testDevices=" + tests;
+                              "&device=" + deviceId + "&testDevices=" + tests +
+                              "&lang=" + httplib::detail::encode_query_param(language);
     return call<AdvertOffer>("GET", "/v1/adverts?" + query, "", [](const json& j, Session&) {
-        return AdvertOffer{j.at("title"), j.value("url", ""), j.at("test"), j.at("image")};
+        return AdvertOffer{j.at("title"), j.value("line", ""), j.value("url", ""),
+                           j.at("test"),  j.at("image"),       j.value("portraitImage", "")};
     });
 }
 

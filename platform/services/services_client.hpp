@@ -54,9 +54,11 @@ class ServicesClient {
     Async<std::string> getJoinCode(const std::string& allocationId);
     Async<RelayAllocation> joinAllocation(const std::string& joinCode);
 
-    // One house advert for the unit; no token needed.
+    // One house advert for the unit, its texts in `language` where the service has them; no
+    // token needed.
     Async<AdvertOffer> getAdvert(const std::string& unitId, const std::string& deviceId,
-                                 const std::vector<std::string>& testDevices);
+                                 const std::vector<std::string>& testDevices,
+                                 const std::string& language);
     // The bytes at a path of the service (an advert's picture).
     Async<std::string> fetchBytes(const std::string& path);
 

@@ -6,38 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "server/core/built_in_adverts.hpp"
 #include "server/core/files.hpp"
 
 namespace services {
 namespace {
-
-struct Rgb {
-    unsigned char r, g, b;
-};
-
-// A 320 x 180 picture: a dusk gradient, a small chess board at the left and a bar in the
-// feature's accent colour, drawn pixel by pixel so that no image file has to ship.
-std::string drawPicture(Rgb accent, int seed) {
-    constexpr int W = 320, H = 180;
-    std::string ppm = "P6\n" + std::to_string(W) + " " + std::to_string(H) + "\n255\n";
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            const float t = static_cast<float>(y) / H;
-            Rgb c{static_cast<unsigned char>(20 + 30 * t), static_cast<unsigned char>(24 + 20 * t),
-                  static_cast<unsigned char>(48 + 60 * t)};
-            const int bx = x - 30, by = y - 30;
-            if (bx >= 0 && bx < 120 && by >= 0 && by < 120) {
-                const bool light = ((bx / 15) + (by / 15) + seed) % 2 == 0;
-                c = light ? Rgb{222, 203, 164} : Rgb{120, 82, 52};
-            }
-            if (x >= 170 && x < 300 && y >= 80 && y < 100) c = accent;
-            ppm.push_back(static_cast<char>(c.r));
-            ppm.push_back(static_cast<char>(c.g));
-            ppm.push_back(static_cast<char>(c.b));
-        }
-    }
-    return ppm;
-}
 
 constexpr std::size_t MaxDescription = 64 * 1024;
 constexpr std::size_t MaxPicture = 16 * 1024 * 1024;
@@ -62,16 +35,26 @@ std::string readInFolder(const std::filesystem::path& folder, const std::filesys
 
 }  // namespace
 
+const CreativeText& Creative::text(const std::string& language) const {
+    const auto found = texts.find(language);
+    return found != texts.end() ? found->second : texts.at("en");
+}
+
 Adverts Adverts::builtIn() {
-    return Adverts({
-        {"arms", "Two robot arms play every move on a real 3D table", "",
-         drawPicture({240, 140, 40}, 0)},
-        {"levels", "Four levels of computer opponent, from gentle to fierce", "",
-         drawPicture({90, 200, 120}, 1)},
-        {"online", "Play a friend online: share a six-letter code", "",
-         drawPicture({80, 160, 240}, 0)},
-        {"languages", "Varnel speaks 38 languages", "", drawPicture({220, 90, 160}, 1)},
-    });
+    // The texts are {"creative": {"language": ["title", "line"], ...}, ...}.
+    const auto texts = nlohmann::json::parse(builtInAdvertFile("texts.json"));
+    std::vector<Creative> creatives;
+    for (const std::string_view name : BuiltInCreatives) {
+        Creative c;
+        c.id = name;
+        for (const auto& [language, text] : texts.at(c.id).items())
+            c.texts[language] = {text.at(0), text.at(1)};
+        c.image = builtInAdvertFile(c.id + ".png");
+        c.portraitImage = builtInAdvertFile(c.id + "-portrait.png");
+        c.imageType = "image/png";
+        creatives.push_back(std::move(c));
+    }
+    return Adverts(std::move(creatives));
 }
 
 Adverts Adverts::fromFolder(const std::string& folder) {
@@ -94,14 +77,20 @@ Adverts Adverts::fromFolder(const std::string& folder) {
                                              nullptr, false);
         if (!j.is_object() || !j.contains("title") || !j["title"].is_string())
             throw std::runtime_error(path.string() + " needs a \"title\" text");
-        if (j.contains("url") && !j["url"].is_string())
-            throw std::runtime_error(path.string() + ": \"url\" must be a text");
+        for (const char* optional : {"line", "url"})
+            if (j.contains(optional) && !j[optional].is_string())
+                throw std::runtime_error(path.string() + ": \"" + optional + "\" must be a text");
         std::filesystem::path picture = path;
         picture.replace_extension(".ppm");
         const std::string image = readInFolder(root, picture, MaxPicture, "the advert picture");
         if (image.rfind("P6", 0) != 0)
             throw std::runtime_error(picture.string() + " is not a binary PPM");
-        creatives.push_back({name, j["title"], j.value("url", ""), image});
+        Creative c;
+        c.id = name;
+        c.texts["en"] = {j["title"], j.value("line", "")};
+        c.url = j.value("url", "");
+        c.image = image;
+        creatives.push_back(std::move(c));
     }
     return Adverts(std::move(creatives));
 }

@@ -205,26 +205,41 @@ void installRoutes(Router& router, const ServiceParts& parts) {
             fail(400,
                  "parameter 'testDevices' must be at most 8 comma-separated identifiers of 32 hex "
                  "digits");
+        const std::string language = lower(req.param("lang"));
+        if (language.size() > 8 || !std::all_of(language.begin(), language.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || c == '-';
+            }))
+            fail(400, "parameter 'lang' must be a language code such as en or de");
         const Adverts::Served served = parts.adverts.serve(device, testDevices);
         if (served.creative == nullptr) fail(404, "no advert to show");
-        json j = {{"creativeId", served.creative->id},
-                  {"title", (served.test ? "Test advert: " : "") + served.creative->title},
+        const Creative& c = *served.creative;
+        const CreativeText& text = c.text(language);
+        const std::string image = "/v1/adverts/images/" + c.id;
+        json j = {{"creativeId", c.id},
+                  {"title", (served.test ? "Test advert: " : "") + text.title},
                   {"test", served.test},
-                  {"image", "/v1/adverts/images/" + served.creative->id}};
-        if (!served.creative->url.empty()) j["url"] = served.creative->url;
+                  {"image", image}};
+        if (!text.line.empty()) j["line"] = text.line;
+        if (!c.portraitImage.empty()) j["portraitImage"] = image + "/portrait";
+        if (!c.url.empty()) j["url"] = c.url;
         return j;
     });
-    // The picture itself is binary, so it bypasses the JSON routes (with the same limit).
-    router.add("GET", "/v1/adverts/images/:name", [&parts](Request& req) {
-        try {
-            parts.limiter.hit("address:" + req.remoteAddress, parts.limits.perAddressPerMinute);
-            const Creative* c = parts.adverts.find(req.matches.at(0));
-            if (c == nullptr) fail(404, "no such advert image");
-            return Response{200, "image/x-portable-pixmap", c->image};
-        } catch (const ServiceError& e) {
-            return errorResponse(e);
-        }
-    });
+    // The pictures themselves are binary, so they bypass the JSON routes (with the same limit).
+    for (const bool portrait : {false, true}) {
+        const std::string path =
+            std::string("/v1/adverts/images/:name") + (portrait ? "/portrait" : "");
+        router.add("GET", path, [&parts, portrait](Request& req) {
+            try {
+                parts.limiter.hit("address:" + req.remoteAddress, parts.limits.perAddressPerMinute);
+                const Creative* c = parts.adverts.find(req.matches.at(0));
+                if (c == nullptr || (portrait && c->portraitImage.empty()))
+                    fail(404, "no such advert image");
+                return Response{200, c->imageType, portrait ? c->portraitImage : c->image};
+            } catch (const ServiceError& e) {
+                return errorResponse(e);
+            }
+        });
+    }
 
     r.add("POST", "/v1/allocations", true, [&allocations](const Call& call) {
         const int n = Fields(bodyObject(call), {"maxConnections"}).integer("maxConnections", 1, 64);

@@ -362,6 +362,7 @@ void RelayLoop::onHello(const std::shared_ptr<Connection>& c, const Frame& f) {
         if (rooms_.count(roomId) == 0) return refuse(c, "allocation closed");  // host overflowed
     }
     Peer& peer = *found->second;
+    const bool resumed = peer.droppedAt.has_value();
     if (peer.connection != nullptr) {  // the old connection is stale: the new one takes over
         auto old = peer.connection;
         detach(*old);
@@ -381,6 +382,7 @@ void RelayLoop::onHello(const std::shared_ptr<Connection>& c, const Frame& f) {
         peer.outbox.pop_front();
     }
     for (const auto& [seq, bytes] : peer.outbox) write(c, bytes);
+    if (resumed) tellOthers(peer, FrameType::PeerResumed);
 }
 
 void RelayLoop::onData(Peer& from, Frame& f) {
@@ -425,6 +427,26 @@ void RelayLoop::endPeer(Peer& peer, const std::string& reason) {
     enqueue(*r.host(), {FrameType::PeerDisconnected, 0, id, false, {}});
 }
 
+void RelayLoop::tellOthers(const Peer& peer, FrameType type) {
+    const std::string roomId = peer.room->id;
+    const std::uint32_t id = peer.id;
+    std::vector<std::uint32_t> others;
+    if (id == wire::HostConnectionId) {
+        for (const auto& [other, p] : peer.room->byConnectionId)
+            if (other != id) others.push_back(other);
+    } else {
+        others.push_back(wire::HostConnectionId);
+    }
+    // Looked up again each time: a queue over its limit ends that peer, or the whole room.
+    for (const std::uint32_t other : others) {
+        const auto room = rooms_.find(roomId);
+        if (room == rooms_.end()) return;
+        const auto to = room->second->byConnectionId.find(other);
+        if (to != room->second->byConnectionId.end())
+            enqueue(*to->second, {type, 0, id, false, {}});
+    }
+}
+
 void RelayLoop::closeRoom(Room& room, const std::string& reason) {
     for (auto& [own, peer] : room.peers) {
         const auto c = peer->connection;
@@ -463,6 +485,7 @@ void RelayLoop::lose(const std::shared_ptr<Connection>& c) {
     if (Peer* peer = c->peer) {
         detach(*c);
         peer->droppedAt = Steady::now();  // the grace starts: it may come back
+        if (!stopped_) tellOthers(*peer, FrameType::PeerDropped);
     }
     error_code ignored;
     c->socket->shutdown(tcp::socket::shutdown_both, ignored);

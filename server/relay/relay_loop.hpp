@@ -98,6 +98,8 @@ class RelayLoop {
     std::shared_ptr<const std::string> sequence(Peer& to, wire::Frame f);
     void enqueue(Peer& to, wire::Frame f);
     void endPeer(Peer& peer, const std::string& reason);
+    // Tells the others of `peer`'s room (the host's clients, or a client's host) of its event.
+    void tellOthers(const Peer& peer, wire::FrameType type);
     void closeRoom(Room& room, const std::string& reason);
     void lose(const std::shared_ptr<Connection>& c);
     void refuse(const std::shared_ptr<Connection>& c, const std::string& reason);

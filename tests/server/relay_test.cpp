@@ -217,14 +217,48 @@ TEST_P(RelayTest, ACutConnectionResumesWithoutLossOrRepeat) {
     for (auto i = back.welcome.seq; i < 60; ++i) back.sendData(0, "c" + std::to_string(i));
 
     for (int i = 15; i < 60; ++i) ASSERT_EQ(back.take().bytes, "h" + std::to_string(i));
-    for (int i = 50; i < 60; ++i) {
+    // Besides the news of the drop and the return, the host gets each frame once, in order.
+    const auto news = [](const Frame& f) {
+        return f.type == FrameType::PeerDropped || f.type == FrameType::PeerResumed;
+    };
+    for (int i = 50; i < 60;) {
         const auto f = host.next();
         ASSERT_TRUE(f);
-        ASSERT_EQ(f->type, FrameType::Data) << "the host must not hear of the drop";
-        ASSERT_EQ(f->bytes, "c" + std::to_string(i));
+        if (news(*f)) continue;
+        ASSERT_EQ(f->type, FrameType::Data);
+        ASSERT_EQ(f->bytes, "c" + std::to_string(i++));
     }
+    while (const auto f = host.next(200ms)) EXPECT_TRUE(news(*f));
     EXPECT_FALSE(back.next(200ms));
-    EXPECT_FALSE(host.next(200ms));
+}
+
+// While the relay waits for a dropped peer, the others know: a client's drop and return go to
+// the host, the host's to every client.
+TEST_P(RelayTest, TheOthersHearOfADropAndOfTheResume) {
+    start();
+    const Room room = openRoom(2);
+    auto host = std::make_unique<RelayPeer>(room.host);
+    const Place firstPlace = joinRoom(room);
+    auto first = std::make_unique<RelayPeer>(firstPlace);
+    RelayPeer second(joinRoom(room));
+    expectEvent(*host, FrameType::PeerConnected, 1);
+    expectEvent(*host, FrameType::PeerConnected, 2);
+
+    first->cut();
+    expectEvent(*host, FrameType::PeerDropped, 1);
+    first = std::make_unique<RelayPeer>(firstPlace, first->lastReceived);
+    ASSERT_TRUE(first->welcome.resumed);
+    expectEvent(*host, FrameType::PeerResumed, 1);
+    EXPECT_FALSE(second.next(200ms));
+
+    host->cut();
+    for (RelayPeer* client : {first.get(), &second})
+        expectEvent(*client, FrameType::PeerDropped, 0);
+    host = std::make_unique<RelayPeer>(room.host, host->lastReceived);
+    ASSERT_TRUE(host->welcome.resumed);
+    for (RelayPeer* client : {first.get(), &second})
+        expectEvent(*client, FrameType::PeerResumed, 0);
+    EXPECT_FALSE(host->next(200ms));
 }
 
 TEST_P(RelayTest, ALeavingClientIsReportedAtOnceAndASilentOneAfterTheGrace) {
@@ -241,6 +275,7 @@ TEST_P(RelayTest, ALeavingClientIsReportedAtOnceAndASilentOneAfterTheGrace) {
     leaving.send({FrameType::Close, 0, 0, false, {}});
     expectEvent(host, FrameType::PeerDisconnected, 1);
     // `silent` says nothing at all: dropped after the silence limit, reported after the grace.
+    expectEvent(host, FrameType::PeerDropped, 2);
     expectEvent(host, FrameType::PeerDisconnected, 2);
     RelayPeer late(joinRoom(room));  // its place is free again
     EXPECT_TRUE(late.accepted());

@@ -149,6 +149,11 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
     const std::uint8_t enPassant = _enPassantAfter(last);
     const ktGeometricQuery query = _query(maximizing, enPassant, last);
 
+    // The table's slot loads while the last ply is looked at.
+    ktPositionKey key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
+    if (_rules == ktSearchRules::Chess) key.flags |= kChessRulesFlag;
+    _table->prefetch(key);
+
     // 1. On the last ply, what the geometric moves settle: the exact value (0 for a stalemate),
     // or a bound beyond the window (either is a value the window allows). A last ply that is not
     // settled is no stalemate either.
@@ -157,8 +162,6 @@ std::int32_t ktFastSearch::_alfaBeta(int depth, std::int32_t alpha, std::int32_t
 
     // 2. A position searched before: its value or bound may settle this node at once.
     ktPlainMove hint = ktPassMove;
-    ktPositionKey key = ktMakePositionKey(_placement.words, _board, maximizing, enPassant);
-    if (_rules == ktSearchRules::Chess) key.flags |= kChessRulesFlag;
     if (const std::optional<ktTableEntry> entry = _table->find(key)) {
         hint = entry->best;
         if (entry->depth == depth) {
@@ -259,18 +262,27 @@ bool ktFastSearch::_searchList(ktMoveBuffer& moves, const bool* include, int dep
                                ktPlainMove& bestMove) {
     std::int32_t scores[ktMoveBuffer::Capacity];
     std::size_t index[ktMoveBuffer::Capacity];
+    std::int32_t order[ktMoveBuffer::Capacity];  // the score of each index, swapped along with it
     _orderScores(moves, ply, hint, scores);
     std::size_t count = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (!include || include[i]) index[count++] = i;
+        if (!include || include[i]) {
+            index[count] = i;
+            order[count++] = scores[i];
+        }
     }
     for (std::size_t i = 0; i < count; ++i) {
         // Selection sort as we go: a cut-off usually comes early and leaves the rest unsorted.
         std::size_t pick = i;
+        std::int32_t highest = order[i];
         for (std::size_t j = i + 1; j < count; ++j) {
-            if (scores[index[j]] > scores[index[pick]]) pick = j;
+            // Without a branch: which move is higher is hard to predict.
+            const bool higher = order[j] > highest;
+            pick = higher ? j : pick;
+            highest = higher ? order[j] : highest;
         }
         std::swap(index[i], index[pick]);
+        std::swap(order[i], order[pick]);
         const ktPlainMove m = moves[index[i]];
 
         const std::int32_t pieces = _pieces;

@@ -324,21 +324,24 @@ void ktFindGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuer
 
 void ktSummariseGeometricMoves(const ktBoard::Squares& squares, const ktGeometricQuery& query,
                                std::int64_t enough, ktGeometricSummary& out) {
-    out = ktGeometricSummary{};
+    // Summed up in locals: the squares' bytes may alias out, which would make every move store
+    // and load its fields again.
+    ktGeometricSummary summary;
     const WalkFacts facts = ForEachGeometricMove(
         squares, query, [&](const ktPlainMove& m, std::int32_t gain, bool sure) {
             if (m.kind == ktMoveKind::Castling) {
-                out.castlings[out.castlingCount++] = m;
+                summary.castlings[summary.castlingCount++] = m;
                 return true;
             }
-            out.best = std::max(out.best, gain);
-            out.worst = std::min(out.worst, gain);
-            if (sure) out.sure = std::max(out.sure, gain);
-            out.enough = sure && gain > enough;
-            return !out.enough;
+            summary.best = std::max(summary.best, gain);
+            summary.worst = std::min(summary.worst, gain);
+            if (sure) summary.sure = std::max(summary.sure, gain);
+            summary.enough = sure && gain > enough;
+            return !summary.enough;
         });
-    out.inCheck = facts.inCheck;
-    out.surelyLegal = facts.surelyLegal;
+    summary.inCheck = facts.inCheck;
+    summary.surelyLegal = facts.surelyLegal;
+    out = summary;
 }
 
 bool ktMayBeStalemated(const ktBoard::Squares& squares, const ktGeometricQuery& query) {

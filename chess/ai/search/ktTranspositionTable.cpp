@@ -7,15 +7,6 @@
 #include <cstring>
 #include <new>
 
-std::uint64_t ktPositionKey::hash() const {
-    std::uint64_t h = flags * 0x9E3779B97F4A7C15ULL;
-    for (std::uint64_t word : squares) {
-        h ^= word + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-        h *= 0xBF58476D1CE4E5B9ULL;
-    }
-    return h ^ (h >> 31);
-}
-
 ktSquareWords ktMakeSquareWords(const ktBoard::Squares& squares) {
     ktSquareWords words{};
     for (int i = 0; i < 64; ++i) ktSetSquareWord(words, i, squares[i]);
@@ -26,6 +17,7 @@ ktPositionKey ktMakePositionKey(const ktSquareWords& words, const ktBoard& board
                                 std::uint8_t enPassant) {
     ktPositionKey key;
     key.squares = words;
+    key.boardKey = board.positionKey();
     key.flags = (maximizing ? 1u : 0u) | (board.whiteTurnToMove() ? 2u : 0u) |
                 (board.longCastlingRights(true) ? 4u : 0u) |
                 (board.shortCastlingRights(true) ? 8u : 0u) |

@@ -17,10 +17,19 @@
 struct ktPositionKey {
     std::array<std::uint64_t, 4> squares{};  ///< 64 piece codes, 4 bits each (code + 6)
     std::uint32_t flags = 0;                 ///< sides, rights, castled flags, en-passant square
+    /// The board's positionKey(), which the board keeps up to date anyway: a well-mixed number
+    /// that follows from the squares and flags, so it picks the slot without hashing them.
+    std::uint64_t boardKey = 0;
 
     bool operator==(const ktPositionKey&) const = default;
-    /// A well-mixed hash for picking a slot.
-    std::uint64_t hash() const;
+    /// A well-mixed hash for picking a slot. The flags set apart what the board's key leaves out
+    /// (the side the search moves, the rights the score counts, the castled flags), mixed so
+    /// that every flag reaches the low bits.
+    std::uint64_t hash() const {
+        std::uint64_t h = flags * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+        return boardKey ^ h;
+    }
 };
 
 /// The squares part of a key: 64 piece codes, 4 bits each (code + 6).
@@ -71,6 +80,10 @@ class ktTranspositionTable {
 
     /// The entry for key, or none when its slot holds another position or is being written.
     std::optional<ktTableEntry> find(const ktPositionKey& key) const;
+    /// Starts loading key's slot into the cache, for a find or store soon after.
+    void prefetch(const ktPositionKey& key) const {
+        __builtin_prefetch(&_slots[key.hash() & _mask]);
+    }
     /// Records a search result for key.
     void store(const ktPositionKey& key, std::int32_t value, int depth, ktTableEntry::Bound bound,
                const ktPlainMove& best);

@@ -128,6 +128,11 @@ static PixelRect screenRect(std::span<const Vec3> points, const Mat4& clipFrom, 
     return intersect(r, picture);
 }
 
+PixelRect screenRectOf(const Bounds& box, const Mat4& world, const Mat4& viewProjection, int width,
+                       int height) {
+    return screenRect(cornersOf(box, world), viewProjection, width, height);
+}
+
 void DamageTracker::add(const PixelRect& rect) {
     if (!rect.empty()) rects_.push_back(rect);
 }
@@ -242,7 +247,7 @@ const std::vector<PixelRect>& DamageTracker::update(std::span<const DrawnItem> i
         const auto pieces = piecesOf(item.bounds, count);
         Footprint rect, shadow;
         for (int p = 0; p < count; ++p) {
-            rect.add(screenRect(cornersOf(pieces[p], item.world), viewProjection, width, height));
+            rect.add(screenRectOf(pieces[p], item.world, viewProjection, width, height));
             if (item.castsShadow) shadow.add(shadowRect(pieces[p], item.world, items));
         }
         itemRects_.push_back(rect.united());

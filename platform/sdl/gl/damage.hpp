@@ -53,6 +53,10 @@ struct Footprint {
 
 // The box around a mesh's vertices.
 Bounds boundsOf(const Mesh& mesh);
+// The pixels a box, placed by `world` and seen through `viewProjection`, can cover in a picture
+// of the given size.
+PixelRect screenRectOf(const Bounds& box, const Mat4& world, const Mat4& viewProjection, int width,
+                       int height);
 
 // One mesh renderer as this frame draws it.
 struct DrawnItem {

@@ -21,6 +21,9 @@ namespace {
 constexpr int kShadowSize = 1024;
 constexpr int kSamples = 4;
 constexpr float kShadowRadius = 0.7f;  // half the side of the square the shadow map covers
+// Triangles in one chunk of a large mesh: the software GPU shades every vertex of a draw, even
+// those outside the scissor, so a small rectangle should not pay for all of the room.
+constexpr int kChunkTriangles = 32;
 
 unsigned makeTexture(int width, int height, const std::uint8_t* rgba) {
     unsigned id = 0;
@@ -195,6 +198,19 @@ const Renderer::GpuMesh& Renderer::gpuMesh(const std::shared_ptr<const Mesh>& me
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh->indices.size());
     gpu.bounds = boundsOf(*mesh);
+    if (gpu.indexCount > 3 * 3 * kChunkTriangles) {
+        for (int first = 0; first < gpu.indexCount; first += 3 * kChunkTriangles) {
+            Chunk chunk{first, std::min(3 * kChunkTriangles, gpu.indexCount - first), {}};
+            const Vec3 start = mesh->vertices[mesh->indices[first]].position;
+            chunk.bounds = {start, start};
+            for (int i = first; i < first + chunk.indexCount; ++i) {
+                const Vec3 p = mesh->vertices[mesh->indices[i]].position;
+                chunk.bounds.min = glm::min(chunk.bounds.min, p);
+                chunk.bounds.max = glm::max(chunk.bounds.max, p);
+            }
+            gpu.chunks.push_back(chunk);
+        }
+    }
     ++stats_.meshUploads;
     return meshes_.emplace(mesh.get(), std::move(gpu)).first->second;
 }
@@ -374,6 +390,8 @@ void Renderer::draw(Scene& scene, int windowWidth, int windowHeight, double seco
         rects = damage_.update(items_, view.viewProjection, lightViewProjection, width, height,
                                kShadowSize, full);
         sortItems(*camera);
+        chunkStart_.assign(items_.size(), -1);
+        chunkRects_.clear();
         glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& r : rects) {
             glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
@@ -579,9 +597,7 @@ void Renderer::drawMeshes(const View& view, const PixelRect& rect) {
             glActiveTexture(GL_TEXTURE0);
         }
         glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += m.indexCount / 3;
+        drawItemWithin(s.item, m, view, rect);
     };
 
     glDisable(GL_BLEND);
@@ -595,6 +611,42 @@ void Renderer::drawMeshes(const View& view, const PixelRect& rect) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     releasePictureUnit();
+}
+
+void Renderer::drawItemWithin(std::size_t item, const GpuMesh& mesh, const View& view,
+                              const PixelRect& rect) {
+    const PixelRect& whole = damage_.itemRect(item);
+    if (mesh.chunks.empty() || intersect(whole, rect) == whole) {
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += mesh.indexCount / 3;
+        return;
+    }
+    if (chunkStart_[item] < 0) {
+        chunkStart_[item] = static_cast<int>(chunkRects_.size());
+        for (const Chunk& chunk : mesh.chunks) {
+            chunkRects_.push_back(screenRectOf(chunk.bounds, items_[item].world,
+                                               view.viewProjection, view.width, view.height));
+        }
+    }
+    // The chunks that reach the rectangle, in their order, neighbours in one draw. Those left out
+    // cover no pixel of it, so the pixels drawn are the same as the whole mesh's.
+    const PixelRect* rects = chunkRects_.data() + chunkStart_[item];
+    const std::size_t count = mesh.chunks.size();
+    for (std::size_t i = 0; i < count;) {
+        if (!rects[i].overlaps(rect)) {
+            ++i;
+            continue;
+        }
+        const int first = mesh.chunks[i].firstIndex;
+        int indices = 0;
+        for (; i < count && rects[i].overlaps(rect); ++i) indices += mesh.chunks[i].indexCount;
+        glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) *
+                                                     sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += indices / 3;
+    }
 }
 
 void Renderer::releasePictureUnit() {

@@ -84,11 +84,18 @@ class Renderer {
         bool shadows = false;
         friend bool operator==(const View&, const View&) = default;
     };
+    // A run of a mesh's triangles, in the order of its indices, and the box around them: a
+    // large mesh is drawn into a small rectangle by the runs that can reach it.
+    struct Chunk {
+        int firstIndex = 0, indexCount = 0;
+        Bounds bounds;
+    };
     struct GpuMesh {
         std::shared_ptr<const Mesh> mesh;  // kept so the address cannot be reused while cached
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
         Bounds bounds;
+        std::vector<Chunk> chunks;  // none for a small mesh
     };
     struct Texture {
         unsigned id = 0;
@@ -120,6 +127,8 @@ class Renderer {
     void collectItems(Scene& scene, bool shadows);
     void sortItems(const Camera& camera);
     void drawMeshes(const View& view, const PixelRect& rect);
+    void drawItemWithin(std::size_t item, const GpuMesh& mesh, const View& view,
+                        const PixelRect& rect);
     void releasePictureUnit();
     void collectQuads(Scene& scene, int width, int height, double seconds);
     void drawQuads(int width, int height, const PixelRect& within);
@@ -140,6 +149,10 @@ class Renderer {
     };
     std::vector<DrawnItem> items_;          // this frame's visible mesh renderers
     std::vector<Sorted> opaque_, blended_;  // reused every frame
+    // This frame's screen rectangles of the items' chunks, worked out at the first rectangle that
+    // needs them: where each item's start in chunkRects_ (-1 not yet).
+    std::vector<int> chunkStart_;
+    std::vector<PixelRect> chunkRects_;
     unsigned quadVao_ = 0, quadVbo_ = 0, whiteTexture_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;

@@ -117,6 +117,10 @@ bool EventPump::pump(GlWindow& window, Scene& scene) {
                 }
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                input.wheel(static_cast<float>(
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+                break;
             case SDL_TEXTINPUT:
                 input.text(e.text.text);
                 break;

@@ -118,5 +118,32 @@ TEST(MenuScreenshot, BothReadingDirectionsInAWideAndATallWindow) {
     }
 }
 
+// The consent text laid out a line at a time: Persian, whose first paragraph runs to two lines,
+// and Japanese, whose second has no blanks to break at, in a wide and a tall window.
+TEST(MenuScreenshot, TheConsentTextInAWideAndATallWindow) {
+    for (const char* code : {"fa", "ja"}) {
+        for (const char* size : {"1280x720", "720x1280"}) {
+            const ProgramRun run =
+                runScript("consent.script", {},
+                          std::string("--fixed-step 0.05 --size ") + size + " --lang " + code);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            expectLikeGolden("consent.png", std::string("consent_") + code + "_" + size + ".png");
+        }
+    }
+}
+
+// With no browser to start, the policy opens in the game's own panel, its address at the foot.
+TEST(MenuScreenshot, ThePolicyInsideTheGameWhereNoBrowserStarts) {
+    const std::pair<const char*, const char*> runs[] = {{"en", "1280x720"}, {"ar", "720x1280"}};
+    for (const auto& [code, size] : runs) {
+        const ProgramRun run = varnel::testing::runProgram(
+            "env BROWSER=/nonexistent/browser " VARNEL_BINARY,
+            std::string("--fixed-step 0.05 --privacy-url https://example.org/privacy --size ") +
+                size + " --lang " + code + " --script " VARNEL_MENU_DATA "/policy.script");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        expectLikeGolden("policy.png", std::string("policy_") + code + "_" + size + ".png");
+    }
+}
+
 }  // namespace
 }  // namespace varnel::app

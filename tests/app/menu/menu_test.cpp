@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu/policy_panel.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/mesh_renderer.hpp"
 #include "platform/core/ui.hpp"
@@ -573,7 +574,7 @@ TEST(Consent, ShownUntilAcceptedAndHiddenByAnyStoredValue) {
     EXPECT_TRUE(t.shown("ConsentDialog"));
     t.click("DialogButton1");  // reading the policy keeps the dialog
     EXPECT_EQ(t.device.opened, std::vector<std::string>{"https://example.org/privacy"});
-    t.click("PrivacyMessage");  // no browser here: the address was shown instead
+    t.click("PolicyClose");  // no browser here: the policy was shown inside the game
     EXPECT_TRUE(t.shown("ConsentDialog"));
     EXPECT_FALSE(t.settings().has("HasConsent"));
     t.click("DialogButton2");
@@ -588,21 +589,58 @@ TEST(Consent, ShownUntilAcceptedAndHiddenByAnyStoredValue) {
     EXPECT_FALSE(afterZero.shown("ConsentDialog"));
 }
 
-TEST(PrivacyButton, OpensThePolicyOrShowsItsAddress) {
+TEST(PrivacyButton, OpensThePolicyInTheBrowserOrInsideTheGame) {
     MenuTable t;
     t.click("DialogButton2");
     t.device.browserWorks = true;
     t.click("PrivacyButton");
     EXPECT_EQ(t.device.opened.size(), 1u);
-    EXPECT_FALSE(t.shown("PrivacyMessage"));
+    EXPECT_FALSE(t.shown("PrivacyPanel"));
     t.device.browserWorks = false;
     t.click("PrivacyButton");
-    EXPECT_TRUE(t.shown("PrivacyMessage"));
-    const auto* label =
-        t.object("PrivacyMessage").findChild("Label")->getComponent<platform::Text>();
-    EXPECT_EQ(label->text(), "The privacy policy is at:\nhttps://example.org/privacy");
-    t.click("PrivacyMessage");
-    EXPECT_FALSE(t.shown("PrivacyMessage"));
+    EXPECT_TRUE(t.shown("PrivacyPanel"));
+    EXPECT_EQ(t.textOf("Address"), "The privacy policy is at: https://example.org/privacy");
+    EXPECT_EQ(t.textOf("PolicyLine0"), "Varnel and your privacy");
+    t.click("PrivacyPanel");  // reading it is no way out
+    EXPECT_TRUE(t.shown("PrivacyPanel"));
+    t.click("PolicyClose");
+    EXPECT_FALSE(t.shown("PrivacyPanel"));
+}
+
+// The panel scrolls by the wheel and by dragging, within the page; Escape closes it and only
+// it, and the screen below takes the next click at once.
+TEST(PrivacyButton, ThePolicyPanelScrollsAndEscapeClosesIt) {
+    MenuTable t;
+    t.click("DialogButton1");
+    auto& scroll = *t.object("PolicyText").getComponent<PolicyScroll>();
+    const std::string top = t.textOf("PolicyLine2");
+    t.scene.input().wheel(-1.0f);  // towards the user: further down the page
+    t.runner.step();
+    EXPECT_EQ(scroll.first(), 3u);
+    EXPECT_NE(t.textOf("PolicyLine2"), top);
+    t.scene.input().wheel(5.0f);
+    t.runner.step();
+    EXPECT_EQ(scroll.first(), 0u);
+    EXPECT_EQ(t.textOf("PolicyLine2"), top);
+    platform::Vec2 at;
+    ASSERT_TRUE(t.runner.screenPointOf("PolicyText", at));
+    t.runner.pressAt(at);
+    t.runner.dragTo(at - platform::Vec2(0, 200));
+    t.runner.releaseAt(at - platform::Vec2(0, 200));
+    EXPECT_GT(scroll.first(), 3u);
+    scroll.ScrollBy(100000);
+    EXPECT_EQ(scroll.first() + scroll.rows.size(), scroll.lines.size());
+
+    t.runner.pressKey(platform::Key::Escape);
+    EXPECT_FALSE(t.shown("PrivacyPanel"));
+    EXPECT_TRUE(t.shown("ConsentDialog"));
+    t.click("DialogButton2");
+    EXPECT_FALSE(t.shown("ConsentDialog"));
+    t.click("OptionButton0");
+    t.click("PrivacyButton");
+    t.runner.pressKey(platform::Key::Escape);
+    EXPECT_FALSE(t.shown("PrivacyPanel"));
+    EXPECT_TRUE(t.shown("PlayButton"));  // the settings screen stayed
 }
 
 TEST(ClearInputField, ATouchEmptiesANameFieldOnlyInArabicScript) {

@@ -210,6 +210,45 @@ TEST_F(OnlineMatch, AConnectionDroppedAndBackWithinTheGraceLosesNothing) {
     EXPECT_TRUE(InMatch(*b));
 }
 
+// A relay that waits 3 s for a dropped player to come back, rather than twenty.
+class OnlineMatchShortGrace : public OnlineMatch {
+  protected:
+    static void SetUpTestSuite() {
+        ::setenv("VARNEL_SERVICES_RELAY_GRACE_MS", "3000", 1);
+        OnlineMatch::SetUpTestSuite();
+        ::unsetenv("VARNEL_SERVICES_RELAY_GRACE_MS");
+    }
+
+    static bool ShowsAwayNotice(MenuTable& t) {
+        return Shows(t, "Notice") &&
+               t.game().notice->findChild("Label")->getComponent<platform::Text>()->text() ==
+                   "Opponent's connection lost, waiting for them";
+    }
+};
+
+TEST_F(OnlineMatchShortGrace, AnOpponentWhoseConnectionDropsIsAwaitedOnTheTableUntilBack) {
+    StartOpenMatch();
+    Play({"e2e4", "e7e5"});
+    b->online->cutConnectionForTest(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(runUntil([&] { return ShowsAwayNotice(*a); }));
+    EXPECT_TRUE(InMatch(*a));
+    ASSERT_TRUE(runUntil([&] { return !Shows(*a, "Notice"); }));
+    Play({"g1f3", "b8c6"});
+    EXPECT_FALSE(Shows(*a, "MessageBox"));
+    EXPECT_FALSE(Shows(*b, "MessageBox"));
+}
+
+TEST_F(OnlineMatchShortGrace, AnOpponentNotBackWithinTheGraceHasLeftTheGame) {
+    StartOpenMatch();
+    Play({"e2e4"});
+    a->online->cutConnectionForTest(std::chrono::hours(1));  // as if the host's game were killed
+    ASSERT_TRUE(runUntil([&] { return ShowsAwayNotice(*b); }));
+    ASSERT_TRUE(runUntil([&] { return Shows(*b, "MessageBox"); }));
+    EXPECT_EQ(b->game().messageBox->findChild("Label")->getComponent<platform::Text>()->text(),
+              "Ada left the game");
+    EXPECT_FALSE(Shows(*b, "Notice"));
+}
+
 TEST_F(OnlineMatch, BackOrPausingDuringTheSetUpLeavesTheLobbySoNoMatchStartsLater) {
     const auto waiting = [&] { return a->textOf("WaitingLabel") == "Waiting for another player"; };
     Choose(*a, "Ada", false);

@@ -249,5 +249,35 @@ TEST(InterfaceStyle, BannersHoldEveryDefaultNameAtBothWindowShapesAndSlideWholly
     }
 }
 
+// The consent dialog lays its text out a line at a time: in every language each line fits its
+// room at its own size (nothing shrinks), the lines put together are the whole text, and the
+// dialog fits the shorter side of either window shape (720 canvas units).
+TEST(InterfaceStyle, TheConsentTextFitsLineByLineInEveryLanguage) {
+    for (const std::string_view code : game::Localization::kSupportedCodes) {
+        SCOPED_TRACE(std::string(code));
+        testing::MenuTable t{std::string(code)};
+        const SceneObject& box = t.object("ConsentBox");
+        const float height = box.getComponent<platform::UiRect>()->sizeDelta.y;
+        EXPECT_LE(height, 680.0f);
+        std::string shown;
+        for (const SceneObject* child : box.children()) {
+            if (!child->name().starts_with("Line")) continue;
+            const auto& line = *child->getComponent<platform::Text>();
+            EXPECT_EQ(line.text().find('\n'), std::string::npos);
+            const auto picture = platform::sdl::TextRasterizer(fontsFor(std::string(code)))
+                                     .render(line.text(), static_cast<int>(line.fontSize()));
+            EXPECT_LE(picture.width, child->getComponent<platform::UiRect>()->sizeDelta.x)
+                << line.text();
+            shown += line.text();
+        }
+        std::string whole;
+        for (int n = 1; n <= 3; ++n)
+            whole += t.menu.localization->GetTextValue("consent line " + std::to_string(n));
+        std::erase(whole, ' ');
+        std::erase(shown, ' ');
+        EXPECT_EQ(shown, whole);
+    }
+}
+
 }  // namespace
 }  // namespace varnel::app

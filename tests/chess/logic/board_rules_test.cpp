@@ -113,10 +113,15 @@ TEST(BoardRules, HalfmoveClockCountsToTheFiftyAndSeventyFiveMoveRules) {
     EXPECT_EQ(passing.halfmoveClock(), 1);
 }
 
-// The key kept up move by move equals the key of the same position set up afresh, through
-// castling, en passant, promotions to every piece and captures on the corners.
+// The key kept up move by move, and brought back by taking moves back, equals the key of the
+// same position set up afresh, through castling, en passant, promotions to every piece and
+// captures on the corners.
 TEST(BoardRules, KeptKeyEqualsTheKeyOfThePositionSetUpAfresh) {
     std::size_t plies = 0;
+    auto expectAfresh = [](const ktBoard& board, unsigned seed, int ply) {
+        ASSERT_EQ(board.positionKey(), boardFromFen(board.toFen()).positionKey())
+            << "seed " << seed << " ply " << ply << " " << board.toFen();
+    };
     for (unsigned seed = 1; seed <= 30; ++seed) {
         std::mt19937 random(seed);
         ktBoard board;
@@ -124,15 +129,25 @@ TEST(BoardRules, KeptKeyEqualsTheKeyOfThePositionSetUpAfresh) {
             ktMoveBuffer legal;
             board.findStrictLegalMoves(board.whiteTurnToMove(), legal);
             if (legal.empty()) break;
-            board.move(legal[random() % legal.size()]);
+            const ktPlainMove chosen = legal[random() % legal.size()];
+            board.move(chosen);
             board.promote(static_cast<int>(2 + random() % 4));
             ++plies;
-            const ktBoard afresh = boardFromFen(board.toFen());
-            ASSERT_EQ(board.positionKey(), afresh.positionKey())
-                << "seed " << seed << " ply " << ply << " " << board.toFen();
+            expectAfresh(board, seed, ply);
+            if (random() % 4 == 0) {
+                board.revert();
+                expectAfresh(board, seed, ply);
+                board.move(chosen);
+            }
         }
     }
     EXPECT_GT(plies, 5000u);
+
+    // Taking back the double step a FEN's en-passant square stands for.
+    ktBoard stepped = boardFromFen("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
+    stepped.revert();
+    EXPECT_EQ(stepped.positionKey(),
+              boardFromFen("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1").positionKey());
 }
 
 TEST(BoardRules, PromoteReplacesTheQueenAndRevertBringsThePawnBack) {

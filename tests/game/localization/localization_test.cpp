@@ -314,6 +314,7 @@ const std::set<std::string> kKeys = {
     "moves",
     "watch no such game",
     "watch file unreadable",
+    "opponent away",
 };
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKeyOnceAndLoadsToItsEnd) {

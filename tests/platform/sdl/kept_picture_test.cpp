@@ -96,6 +96,8 @@ TEST_P(KeptPictureTest, EveryKindOfChangeGivesTheFullPicture) {
     matte.grain = 0.3f;  // its fading reads the neighbouring pixels' values
     const Material glossy{{0.2f, 0.3f, 0.7f, 1}, 0.8f, false};
     add("Floor", meshes::box({1.3f, 0.02f, 1.3f}), {0, -0.01f, 0}, matte);
+    // A large mesh round everything: a small change redraws only the parts of it near by.
+    add("Hoop", meshes::torus(0.45f, 0.02f, 64, 8), {0, 0.02f, 0}, glossy);
     MeshRenderer& caster = add("Caster", meshes::box(Vec3(0.12f)), {-0.2f, 0.15f, 0}, glossy);
     MeshRenderer& receiver =
         add("Receiver", meshes::cylinder(0.08f, 0.1f, 24), {0.25f, 0, 0.1f}, glossy);

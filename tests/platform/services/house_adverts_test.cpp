@@ -1,6 +1,8 @@
 // House adverts from varnel-services on loopback, shown in a headless scene.
 #include "platform/services/house_adverts.hpp"
 
+#include <set>
+
 #include "platform/core/headless_runner.hpp"
 #include "tests/platform/services/services_fixture.hpp"
 
@@ -43,8 +45,9 @@ TEST_P(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
     ASSERT_NE(first.advert, nullptr) << first.error;
     const auto& creative = static_cast<HouseInterstitial&>(*first.advert).creative();
     EXPECT_FALSE(creative.test);
-    EXPECT_EQ(creative.picture->width, 320);
-    EXPECT_EQ(creative.picture->rgba.size(), 320u * 180 * 4);
+    EXPECT_FALSE(creative.line.empty());
+    EXPECT_EQ(creative.picture->width, 1280);
+    EXPECT_EQ(creative.picture->rgba.size(), 1280u * 720 * 4);
     ASSERT_TRUE(first.advert->canShow());
 
     bool opened = false, closed = false;
@@ -67,6 +70,24 @@ TEST_P(HouseAdvertsTest, AnAdvertLoadsShowsFullScreenAndClosesWithItsButton) {
     EXPECT_TRUE(static_cast<HouseInterstitial&>(*test.advert).creative().test);
     test.advert->destroy();
     EXPECT_FALSE(test.advert->canShow());
+}
+
+// A load asks in the interface language, and on a portrait screen for the portrait picture.
+TEST_P(HouseAdvertsTest, AnAdvertComesInTheInterfaceLanguageAndTheScreensShape) {
+    startService();
+    HeadlessRunner runner(scene, 1.0 / 60, {720, 1280});
+    ServicesClient client(scene.workQueue(), address());
+    HouseAdverts source(scene, client, "fr");
+    initialise(source);
+    const std::set<std::string> french = {
+        "Une vraie table d'échecs en 3D", "Des bras robots jouent chaque coup",
+        "Un échiquier à plat quand vous voulez", "Jouez en ligne avec un ami"};
+    Load loaded = load(source);
+    ASSERT_NE(loaded.advert, nullptr) << loaded.error;
+    const auto& creative = static_cast<HouseInterstitial&>(*loaded.advert).creative();
+    EXPECT_EQ(french.count(creative.title), 1u) << creative.title;
+    EXPECT_EQ(creative.picture->width, 720);
+    EXPECT_EQ(creative.picture->height, 1280);
 }
 
 // The scene may free the panel itself (torn down at the end of the program while the advert is
@@ -99,15 +120,16 @@ TEST_P(HouseAdvertsTest, ALoadWithoutTheServiceFailsWithItsReason) {
     EXPECT_NE(failed.error.find("destination host"), std::string::npos) << failed.error;
 }
 
-TEST(HouseAdvertPicture, OnlyWholeBinaryPpmPicturesAreRead) {
+TEST(HouseAdvertPicture, OnlyWholeBinaryPpmOrPngPicturesAreRead) {
     const std::string good = std::string("P6\n2 1\n255\n") + "\x01\x02\x03\x04\x05\x06";
-    const auto sprite = readPpm(good, "x");
+    const auto sprite = readAdvertPicture(good, "x");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->rgba, (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
     for (const std::string& bad :
          {std::string("P3\n2 1\n255\n123456"), good.substr(0, good.size() - 1),
-          std::string("P6\n0 1\n255\n"), std::string("P6\n99999 1\n255\n")})
-        EXPECT_EQ(readPpm(bad, "x"), nullptr);
+          std::string("P6\n0 1\n255\n"), std::string("P6\n99999 1\n255\n"),
+          std::string("\x89PNG\r\n\x1a\n not a whole picture")})
+        EXPECT_EQ(readAdvertPicture(bad, "x"), nullptr);
     EXPECT_EQ(advertDeviceId().size() == 32 || advertDeviceId().empty(), true);
     EXPECT_EQ(advertDeviceId(), advertDeviceId());
 }
