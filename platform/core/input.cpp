@@ -3,9 +3,7 @@
 namespace platform {
 
 bool Input::controlChordPressed(Key key) const {
-    const bool controlHeld = keyHeld(Key::LeftControl) || keyHeld(Key::RightControl);
-    const bool controlPressed = keyPressed(Key::LeftControl) || keyPressed(Key::RightControl);
-    return (keyPressed(key) && controlHeld) || (controlPressed && keyHeld(key));
+    return chordFrame_[index(key)] == frame_ && frame_ != 0;
 }
 
 void Input::pointerDown(Vec2 position) {
@@ -51,10 +49,22 @@ void Input::take(std::vector<Event>& out, std::uint64_t frame) {
                 pointer_ = e.position;
                 pointerHeld_ = false;
                 break;
-            case Event::Kind::Key:
-                if (e.down && !held_[index(e.key)]) pressedFrame_[index(e.key)] = frame;
+            case Event::Kind::Key: {
+                const bool control = e.key == Key::LeftControl || e.key == Key::RightControl;
+                const bool controlHeld =
+                    held_[index(Key::LeftControl)] || held_[index(Key::RightControl)];
+                if (e.down && !held_[index(e.key)]) {
+                    pressedFrame_[index(e.key)] = frame;
+                    // The chord is judged at the moment a key goes down, so a quick Ctrl+C
+                    // whose four key events all arrive within one frame still counts.
+                    if (!control && controlHeld) chordFrame_[index(e.key)] = frame;
+                    if (control)
+                        for (std::size_t k = 0; k < held_.size(); ++k)
+                            if (held_[k]) chordFrame_[k] = frame;
+                }
                 held_[index(e.key)] = e.down;
                 break;
+            }
             case Event::Kind::Wheel:
                 wheelNotches_ += e.position.y;  // the notches ride in the position's y
                 break;

@@ -54,7 +54,8 @@ class Input {
     // Whether the key went down in this frame.
     bool keyPressed(Key key) const { return pressedFrame_[index(key)] == frame_ && frame_ != 0; }
     // Control (left or right) together with `key`, in the frame in which either of the two went
-    // down while the other was held: the copy and paste shortcuts.
+    // down while the other was held (both may have been let go again within that frame): the
+    // copy and paste shortcuts.
     bool controlChordPressed(Key key) const;
 
     // A queued event (for the scene's dispatch).
@@ -77,6 +78,7 @@ class Input {
     float wheelNotches_ = 0.0f;
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
     std::array<std::uint64_t, static_cast<std::size_t>(Key::Count)> pressedFrame_{};
+    std::array<std::uint64_t, static_cast<std::size_t>(Key::Count)> chordFrame_{};
     std::uint64_t frame_ = 0;
 };
 

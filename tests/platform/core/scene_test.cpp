@@ -300,5 +300,43 @@ TEST(SceneRendererView, ListsWhatToDraw) {
     EXPECT_EQ(scene.mainCamera(), &first);
 }
 
+// A chord counts in the frame a key went down with the other held, whatever else that frame
+// brought: a quick Ctrl+C often arrives as all four key events between two frames.
+TEST(Input, ControlChordIsJudgedWhenAKeyGoesDown) {
+    using K = Key;
+    struct Press {
+        K key;
+        bool down;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Press>> frames;  // the events delivered at each frame
+        std::vector<bool> chord;                 // controlChordPressed(C) after each frame
+    };
+    const Case cases[] = {
+        {"all four events in one frame",
+         {{{K::LeftControl, true}, {K::C, true}, {K::C, false}, {K::LeftControl, false}}, {}},
+         {true, false}},
+        {"control held from an earlier frame",
+         {{{K::RightControl, true}}, {{K::C, true}, {K::C, false}}, {{K::RightControl, false}}},
+         {false, true, false}},
+        {"control pressed while C is held",
+         {{{K::C, true}}, {{K::LeftControl, true}}},
+         {false, true}},
+        {"C let go before control went down",
+         {{{K::C, true}, {K::C, false}, {K::LeftControl, true}, {K::LeftControl, false}}},
+         {false}},
+    };
+    for (const Case& c : cases) {
+        Input input;
+        std::vector<Input::Event> events;
+        for (std::size_t f = 0; f < c.frames.size(); ++f) {
+            for (const Press& p : c.frames[f]) input.key(p.key, p.down);
+            input.take(events, f + 1);
+            EXPECT_EQ(input.controlChordPressed(K::C), c.chord[f]) << c.name << ", frame " << f + 1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform
