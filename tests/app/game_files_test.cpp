@@ -42,7 +42,8 @@ class GameFilesTest : public ::testing::Test {
     std::string environment() const {
         return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
                "VARNEL_SERVICES=http://127.0.0.1:9 XDG_CONFIG_HOME='" +
-               (folder_ / "config").string() + "' ";
+               (folder_ / "config").string() + "' XDG_CACHE_HOME='" + (folder_ / "cache").string() +
+               "' ";
     }
     // Runs a shell command, its output and errors together.
     static ProgramRun shell(const std::string& command) {

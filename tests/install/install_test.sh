@@ -8,7 +8,7 @@ build=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$scratch/config
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
 unset VARNEL_DATA_DIR
 
 # The programs of a prefix run, find their data there and answer.

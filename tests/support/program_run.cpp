@@ -25,11 +25,13 @@ ProgramRun runProgram(const std::string& binary, const std::string& arguments,
     const std::string folder = settingsFolder.empty() ? freshSettingsFolder() : settingsFolder;
     // The program loads Mesa's GL driver, whose allocations the leak checker would report.
     // Online play goes to a port where nothing listens, unless `setUp` names the services: a
-    // test never starts or reaches a service on the machine's default address.
+    // test never starts or reaches a service on the machine's default address. The painted
+    // pictures the game keeps go beside its settings, not into the user's own cache.
     const std::string command = "VARNEL_SERVICES=http://127.0.0.1:9 " + setUp +
                                 "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                 "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" +
-                                folder + "' " + binary + " " + arguments + " 2>&1";
+                                folder + "' XDG_CACHE_HOME='" + folder + "/cache' " + binary + " " +
+                                arguments + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

@@ -14,9 +14,12 @@
 namespace {
 
 int RunBoardScript(const std::string& script, const char* size, std::string& output) {
+    // The pictures the game keeps between runs go to the test's own folder.
     const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " VARNEL_BINARY
-        " --board2d --fixed-step 0.05 --size " +
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+        "XDG_CACHE_HOME='" +
+        ::testing::TempDir() +
+        "varnel-board2d-cache' " VARNEL_BINARY " --board2d --fixed-step 0.05 --size " +
         std::string(size) + " --script " + VARNEL_BOARD2D_DATA + "/" + script + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
