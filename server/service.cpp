@@ -113,9 +113,17 @@ Service::Running::Running(ServiceConfig c, Store& store, const Clock& clock)
                                         serverOptions(config), router, workers, refusal, tls.get());
     if (!config.metrics.host.empty()) {
         metricsRouter.add("GET", "/metrics", [this, &store](Request&) {
-            const ServiceFigures figures{requests.counts(),
-                                         static_cast<std::uint64_t>(http->connections()),
-                                         limiter.refusals(), store.failures(), relay->figures()};
+            ServiceFigures figures{requests.counts(),
+                                   static_cast<std::uint64_t>(http->connections()),
+                                   limiter.refusals(),
+                                   store.failures(),
+                                   {},
+                                   relay->figures()};
+            // While Redis is away the page still goes out, without what only it knows.
+            try {
+                figures.lobbies = lobbies.count();
+            } catch (const std::exception&) {
+            }
             return Response{200, MetricsContentType, metricsPage(figures)};
         });
         // Plain HTTP: a scraper on an operator's network, never on the public port.

@@ -283,6 +283,10 @@ Lobby LobbyService::get(const Caller& caller, const std::string& id) {
     return visibleTo(loadLive(id).lobby, caller.player);
 }
 
+std::uint64_t LobbyService::count() {
+    return store_.indexSize(Alive);
+}
+
 void LobbyService::keepAlive(const Caller& caller, const std::string& id) {
     modify(id, [&](Lobby& l) {
         if (l.hostId != caller.player) fail(403, HostOnlyText);

@@ -83,6 +83,8 @@ class LobbyService {
     void removePlayer(const Caller& caller, const std::string& id, const std::string& player);
     // Deletes the lobbies that have been gone for a while, freeing their codes.
     void sweep();
+    // Lobbies not yet deleted: the live ones, and the expired ones until the next sweep.
+    std::uint64_t count();
 
   private:
     struct Stored {

@@ -79,6 +79,12 @@ void MemoryStore::removeFromIndex(const std::string& index, const std::string& m
     if (i.scores.empty()) indexes_.erase(it);
 }
 
+std::uint64_t MemoryStore::indexSize(const std::string& index) {
+    std::lock_guard lock(mutex_);
+    const auto it = indexes_.find(index);
+    return it == indexes_.end() ? 0 : it->second.order.size();
+}
+
 std::vector<std::string> MemoryStore::indexRange(const std::string& index, std::int64_t maxScore,
                                                  std::size_t offset, std::size_t count) {
     std::lock_guard lock(mutex_);

@@ -166,6 +166,10 @@ std::vector<std::string> RedisStore::indexRange(const std::string& index, std::i
     return out;
 }
 
+std::uint64_t RedisStore::indexSize(const std::string& index) {
+    return static_cast<std::uint64_t>(command({"ZCARD", prefix_ + index})->integer);
+}
+
 int RedisStore::recentEvents(const std::string& key, std::int64_t nowMs,
                              std::chrono::milliseconds window, int limit, bool record) {
     const std::string entry =

@@ -42,6 +42,7 @@ class RedisStore : public Store {
     void removeFromIndex(const std::string& index, const std::string& member) override;
     std::vector<std::string> indexRange(const std::string& index, std::int64_t maxScore,
                                         std::size_t offset, std::size_t count) override;
+    std::uint64_t indexSize(const std::string& index) override;
     int recentEvents(const std::string& key, std::int64_t nowMs, std::chrono::milliseconds window,
                      int limit, bool record) override;
     std::uint64_t failures() const override { return failures_.load(); }

@@ -41,6 +41,7 @@ class Store {
     // first `offset` of them.
     virtual std::vector<std::string> indexRange(const std::string& index, std::int64_t maxScore,
                                                 std::size_t offset, std::size_t count) = 0;
+    virtual std::uint64_t indexSize(const std::string& index) = 0;
 
     // The events of `key` in the window of `window` that ends at `nowMs` (older ones are
     // forgotten), counted before this call; with `record`, one more is recorded at `nowMs` if

@@ -81,6 +81,10 @@ std::string metricsPage(const ServiceFigures& f) {
     page.single("varnel_services_store_failures_total", "counter",
                 "Store (Redis) calls that failed: no connection, no answer in time, or an error.",
                 f.storeFailures);
+    if (f.lobbies)
+        page.single("varnel_services_lobbies", "gauge",
+                    "Lobbies held: the live ones, and expired ones until the sweep deletes them.",
+                    *f.lobbies);
     const RelayFigures& r = f.relay;
     page.single("varnel_services_relay_connections", "gauge",
                 "Open relay connections, in their handshake or past it.", r.connections);

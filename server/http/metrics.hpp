@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/core/rate_limiter.hpp"
@@ -41,6 +42,7 @@ struct ServiceFigures {
     std::uint64_t httpConnections = 0;
     RateLimitRefusals rateLimited;
     std::uint64_t storeFailures = 0;
+    std::optional<std::uint64_t> lobbies;  // none while the store cannot be asked
     RelayFigures relay;
 };
 

@@ -112,6 +112,8 @@ TEST_P(MetricsTest, ThePageCountsRequestsRefusalsAndTheRelaysWork) {
     EXPECT_EQ(clientPeer.take().bytes, "e2e4");
     EXPECT_EQ(clientPeer.take().bytes, "d2d4");
     EXPECT_EQ(hostPeer.take().bytes, "e7e5");
+    EXPECT_EQ(call("POST", "/v1/lobbies", signIn(), {{"name", "open"}, {"maxPlayers", 2}}).status,
+              200);
 
     // One connection held open: the gauge sees it once the front has taken it.
     net::io_context io;
@@ -125,13 +127,14 @@ TEST_P(MetricsTest, ThePageCountsRequestsRefusalsAndTheRelaysWork) {
     }
     EXPECT_EQ(samples["varnel_services_http_connections"], 1u);
     const std::string requests = "varnel_services_http_requests_total";
-    EXPECT_EQ(samples[requests + R"({method="POST",route="/v1/auth/anonymous",status="200"})"], 2u);
+    EXPECT_EQ(samples[requests + R"({method="POST",route="/v1/auth/anonymous",status="200"})"], 3u);
     EXPECT_EQ(samples[requests + R"({method="GET",route="/v1/lobbies/:id",status="401"})"], 1u);
     EXPECT_EQ(samples[requests + R"({method="GET",route="unknown",status="404"})"], 1u);
     EXPECT_EQ(samples[requests + R"({method="POST",route="/v1/allocations",status="429"})"], 1u);
     EXPECT_EQ(samples[R"(varnel_services_rate_limit_refusals_total{limit="player"})"], 1u);
     EXPECT_EQ(samples[R"(varnel_services_rate_limit_refusals_total{limit="address"})"], 0u);
     EXPECT_EQ(samples["varnel_services_store_failures_total"], 0u);
+    EXPECT_EQ(samples["varnel_services_lobbies"], 1u);
     EXPECT_EQ(samples["varnel_services_relay_connections"], 2u);
     EXPECT_EQ(samples["varnel_services_relay_peers"], 2u);
     EXPECT_EQ(samples["varnel_services_relay_rooms"], 1u);
@@ -139,7 +142,7 @@ TEST_P(MetricsTest, ThePageCountsRequestsRefusalsAndTheRelaysWork) {
     EXPECT_EQ(samples["varnel_services_relay_bytes_total"], 12u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, MetricsTest, ::testing::Values(StoreKind::Memory), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, MetricsTest, AllStores, storeName);
 
 }  // namespace
 }  // namespace services::testing
