@@ -90,7 +90,8 @@ void Menu::UpdateNameCounter(std::size_t index) {
     if (counter == nullptr || field == nullptr) return;
     const std::size_t count = platform::countCharacters(field->text());
     counter->setEnabled(count >= kCounterFrom);
-    counter->setText(std::to_string(count) + "/" + std::to_string(kNameLength));
+    const std::string figures = std::to_string(count) + "/" + std::to_string(kNameLength);
+    counter->setText(localization != nullptr ? localization->JoinText(figures) : figures);
 }
 
 std::string Menu::Text(const std::string& key) const {

@@ -185,6 +185,14 @@ TEST(Menu, ANameStopsAtTwentyCharactersWithACounterAsTheLimitNears) {
         EXPECT_EQ(field(t, "NameInput2").text(), kept);
         EXPECT_EQ(game::Menu::CutName(typed), kept);
     }
+
+    // In Arabic script the counter counts in the digits the interface's own texts use.
+    MenuTable arabic("ar");
+    arabic.click("DialogButton2");
+    arabic.click("OptionButton3");
+    arabic.click("NameInput1");
+    arabic.runner.type(std::string(16, 'a'));
+    EXPECT_EQ(arabic.mainMenu().nameCounters[0]->text(), "١٦/٢٠");
 }
 
 // Enter presses Play where Play is shown; Escape goes back one screen: the keypad first, then
