@@ -11,10 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/hex.hpp"
+
 extern char** environ;
 
 namespace platform::sdl {
 namespace {
+
+using varnel::common::hexDigit;
 
 // The full path of an executable found in $PATH (or given with a slash); empty when none.
 std::string findProgram(const std::string& name) {
@@ -31,13 +35,6 @@ std::string findProgram(const std::string& name) {
         if (runnable(candidate)) return candidate.string();
     }
     return std::string();
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The path of a file address with its %XX escapes decoded; empty when it is not one.

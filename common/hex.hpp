@@ -1,0 +1,14 @@
+// Hex digits, as percent-escapes in addresses and query texts write them.
+#pragma once
+
+namespace varnel::common {
+
+// The value of one hex digit of either case; -1 for any other character.
+constexpr int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace varnel::common
